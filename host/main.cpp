@@ -1,0 +1,29 @@
+#include "engine/view_controller.h"
+#include "host/app_delegate.h"
+#include "host/main_window.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vemora"));
+    AppDelegate delegate(application);
+
+    MainWindow window;
+    try {
+        window.awakeFromNib(engine::ViewController::defaultAppLibraryPath());
+    } catch (const engine::AppLoadError &error) {
+        std::fprintf(stderr, "Vemora cannot start: %s\n", error.what());
+        return 1;
+    }
+    // The window appears with the application's first view, so a start that fails shows nothing.
+    auto *controller = window.viewController();
+    if (controller->rootView())
+        window.show();
+    else
+        QObject::connect(controller, &engine::ViewController::rootViewChanged, &window, [&window] { window.show(); },
+                         Qt::SingleShotConnection);
+    return QApplication::exec();
+}

@@ -1,0 +1,5 @@
+#include "plugins/sqlite/sqlite_plugin.h"
+
+#include "engine/plugin_registry.h"
+
+void SqlitePlugin::registerWithRegistrar(engine::PluginRegistrar *) {}
