@@ -15,7 +15,11 @@ inline QString dataFolder(const char *overrideVariable, const QString &defaultNa
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vemora/" + defaultName;
 }
 
-inline QString cloudFolder() { return dataFolder("VEMORA_CLOUD_DIR", "cloud"); }
-inline QString deviceFolder() { return dataFolder("VEMORA_DEVICE_DIR", "device"); }
+inline QString cloudFolder() {
+    return dataFolder("VEMORA_CLOUD_DIR", "cloud");
+}
+inline QString deviceFolder() {
+    return dataFolder("VEMORA_DEVICE_DIR", "device");
+}
 
 } // namespace vemora

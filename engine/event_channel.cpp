@@ -13,7 +13,8 @@ struct StreamState {
     bool closed = false;    // cancelled by the listener or ended by the service
 
     // Events reach the listener on a later turn, and only while the stream is open then.
-    void deliver(std::function<void(const StreamCallbacks &)> call, bool ends, std::shared_ptr<StreamState> self) {
+    void deliver(std::function<void(const StreamCallbacks &)> call, bool ends,
+                 std::shared_ptr<StreamState> self) {
         messenger->post([self = std::move(self), call = std::move(call), ends] {
             if (self->closed)
                 return;
@@ -26,9 +27,13 @@ struct StreamState {
 
 } // namespace detail
 
-quint64 EventSink::id() const { return state_->id; }
+quint64 EventSink::id() const {
+    return state_->id;
+}
 
-bool EventSink::isCancelled() const { return state_->closed; }
+bool EventSink::isCancelled() const {
+    return state_->closed;
+}
 
 void EventSink::success(QVariant event) const {
     state_->deliver(
@@ -66,7 +71,9 @@ EventSubscription &EventSubscription::operator=(EventSubscription &&other) noexc
     return *this;
 }
 
-bool EventSubscription::isActive() const { return state_ && !state_->closed; }
+bool EventSubscription::isActive() const {
+    return state_ && !state_->closed;
+}
 
 void EventSubscription::cancel() {
     if (!state_)
@@ -79,7 +86,8 @@ void EventSubscription::cancel() {
     state->messenger->post([state] {
         if (!state->listening)
             return;
-        if (const StreamHandler *handler = state->messenger->streamHandler(state->channel); handler && handler->onCancel)
+        if (const StreamHandler *handler = state->messenger->streamHandler(state->channel);
+            handler && handler->onCancel)
             handler->onCancel(EventSink(state));
     });
 }

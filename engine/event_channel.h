@@ -19,7 +19,8 @@ struct StreamState;
 // The service's side of one listener: send events until the listener cancels or the stream ends.
 class ENGINE_EXPORT EventSink {
 public:
-    explicit EventSink(std::shared_ptr<detail::StreamState> state) : state_(std::move(state)) {}
+    explicit EventSink(std::shared_ptr<detail::StreamState> state)
+        : state_(std::move(state)) {}
 
     quint64 id() const;
     bool isCancelled() const;
@@ -43,7 +44,8 @@ struct StreamCallbacks {
 class ENGINE_EXPORT EventSubscription {
 public:
     EventSubscription() = default;
-    explicit EventSubscription(std::shared_ptr<detail::StreamState> state) : state_(std::move(state)) {}
+    explicit EventSubscription(std::shared_ptr<detail::StreamState> state)
+        : state_(std::move(state)) {}
     EventSubscription(EventSubscription &&other) noexcept = default;
     EventSubscription &operator=(EventSubscription &&other) noexcept;
     EventSubscription(const EventSubscription &) = delete;
@@ -60,7 +62,8 @@ private:
 class ENGINE_EXPORT EventChannel {
 public:
     explicit EventChannel(QString name, BinaryMessenger *messenger = &BinaryMessenger::instance())
-        : name_(std::move(name)), messenger_(messenger) {}
+        : name_(std::move(name))
+        , messenger_(messenger) {}
 
     const QString &name() const { return name_; }
 

@@ -62,9 +62,9 @@ QCoro::Task<QVariant> invoke(BinaryMessenger *messenger, QString channel, Method
     messenger->post([messenger, channel, call = std::move(call), state] {
         const MethodCallHandler *installed = messenger->methodCallHandler(channel);
         if (!installed) {
-            MethodResult(state).error(kNoHandlerCode,
-                                      QStringLiteral("No handler answers channel %1 (method %2)")
-                                          .arg(channel, call.method));
+            MethodResult(state).error(
+                kNoHandlerCode,
+                QStringLiteral("No handler answers channel %1 (method %2)").arg(channel, call.method));
             return;
         }
         const MethodCallHandler handler = *installed; // a handler may replace itself while running

@@ -24,7 +24,8 @@ struct ReplyState;
 // The handler's side of one call: answer exactly once, now or later. Later answers are ignored.
 class ENGINE_EXPORT MethodResult {
 public:
-    explicit MethodResult(std::shared_ptr<detail::ReplyState> state) : state_(std::move(state)) {}
+    explicit MethodResult(std::shared_ptr<detail::ReplyState> state)
+        : state_(std::move(state)) {}
 
     void success(QVariant value = {}) const;
     void error(QString code, QString message, QVariant details = {}) const;
@@ -39,7 +40,8 @@ private:
 class ENGINE_EXPORT MethodChannel {
 public:
     explicit MethodChannel(QString name, BinaryMessenger *messenger = &BinaryMessenger::instance())
-        : name_(std::move(name)), messenger_(messenger) {}
+        : name_(std::move(name))
+        , messenger_(messenger) {}
 
     const QString &name() const { return name_; }
 

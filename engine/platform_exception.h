@@ -13,8 +13,10 @@ namespace engine {
 class ENGINE_EXPORT PlatformException : public std::exception {
 public:
     PlatformException(QString code, QString message, QVariant details = {})
-        : code_(std::move(code)), message_(std::move(message)), details_(std::move(details)),
-          what_((code_ + ": " + message_).toUtf8()) {}
+        : code_(std::move(code))
+        , message_(std::move(message))
+        , details_(std::move(details))
+        , what_((code_ + ": " + message_).toUtf8()) {}
 
     const QString &code() const { return code_; }
     const QString &message() const { return message_; }

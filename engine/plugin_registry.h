@@ -18,7 +18,9 @@ namespace engine {
 class ENGINE_EXPORT PluginRegistrar {
 public:
     PluginRegistrar(QString key, BinaryMessenger *messenger, QWidget *view)
-        : key_(std::move(key)), messenger_(messenger), view_(view) {}
+        : key_(std::move(key))
+        , messenger_(messenger)
+        , view_(view) {}
 
     const QString &key() const { return key_; }
     BinaryMessenger *messenger() const { return messenger_; }
@@ -40,8 +42,10 @@ public:
 // Hands out one registrar per plug-in key and remembers the order in which keys were asked for.
 class ENGINE_EXPORT PluginRegistry {
 public:
-    explicit PluginRegistry(QWidget *view = nullptr, BinaryMessenger *messenger = &BinaryMessenger::instance())
-        : view_(view), messenger_(messenger) {}
+    explicit PluginRegistry(QWidget *view = nullptr,
+                            BinaryMessenger *messenger = &BinaryMessenger::instance())
+        : view_(view)
+        , messenger_(messenger) {}
     virtual ~PluginRegistry() = default;
 
     // Throws DuplicatePluginKey when `key` already has a registrar.

@@ -13,7 +13,8 @@ QPointer<ViewController> currentController;
 }
 
 ViewController::ViewController(const QString &appLibraryPath, QWidget *parent)
-    : QWidget(parent), PluginRegistry(this) {
+    : QWidget(parent)
+    , PluginRegistry(this) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -22,7 +23,8 @@ ViewController::ViewController(const QString &appLibraryPath, QWidget *parent)
         throw AppLoadError(QStringLiteral("The application library is missing: %1").arg(appLibraryPath));
     library_.setFileName(appLibraryPath);
     if (!library_.load())
-        throw AppLoadError(QStringLiteral("The application library cannot be loaded: %1").arg(library_.errorString()));
+        throw AppLoadError(
+            QStringLiteral("The application library cannot be loaded: %1").arg(library_.errorString()));
     auto entry = reinterpret_cast<AppEntryFunction>(library_.resolve(kAppEntrySymbol));
     if (!entry)
         throw AppLoadError(QStringLiteral("The application library %1 has no entry point %2")
@@ -40,7 +42,9 @@ QString ViewController::defaultAppLibraryPath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/lib/libApp.so");
 }
 
-ViewController *ViewController::current() { return currentController; }
+ViewController *ViewController::current() {
+    return currentController;
+}
 
 void ViewController::setRootView(QWidget *root) {
     if (root_ == root)

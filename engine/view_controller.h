@@ -14,7 +14,8 @@ namespace engine {
 // The application library could not be loaded or has no entry point.
 class ENGINE_EXPORT AppLoadError : public std::runtime_error {
 public:
-    explicit AppLoadError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit AppLoadError(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
 };
 
 // Loads the application library, runs its entry point and hosts the root view it shows. It is also the
@@ -23,7 +24,8 @@ class ENGINE_EXPORT ViewController : public QWidget, public PluginRegistry {
     Q_OBJECT
 public:
     // Throws AppLoadError when the library at `appLibraryPath` is missing, broken or has no entry point.
-    explicit ViewController(const QString &appLibraryPath = defaultAppLibraryPath(), QWidget *parent = nullptr);
+    explicit ViewController(const QString &appLibraryPath = defaultAppLibraryPath(),
+                            QWidget *parent = nullptr);
     ~ViewController() override;
 
     // lib/libApp.so beside the running program.

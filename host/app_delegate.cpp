@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
-AppDelegate::AppDelegate(QApplication &application) : QObject(&application) {
+AppDelegate::AppDelegate(QApplication &application)
+    : QObject(&application) {
     application.setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
 }

@@ -1,5 +1,6 @@
 #include "engine/view_controller.h"
 #include "host/app_delegate.h"
+#include "host/first_frame_probe.h"
 #include "host/main_window.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[]) {
     AppDelegate delegate(application);
 
     MainWindow window;
+    installFirstFrameProbe(&window);
     try {
         window.awakeFromNib(engine::ViewController::defaultAppLibraryPath());
     } catch (const engine::AppLoadError &error) {
@@ -23,7 +25,8 @@ int main(int argc, char *argv[]) {
     if (controller->rootView())
         window.show();
     else
-        QObject::connect(controller, &engine::ViewController::rootViewChanged, &window, [&window] { window.show(); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            controller, &engine::ViewController::rootViewChanged, &window, [&window] { window.show(); },
+            Qt::SingleShotConnection);
     return QApplication::exec();
 }

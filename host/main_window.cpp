@@ -7,7 +7,8 @@
 #include <QApplication>
 #include <QMenuBar>
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Vemora"));
     resize(900, 760);
     setMinimumSize(360, 480);

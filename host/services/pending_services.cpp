@@ -8,19 +8,35 @@ namespace {
 
 void answerNotAvailable(engine::PluginRegistrar *registrar, const char *channel) {
     engine::MethodChannel(QString::fromLatin1(channel), registrar->messenger())
-        .setMethodCallHandler([name = registrar->key()](const engine::MethodCall &, engine::MethodResult result) {
-            result.error(QStringLiteral("not_available"), QStringLiteral("%1 is not available yet").arg(name));
-        });
+        .setMethodCallHandler(
+            [name = registrar->key()](const engine::MethodCall &, engine::MethodResult result) {
+                result.error(QStringLiteral("not_available"),
+                             QStringLiteral("%1 is not available yet").arg(name));
+            });
 }
 
 } // namespace
 
 using namespace vemora::channels;
 
-void DocumentDatabasePlugin::registerWithRegistrar(engine::PluginRegistrar *r) { answerNotAvailable(r, kDocumentDatabase); }
-void AuthPlugin::registerWithRegistrar(engine::PluginRegistrar *r) { answerNotAvailable(r, kAuth); }
-void CloudCorePlugin::registerWithRegistrar(engine::PluginRegistrar *r) { answerNotAvailable(r, kCloudCore); }
-void CrashReportingPlugin::registerWithRegistrar(engine::PluginRegistrar *r) { answerNotAvailable(r, kCrashReporting); }
-void CloudMessagingPlugin::registerWithRegistrar(engine::PluginRegistrar *r) { answerNotAvailable(r, kCloudMessaging); }
-void StoragePlugin::registerWithRegistrar(engine::PluginRegistrar *r) { answerNotAvailable(r, kStorage); }
-void GoogleSignInPlugin::registerWithRegistrar(engine::PluginRegistrar *r) { answerNotAvailable(r, kGoogleSignIn); }
+void DocumentDatabasePlugin::registerWithRegistrar(engine::PluginRegistrar *r) {
+    answerNotAvailable(r, kDocumentDatabase);
+}
+void AuthPlugin::registerWithRegistrar(engine::PluginRegistrar *r) {
+    answerNotAvailable(r, kAuth);
+}
+void CloudCorePlugin::registerWithRegistrar(engine::PluginRegistrar *r) {
+    answerNotAvailable(r, kCloudCore);
+}
+void CrashReportingPlugin::registerWithRegistrar(engine::PluginRegistrar *r) {
+    answerNotAvailable(r, kCrashReporting);
+}
+void CloudMessagingPlugin::registerWithRegistrar(engine::PluginRegistrar *r) {
+    answerNotAvailable(r, kCloudMessaging);
+}
+void StoragePlugin::registerWithRegistrar(engine::PluginRegistrar *r) {
+    answerNotAvailable(r, kStorage);
+}
+void GoogleSignInPlugin::registerWithRegistrar(engine::PluginRegistrar *r) {
+    answerNotAvailable(r, kGoogleSignIn);
+}
