@@ -76,7 +76,10 @@ QCoro::Task<QVariant> invoke(BinaryMessenger *messenger, QString channel, Method
             MethodResult(state).error(QStringLiteral("error"), QString::fromUtf8(e.what()));
         }
     });
-    co_return co_await detail::ReplyAwaiter{state};
+    // A named awaiter, not a temporary: GCC 12 destroys a temporary awaited in a co_return twice.
+    detail::ReplyAwaiter reply{std::move(state)};
+    QVariant value = co_await reply;
+    co_return value;
 }
 
 } // namespace

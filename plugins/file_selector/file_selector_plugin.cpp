@@ -1,5 +1,40 @@
 #include "plugins/file_selector/file_selector_plugin.h"
 
+#include "common/channel_names.h"
+#include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
 
-void FileSelectorPlugin::registerWithRegistrar(engine::PluginRegistrar *) {}
+#include <QFileDialog>
+#include <QStandardPaths>
+
+void FileSelectorPlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
+    engine::MethodChannel(QString::fromLatin1(vemora::channels::kFileSelector), registrar->messenger())
+        .setMethodCallHandler([registrar](const engine::MethodCall &call, engine::MethodResult result) {
+            if (call.method != "openFile")
+                return result.notImplemented();
+            const QVariantMap args = call.arguments.toMap();
+            QStringList patterns;
+            for (const QString &extension : args.value("extensions").toStringList())
+                patterns.append("*." + extension);
+
+            // Qt's own panel, so that it behaves the same on every desktop.
+            auto *dialog =
+                new QFileDialog(registrar->view(), args.value("title").toString(),
+                                QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+            dialog->setObjectName(QStringLiteral("fileSelectorDialog"));
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            if (!patterns.isEmpty())
+                dialog->setNameFilter(
+                    QStringLiteral("%1 (%2)").arg(args.value("label").toString(), patterns.join(' ')));
+            QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, result](int outcome) {
+                const QStringList chosen = dialog->selectedFiles();
+                if (outcome == QDialog::Accepted && !chosen.isEmpty())
+                    result.success(chosen.first());
+                else
+                    result.success(QVariant()); // no file
+            });
+            dialog->open();
+        });
+}

@@ -1,5 +1,29 @@
 #include "plugins/shared_preferences/shared_preferences_plugin.h"
 
+#include "common/channel_names.h"
+#include "common/data_folders.h"
+#include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
+#include "plugins/shared_preferences/preferences_file.h"
 
-void SharedPreferencesPlugin::registerWithRegistrar(engine::PluginRegistrar *) {}
+#include <memory>
+
+void SharedPreferencesPlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
+    auto file =
+        std::make_shared<PreferencesFile>(vemora::deviceFolder() + QStringLiteral("/preferences.json"));
+    engine::MethodChannel(QString::fromLatin1(vemora::channels::kSharedPreferences), registrar->messenger())
+        .setMethodCallHandler([file](const engine::MethodCall &call, engine::MethodResult result) {
+            const QVariantMap args = call.arguments.toMap();
+            if (call.method == "getAll") {
+                result.success(file->readAll());
+            } else if (call.method == "set") {
+                file->set(args.value("key").toString(), args.value("value"));
+                result.success(true);
+            } else if (call.method == "remove") {
+                file->remove(args.value("key").toString());
+                result.success(true);
+            } else {
+                result.notImplemented();
+            }
+        });
+}
