@@ -1,7 +1,13 @@
 #include "host/generated_plugin_registrant.h"
 
 #include "engine/plugin_registry.h"
+#include "host/services/auth_plugin.h"
+#include "host/services/cloud_core_plugin.h"
+#include "host/services/cloud_messaging_plugin.h"
+#include "host/services/crash_reporting_plugin.h"
+#include "host/services/document_database_plugin.h"
 #include "host/services/pending_services.h"
+#include "host/services/storage_plugin.h"
 #include "plugins/apple_sign_in/apple_sign_in_plugin.h"
 #include "plugins/device_info/device_info_plugin.h"
 #include "plugins/file_selector/file_selector_plugin.h"

@@ -2,16 +2,19 @@
 
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
+#include "plugins/share/share_protocol.h"
+
+using namespace vemora::plugins::share;
 
 namespace {
 
 QVariantMap request(const QString &text, const QString &subject) {
-    return {{"text", text}, {"subject", subject}};
+    return {{kText, text}, {kSubject, subject}};
 }
 
 } // namespace
 
 QCoro::Task<> Share::share(QString text, QString subject) {
     co_await engine::MethodChannel(QString::fromLatin1(vemora::channels::kShare))
-        .invokeMethod(QStringLiteral("share"), request(text, subject));
+        .invokeMethod(QString::fromLatin1(kShare), request(text, subject));
 }

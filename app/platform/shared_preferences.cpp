@@ -2,6 +2,9 @@
 
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
+#include "plugins/shared_preferences/shared_preferences_protocol.h"
+
+using namespace vemora::plugins::shared_preferences;
 
 // Channel arguments are built outside the coroutines: GCC 12 rejects string literals in braced
 // initialisers inside a coroutine body.
@@ -13,9 +16,9 @@ QCoro::Task<QVariant> call(const char *method, QVariantMap arguments = {}) {
 }
 
 QVariantMap keyed(const QString &key, const QVariant &value = {}) {
-    QVariantMap arguments{{"key", key}};
+    QVariantMap arguments{{kKey, key}};
     if (value.isValid())
-        arguments.insert("value", value);
+        arguments.insert(kValue, value);
     return arguments;
 }
 
@@ -35,16 +38,16 @@ QCoro::Task<SharedPreferences *> SharedPreferences::getInstance() {
 }
 
 QCoro::Task<> SharedPreferences::reload() {
-    const QVariant all = co_await call("getAll");
+    const QVariant all = co_await call(kGetAll);
     values_ = all.toMap();
 }
 
 QCoro::Task<> SharedPreferences::set(QString key, QVariant value) {
-    co_await call("set", keyed(key, value));
+    co_await call(kSet, keyed(key, value));
     values_.insert(key, value);
 }
 
 QCoro::Task<> SharedPreferences::remove(QString key) {
-    co_await call("remove", keyed(key));
+    co_await call(kRemove, keyed(key));
     values_.remove(key);
 }

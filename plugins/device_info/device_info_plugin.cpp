@@ -11,7 +11,7 @@ void DeviceInfoPlugin::registerWithRegistrar(engine::PluginRegistrar *registrar)
         .setMethodCallHandler([](const engine::MethodCall &call, engine::MethodResult result) {
             if (call.method != "deviceInfo")
                 return result.notImplemented();
-            result.success(QVariantMap{{"model", QSysInfo::prettyProductName()},
+            result.success(QVariantMap{{"operatingSystem", QSysInfo::prettyProductName()},
                                        {"kernel", QSysInfo::kernelVersion()},
                                        {"architecture", QSysInfo::currentCpuArchitecture()}});
         });

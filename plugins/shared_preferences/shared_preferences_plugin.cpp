@@ -5,8 +5,11 @@
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
 #include "plugins/shared_preferences/preferences_file.h"
+#include "plugins/shared_preferences/shared_preferences_protocol.h"
 
 #include <memory>
+
+using namespace vemora::plugins::shared_preferences;
 
 void SharedPreferencesPlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
     auto file =
@@ -14,13 +17,13 @@ void SharedPreferencesPlugin::registerWithRegistrar(engine::PluginRegistrar *reg
     engine::MethodChannel(QString::fromLatin1(vemora::channels::kSharedPreferences), registrar->messenger())
         .setMethodCallHandler([file](const engine::MethodCall &call, engine::MethodResult result) {
             const QVariantMap args = call.arguments.toMap();
-            if (call.method == "getAll") {
+            if (call.method == kGetAll) {
                 result.success(file->readAll());
-            } else if (call.method == "set") {
-                file->set(args.value("key").toString(), args.value("value"));
+            } else if (call.method == kSet) {
+                file->set(args.value(kKey).toString(), args.value(kValue));
                 result.success(true);
-            } else if (call.method == "remove") {
-                file->remove(args.value("key").toString());
+            } else if (call.method == kRemove) {
+                file->remove(args.value(kKey).toString());
                 result.success(true);
             } else {
                 result.notImplemented();

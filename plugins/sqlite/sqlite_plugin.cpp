@@ -3,8 +3,8 @@
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
-#include "plugins/plugin_protocol.h"
 #include "plugins/sqlite/sqlite_connections.h"
+#include "plugins/sqlite/sqlite_protocol.h"
 
 #include <memory>
 

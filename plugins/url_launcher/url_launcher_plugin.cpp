@@ -3,9 +3,12 @@
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
+#include "plugins/url_launcher/url_launcher_protocol.h"
 
 #include <QDesktopServices>
 #include <QUrl>
+
+using namespace vemora::plugins::url_launcher;
 
 bool UrlLauncherPlugin::canLaunch(const QUrl &url) {
     if (!url.isValid())
@@ -24,10 +27,10 @@ bool UrlLauncherPlugin::canLaunch(const QUrl &url) {
 void UrlLauncherPlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
     engine::MethodChannel(QString::fromLatin1(vemora::channels::kUrlLauncher), registrar->messenger())
         .setMethodCallHandler([](const engine::MethodCall &call, engine::MethodResult result) {
-            const QUrl url(call.arguments.toMap().value("url").toString());
-            if (call.method == "canLaunch")
+            const QUrl url(call.arguments.toMap().value(kUrl).toString());
+            if (call.method == kCanLaunch)
                 result.success(canLaunch(url));
-            else if (call.method == "launch")
+            else if (call.method == kLaunch)
                 result.success(canLaunch(url) && QDesktopServices::openUrl(url));
             else
                 result.notImplemented();

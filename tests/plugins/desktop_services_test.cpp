@@ -12,9 +12,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -56,18 +60,44 @@ TEST_F(DesktopServicesTest, OnlyWebAndMailLinksCanBeOpened) {
     const std::pair<const char *, bool> cases[] = {
         {"https://vemora.example/terms", true},
         {"http://vemora.example", true},
+        {"HTTPS://VEMORA.EXAMPLE/Terms", true},
         {"mailto:support@vemora.example", true},
+        {"mailto:support@vemora.example?subject=Hello", true},
         {"", false},
+        {"vemora.example/terms", false},
         {"https://", false},
+        {"http:///terms", false},
         {"mailto:", false},
+        {"mailto:?subject=Hello", false},
         {"mailto:nobody", false},
+        {"mailto:@vemora.example", false},
+        {"ftp://vemora.example/file", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"vemora-storage://bucket/a.png", false},
     };
     for (const auto &[url, expected] : cases)
         EXPECT_EQ(blockingWait(UrlLauncher::canLaunchUrl(QUrl(url))), expected) << url;
+}
+
+// Stands in for the desktop's browser: Qt hands it the links of its scheme.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+TEST_F(DesktopServicesTest, OpeningHandsOnlyAcceptedLinksToTheDesktop) {
+    Browser browser;
+    QDesktopServices::setUrlHandler("https", &browser, "open");
+    QDesktopServices::setUrlHandler("file", &browser, "open");
+    EXPECT_TRUE(blockingWait(UrlLauncher::launchUrl(QUrl("https://vemora.example/privacy"))));
     EXPECT_FALSE(blockingWait(UrlLauncher::launchUrl(QUrl("file:///etc/passwd"))));
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl("https://vemora.example/privacy")});
 }
 
 TEST_F(DesktopServicesTest, AppleSignInIsRefusedClearly) {
@@ -84,7 +114,8 @@ TEST_F(DesktopServicesTest, TheShareSheetShowsTheTextAndCopiesIt) {
     whenShown("shareDialog", [&shown](QWidget *dialog) {
         shown = dialog->findChild<QPlainTextEdit *>("sharedText")->toPlainText();
         QTest::mouseClick(dialog->findChild<QPushButton *>("copyButton"), Qt::LeftButton);
-        QTimer::singleShot(0, dialog, &QWidget::close);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close),
+                          Qt::LeftButton);
     });
     blockingWait(Share::share("Join me on Vemora"));
     EXPECT_EQ(shown, "Join me on Vemora");
@@ -102,4 +133,23 @@ TEST_F(DesktopServicesTest, CancellingTheFilePanelGivesNoFile) {
     EXPECT_TRUE(filter.contains("*.png")) << filter.toStdString();
 }
 
+TEST_F(DesktopServicesTest, ChoosingAFileInThePanelGivesItsPath) {
+    QTemporaryDir pictures;
+    const QString picture = pictures.filePath("photo.png");
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    whenShown("fileSelectorDialog", [&picture](QWidget *w) {
+        auto *dialog = static_cast<QFileDialog *>(w);
+        dialog->selectFile(picture);
+        QPushButton *open = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        // The panel reads the folder in the background and enables Open once it knows the file.
+        QTest::qWaitFor([open] { return open->isEnabled(); });
+        QTest::mouseClick(open, Qt::LeftButton);
+    });
+    EXPECT_EQ(blockingWait(FileSelector::openFile("Images", FileSelector::kImageExtensions)), picture);
+}
+
 } // namespace
+
+#include "desktop_services_test.moc"

@@ -1,10 +1,10 @@
 #include "app/platform/shared_preferences.h"
 #include "engine/plugin_registry.h"
-#include "plugins/shared_preferences/preferences_file.h"
 #include "plugins/shared_preferences/shared_preferences_plugin.h"
 #include "tests/support/blocking_wait.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,16 +70,23 @@ TEST_F(SharedPreferencesTest, ACorruptFileIsReplacedNotFatal) {
     EXPECT_EQ(prefs->getString("language"), "kh");
 }
 
-TEST_F(SharedPreferencesTest, TwoWritersKeepEachOthersKeys) {
-    PreferencesFile first(file()), second(file());
-    for (int i = 0; i < 25; ++i) {
-        first.set(QStringLiteral("first_%1").arg(i), i);
-        second.set(QStringLiteral("second_%1").arg(i), QStringLiteral("v%1").arg(i));
+TEST_F(SharedPreferencesTest, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
+    constexpr int kEach = 40;
+    QProcess other;
+    other.start(QStringLiteral(PREFERENCES_WRITER_PATH), {file(), "other", QString::number(kEach)});
+    ASSERT_TRUE(other.waitForStarted());
+    for (int i = 0; i < kEach; ++i)
+        blockingWait(prefs->setInt(QStringLiteral("mine_%1").arg(i), i));
+    other.waitForFinished(); // it may have finished while this process was writing
+    ASSERT_EQ(other.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+
+    blockingWait(prefs->reload());
+    for (int i = 0; i < kEach; ++i) {
+        EXPECT_EQ(prefs->getInt(QStringLiteral("mine_%1").arg(i)), i);
+        EXPECT_EQ(prefs->getInt(QStringLiteral("other_%1").arg(i)), i)
+            << "the other process's write reads back";
     }
-    const QVariantMap all = PreferencesFile(file()).readAll();
-    EXPECT_EQ(all.size(), 50);
-    EXPECT_EQ(all.value("first_24").toLongLong(), 24);
-    EXPECT_EQ(all.value("second_24").toString(), "v24");
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "app/platform/cloud_app.h"
+
+#include "app/platform/channel_reply.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
+#include "common/data_folders.h"
+#include "engine/method_channel.h"
+
+using namespace vemora::cloud;
+
+namespace {
+
+QString &startedStorageFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QCoro::Task<> CloudApp::initializeApp(const CloudOptions &options) {
+    const QVariantMap message{
+        {key::kOptions, QVariantMap{{key::kApiKey, options.apiKey},
+                                    {key::kAppId, options.appId},
+                                    {key::kMessagingSenderId, options.messagingSenderId},
+                                    {key::kProjectId, options.projectId},
+                                    {key::kStorageBucket, options.storageBucket},
+                                    {key::kSignInClientId, options.signInClientId},
+                                    {key::kBundleId, options.bundleId}}},
+        {key::kCloudFolder, options.cloudFolder.isEmpty() ? vemora::cloudFolder() : options.cloudFolder}};
+    return convertReply(engine::MethodChannel(QString::fromLatin1(vemora::channels::kCloudCore))
+                            .invokeMethod(method::kInitializeApp, message),
+                        [](const QVariant &started) {
+                            startedStorageFolder() = started.toMap().value(key::kStorageFolder).toString();
+                        });
+}
+
+QString CloudApp::storageFolder() {
+    const QString &started = startedStorageFolder();
+    return started.isEmpty() ? vemora::cloudFolder() + QStringLiteral("/storage") : started;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+// The deployment's settings for the default cloud app.
+struct CloudOptions {
+    QString apiKey;
+    QString appId;
+    QString messagingSenderId;
+    QString projectId;
+    QString storageBucket;
+    QString signInClientId;
+    QString bundleId;
+    // Where the backend lives; empty for the process's cloud folder.
+    QString cloudFolder;
+};
+
+// Starts the default cloud app: nothing else reaches the cloud before this has completed.
+class CloudApp {
+public:
+    // Throws engine::PlatformException when the backend cannot be opened (an unwritable folder:
+    // "unavailable"; a database of an unknown format: "data-loss").
+    static QCoro::Task<> initializeApp(const CloudOptions &options);
+    // The object store's folder of the started app (before the start: that of the process's cloud folder).
+    static QString storageFolder();
+};

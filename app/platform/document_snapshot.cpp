@@ -1,0 +1,48 @@
+#include "app/platform/document_snapshot.h"
+
+#include "app/platform/document_reference.h"
+#include "common/cloud_protocol.h"
+
+using namespace vemora::cloud;
+
+DocumentSnapshot DocumentSnapshot::fromMessage(const QVariant &message) {
+    const QVariantMap map = message.toMap();
+    DocumentSnapshot snapshot;
+    snapshot.path_ = map.value(key::kPath).toString();
+    snapshot.exists_ = map.value(key::kExists).toBool();
+    snapshot.data_ = map.value(key::kData).toMap();
+    return snapshot;
+}
+
+QList<DocumentSnapshot> DocumentSnapshot::listFromMessage(const QVariant &message) {
+    QList<DocumentSnapshot> snapshots;
+    const QVariantList list = message.toList();
+    snapshots.reserve(list.size());
+    for (const QVariant &item : list)
+        snapshots.append(fromMessage(item));
+    return snapshots;
+}
+
+QVariantMap DocumentSnapshot::toMessage() const {
+    return {{key::kPath, path_}, {key::kExists, exists_}, {key::kData, data_}};
+}
+
+DocumentReference DocumentSnapshot::reference() const {
+    return DocumentReference(path_);
+}
+
+QVariant DocumentSnapshot::get(const QString &field) const {
+    const QStringList segments = field.split(QLatin1Char('.'));
+    QVariant value = QVariant::fromValue(data_);
+    for (const QString &segment : segments) {
+        // Maps are shared, not copied, on each step down.
+        if (value.typeId() != QMetaType::QVariantMap)
+            throw MissingFieldError(field, path_);
+        const QVariantMap map = value.toMap();
+        const auto found = map.constFind(segment);
+        if (found == map.constEnd())
+            throw MissingFieldError(field, path_);
+        value = *found;
+    }
+    return value;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "backend/document_path.h"
+#include "backend/document_snapshot.h"
+#include "backend/field_path.h"
+#include "backend/query.h"
+#include "backend/store_error.h"
+#include "backend/value.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vemora::backend {
+
+class DocumentStoreEngine;
+
+// Cancels its watch when cancelled or destroyed; after that its callbacks are never called again.
+class WatchHandle {
+public:
+    WatchHandle() = default;
+    WatchHandle(WatchHandle &&other) noexcept;
+    WatchHandle &operator=(WatchHandle &&other) noexcept;
+    WatchHandle(const WatchHandle &) = delete;
+    WatchHandle &operator=(const WatchHandle &) = delete;
+    ~WatchHandle();
+
+    void cancel();
+    bool active() const;
+
+private:
+    friend class DocumentStore;
+    WatchHandle(std::weak_ptr<DocumentStoreEngine> engine, std::uint64_t id);
+    std::weak_ptr<DocumentStoreEngine> _engine;
+    std::uint64_t _id = 0;
+};
+
+// The document database: one SQLite file in WAL mode, shared by every process that opens it.
+//
+// Each write is one transaction, committed before the call returns, so a write that returned survives a
+// crash of the process. Several processes may read and write the same file; a writer waits for another
+// one's transaction to end.
+//
+// Everything runs on the owner's thread. Live watches are driven by the owner: call pollChanges()
+// every few milliseconds (changes by other processes are noticed there) and whenever the wake-up
+// callback asks for it (after a write or a new watch in this process). Results reach the callbacks only
+// from inside pollChanges().
+class DocumentStore {
+public:
+    static constexpr const char *fileName = "documents.sqlite";
+
+    // `location` is the database file when it ends in ".sqlite", otherwise the folder holding
+    // documents.sqlite (created when missing). Throws StoreError: Unavailable when the folder or file
+    // cannot be created, opened or written, DataLoss when the file is corrupt, another program's
+    // database or of a newer format. An existing file is never replaced.
+    explicit DocumentStore(const std::filesystem::path &location);
+    ~DocumentStore();
+    DocumentStore(const DocumentStore &) = delete;
+    DocumentStore &operator=(const DocumentStore &) = delete;
+
+    const std::filesystem::path &file() const;
+
+    DocumentSnapshot get(const DocumentPath &path) const;
+    // Stores `data` under a new generated id (20 characters of A-Z, a-z, 0-9) and gives its path.
+    DocumentPath add(const CollectionPath &collection, const Map &data);
+    // Replaces the whole document, creating it when missing.
+    void set(const DocumentPath &path, const Map &data);
+    // Changes the named fields of an existing document (StoreError NotFound when it does not exist).
+    // Field paths through missing or non-map values create the maps on the way.
+    void update(const DocumentPath &path, const std::vector<std::pair<FieldPath, Value>> &fields);
+    // Deleting a missing document is not an error.
+    void remove(const DocumentPath &path);
+
+    std::vector<DocumentSnapshot> query(const Query &query) const;
+    // The number of documents `query` gives, counted without reading them.
+    std::int64_t count(const Query &query) const;
+
+    using ResultsListener = std::function<void(const std::vector<DocumentSnapshot> &)>;
+    using DocumentListener = std::function<void(const DocumentSnapshot &)>;
+    using ErrorListener = std::function<void(const StoreError &)>;
+
+    // The first result set arrives on the next pollChanges(), then a whole new one after every committed
+    // change that alters it. An invalid query throws here. A watch whose re-reading fails reports the
+    // error once and ends.
+    WatchHandle watch(const Query &query, ResultsListener onResults, ErrorListener onError = {});
+    WatchHandle watch(const DocumentPath &path, DocumentListener onSnapshot, ErrorListener onError = {});
+
+    // Delivers what changed since the last call. Cheap when nothing did.
+    void pollChanges();
+    // Called (synchronously, from inside the store) when pollChanges() has something to deliver
+    // because of this process: the owner schedules a poll on its next turn.
+    void setWakeUp(std::function<void()> wakeUp);
+
+private:
+    std::shared_ptr<DocumentStoreEngine> _engine;
+};
+
+} // namespace vemora::backend

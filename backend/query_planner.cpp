@@ -1,0 +1,279 @@
+#include "backend/query_planner.h"
+
+#include "backend/document_json.h"
+#include "backend/store_error.h"
+
+#include <algorithm>
+
+namespace vemora::backend {
+namespace {
+
+[[noreturn]] void invalid(const std::string &message) {
+    throw StoreError(StoreError::Code::InvalidArgument, message);
+}
+
+// The SQLite JSON path of a field, e.g. $."user_geo_point"."geohash". It is written into SQL text (column
+// definitions cannot take parameters), so segments holding quotes, backslashes or control characters
+// are refused rather than escaped.
+std::string jsonPath(const FieldPath &field) {
+    std::string path = "$";
+    for (const auto &segment : field.segments()) {
+        for (const char c : segment)
+            if (c == '"' || c == '\'' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+                invalid("the field path \"" + field.dotted() +
+                        "\" cannot be used in a query (quotes, backslashes and control characters)");
+        path += ".\"";
+        if (segment.front() == '$')
+            path += '$'; // stored keys starting with "$" carry one more
+        path += segment + '"';
+    }
+    return path;
+}
+
+// Type ranks: null 0, booleans 1, numbers 2, timestamps 3, texts 4, geo points 5, lists 6, maps 7.
+std::string rankSql(const std::string &source, const std::string &path) {
+    const std::string at = "json_type(" + source + ", '" + path;
+    return "(CASE " + at +
+           "') WHEN 'null' THEN 0 WHEN 'false' THEN 1 WHEN 'true' THEN 1 WHEN 'integer' THEN 2 "
+           "WHEN 'real' THEN 2 WHEN 'text' THEN 4 WHEN 'array' THEN 6 WHEN 'object' THEN (CASE WHEN " +
+           at + ".\"$timestamp\"') IS NOT NULL THEN 3 WHEN " + at +
+           ".\"$geopoint\"') IS NOT NULL THEN 5 ELSE 7 END) END)";
+}
+
+// Within a rank: numbers and texts as themselves, false 0 and true 1, null 0, timestamps in
+// nanoseconds, geo points by latitude, lists and maps as their JSON text.
+std::string valueSql(const std::string &source, const std::string &path) {
+    const std::string extract = "json_extract(" + source + ", '" + path;
+    return "(CASE json_type(" + source + ", '" + path +
+           "') WHEN 'null' THEN 0 WHEN 'false' THEN 0 WHEN 'true' THEN 1 "
+           "WHEN 'object' THEN coalesce(" +
+           extract + ".\"$timestamp\".seconds') * 1000000000 + " + extract + ".\"$timestamp\".nanos'), " +
+           extract + ".\"$geopoint\".latitude'), " + extract + "')) ELSE " + extract + "') END)";
+}
+
+std::string column(int field, char part) {
+    std::string name = "f";
+    name.append(std::to_string(field)).append(1, '_').append(1, part);
+    return name;
+}
+
+const Value *fieldIn(const Map &data, const FieldPath &field) {
+    const Map *map = &data;
+    const Value *value = nullptr;
+    for (const auto &segment : field.segments()) {
+        if (!map)
+            return nullptr;
+        const auto it = map->find(segment);
+        if (it == map->end())
+            return nullptr;
+        value = &it->second;
+        map = value->getIf<Map>();
+    }
+    return value;
+}
+
+// "(a, b) > (?, ?)" for one run of key columns in one direction, nested for mixed directions:
+// A > a OR (A = a AND (B < b OR ...)).
+std::string cursorCondition(const std::vector<std::pair<std::string, bool>> &columns, std::size_t from) {
+    std::size_t to = from;
+    while (to < columns.size() && columns[to].second == columns[from].second)
+        ++to;
+    std::string names, marks;
+    for (std::size_t i = from; i < to; ++i) {
+        names += (i > from ? ", " : "") + columns[i].first;
+        marks += i > from ? ", ?" : "?";
+    }
+    const std::string after = "(" + names + ") " + (columns[from].second ? "<" : ">") + " (" + marks + ")";
+    if (to == columns.size())
+        return after;
+    return "(" + after + " OR ((" + names + ") = (" + marks + ") AND " + cursorCondition(columns, to) + "))";
+}
+
+} // namespace
+
+QueryPlanner::QueryPlanner(SqliteDatabase &db)
+    : _db(db)
+    , _key(db, "SELECT " + rankSql("?1", "$.\"v\"") + ", " + valueSql("?1", "$.\"v\"")) {}
+
+std::pair<SqlValue, SqlValue> QueryPlanner::key(const Value &value) {
+    if (value.isSentinel())
+        invalid("server timestamps, increments and field deletes cannot be compared in a query");
+    SqliteStatement::Use use(_key);
+    use->bind(1, DocumentJson::encode(Map{{"v", value}}));
+    use->step();
+    return {use->value(0), use->value(1)};
+}
+
+int QueryPlanner::fieldNumber(const FieldPath &field) {
+    const std::string path = jsonPath(field);
+    if (const auto it = _fields.find(path); it != _fields.end())
+        return it->second;
+    // Another process may be adding the same column: decide under the write lock.
+    _db.execute("BEGIN IMMEDIATE");
+    try {
+        SqliteStatement find(_db, "SELECT num FROM indexed_fields WHERE path = ?");
+        find.bind(1, path);
+        int number = 0;
+        if (find.step()) {
+            number = static_cast<int>(find.integer(0));
+        } else {
+            SqliteStatement next(_db, "SELECT coalesce(max(num), 0) + 1 FROM indexed_fields");
+            next.step();
+            number = static_cast<int>(next.integer(0));
+            SqliteStatement insert(_db, "INSERT INTO indexed_fields(path, num) VALUES (?, ?)");
+            insert.bind(1, path).bind(2, std::int64_t{number}).step();
+            _db.execute("ALTER TABLE documents ADD COLUMN " + column(number, 'r') + " GENERATED ALWAYS AS " +
+                        rankSql("data", path) + " VIRTUAL");
+            _db.execute("ALTER TABLE documents ADD COLUMN " + column(number, 'v') + " GENERATED ALWAYS AS " +
+                        valueSql("data", path) + " VIRTUAL");
+        }
+        find.restart();
+        _db.execute("COMMIT");
+        _fields.emplace(path, number);
+        return number;
+    } catch (...) {
+        _db.execute("ROLLBACK");
+        throw;
+    }
+}
+
+std::string QueryPlanner::indexFor(const std::string &shape, const std::vector<KeyColumn> &columns,
+                                   const std::vector<int> &fields) {
+    if (const auto it = _indexes.find(shape); it != _indexes.end())
+        return it->second;
+    _db.execute("BEGIN IMMEDIATE");
+    try {
+        SqliteStatement find(_db, "SELECT num FROM query_indexes WHERE shape = ?");
+        find.bind(1, shape);
+        std::string name;
+        if (find.step()) {
+            name = "ix_" + std::to_string(find.integer(0));
+        } else {
+            SqliteStatement next(_db, "SELECT coalesce(max(num), 0) + 1 FROM query_indexes");
+            next.step();
+            const std::int64_t number = next.integer(0);
+            SqliteStatement insert(_db, "INSERT INTO query_indexes(shape, num) VALUES (?, ?)");
+            insert.bind(1, shape).bind(2, number).step();
+            name = "ix_" + std::to_string(number);
+            std::string sql = "CREATE INDEX " + name + " ON documents(collection";
+            for (const auto &c : columns)
+                sql += ", " + c.name + (c.descending ? " DESC" : "");
+            sql += ")";
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                sql += (i ? " AND " : " WHERE ") + column(fields[i], 'r') + " IS NOT NULL";
+            _db.execute(sql);
+        }
+        find.restart();
+        _db.execute("COMMIT");
+        _indexes.emplace(shape, name);
+        return name;
+    } catch (...) {
+        _db.execute("ROLLBACK");
+        throw;
+    }
+}
+
+PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
+    if (query.limit && *query.limit < 0)
+        invalid("a query limit cannot be negative");
+    PlannedQuery planned;
+    planned.arguments.push_back(query.collection.str());
+
+    // Equalities, one per field (two different values for one field match nothing).
+    std::map<int, std::pair<SqlValue, SqlValue>> equalities;
+    for (const auto &filter : query.equalities) {
+        const int number = fieldNumber(filter.field);
+        const auto wanted = key(filter.value);
+        const auto [it, added] = equalities.emplace(number, wanted);
+        if (!added && it->second != wanted)
+            planned.empty = true;
+    }
+
+    // Key columns in index order. The index is built for the shape with the first order ascending; a query
+    // whose first order is descending reads it backwards.
+    const bool reversed = !query.orderBy.empty() && query.orderBy.front().direction == Direction::Descending;
+    std::vector<KeyColumn> indexColumns;
+    std::vector<int> fields;
+    std::string shape;
+    for (const auto &[number, wanted] : equalities) {
+        indexColumns.push_back({column(number, 'r'), false});
+        indexColumns.push_back({column(number, 'v'), false});
+        fields.push_back(number);
+        shape += "=" + std::to_string(number);
+    }
+    std::vector<std::pair<std::string, bool>> orderColumns; // name, descending (as asked)
+    std::vector<const FieldPath *> orderFields;
+    for (const auto &order : query.orderBy) {
+        const int number = fieldNumber(order.field);
+        const bool descending = order.direction == Direction::Descending;
+        for (const char part : {'r', 'v'}) {
+            indexColumns.push_back({column(number, part), descending != reversed});
+            orderColumns.emplace_back(column(number, part), descending);
+        }
+        fields.push_back(number);
+        orderFields.push_back(&order.field);
+        shape += (descending != reversed ? "-" : "+") + std::to_string(number);
+    }
+    const bool idDescending =
+        !query.orderBy.empty() && query.orderBy.back().direction == Direction::Descending;
+    indexColumns.push_back({"id", idDescending != reversed});
+    orderColumns.emplace_back("id", idDescending);
+
+    // One index per shape serves every collection (the collection leads its key), so sub-collections such
+    // as one per chat do not multiply the indexes that each write keeps current.
+    std::string from = "documents";
+    if (!fields.empty())
+        from += " INDEXED BY " + indexFor(shape, indexColumns, fields);
+
+    std::string where = "collection = ?";
+    for (const auto &[number, wanted] : equalities) {
+        where += " AND " + column(number, 'r') + " = ? AND " + column(number, 'v') + " = ?";
+        planned.arguments.push_back(wanted.first);
+        planned.arguments.push_back(wanted.second);
+    }
+    for (const int number : fields)
+        where += " AND " + column(number, 'r') + " IS NOT NULL";
+
+    if (query.startAfter) {
+        const DocumentSnapshot &cursor = *query.startAfter;
+        if (!(cursor.path.parent() == query.collection))
+            invalid("the start-after document " + cursor.path.str() + " is not in the collection " +
+                    query.collection.str());
+        if (!cursor.exists)
+            invalid("the start-after document " + cursor.path.str() + " does not exist");
+        std::vector<SqlValue> values;
+        for (const FieldPath *field : orderFields) {
+            const Value *value = fieldIn(cursor.data, *field);
+            if (!value)
+                invalid("the start-after document " + cursor.path.str() + " has no field \"" +
+                        field->dotted() + "\"");
+            auto [rank, within] = key(*value);
+            values.push_back(std::move(rank));
+            values.push_back(std::move(within));
+        }
+        values.push_back(cursor.id());
+        where += " AND " + cursorCondition(orderColumns, 0);
+        // The nested form repeats each run's values once for ">" and once for "=".
+        std::size_t run = 0;
+        while (run < orderColumns.size()) {
+            std::size_t end = run;
+            while (end < orderColumns.size() && orderColumns[end].second == orderColumns[run].second)
+                ++end;
+            for (int pass = 0; pass < (end == orderColumns.size() ? 1 : 2); ++pass)
+                planned.arguments.insert(planned.arguments.end(), values.begin() + run, values.begin() + end);
+            run = end;
+        }
+    }
+
+    std::string order;
+    for (const auto &[name, descending] : orderColumns)
+        order += (order.empty() ? "" : ", ") + name + (descending ? " DESC" : "");
+    planned.arguments.push_back(query.limit.value_or(-1));
+    if (counting)
+        planned.sql = "SELECT count(*) FROM (SELECT 1 FROM " + from + " WHERE " + where + " LIMIT ?)";
+    else
+        planned.sql = "SELECT id, data FROM " + from + " WHERE " + where + " ORDER BY " + order + " LIMIT ?";
+    return planned;
+}
+
+} // namespace vemora::backend

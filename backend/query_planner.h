@@ -1,0 +1,56 @@
+#pragma once
+
+#include "backend/field_path.h"
+#include "backend/query.h"
+#include "backend/sqlite_database.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vemora::backend {
+
+// The SQL for one run of a query, with its arguments. Selects (id, data), or one count.
+struct PlannedQuery {
+    std::string sql;
+    std::vector<SqlValue> arguments;
+    bool empty = false; // contradictory filters: nothing can match, nothing to run
+};
+
+// Turns queries into SQL over an index built for their shape.
+//
+// Each field path used in a filter or an order gets two virtual columns on `documents`, computed by
+// SQLite from the JSON data: fN_r, the type rank of the value (absent field: NULL), and fN_v, a value
+// that SQLite orders as the store orders values of that rank. Each query shape (the equality fields, the
+// order fields and their directions) gets one partial index (collection, equality columns, order
+// columns, id) over the documents holding those fields, so a page costs an index seek plus its rows,
+// whatever the size of the collection. Columns and indexes are recorded in `indexed_fields` and
+// `query_indexes`, and SQLite keeps the indexes current on every write, from any process (the sqlite3
+// prompt included). Creating the index of a new shape reads the documents once.
+class QueryPlanner {
+public:
+    explicit QueryPlanner(SqliteDatabase &db);
+
+    // Throws StoreError(InvalidArgument) for a bad query: a write-only value in a filter, a field path
+    // that cannot be used in a query, a cursor from another collection or without the order fields, a
+    // negative limit.
+    PlannedQuery plan(const Query &query, bool counting);
+
+private:
+    struct KeyColumn {
+        std::string name;
+        bool descending;
+    };
+    int fieldNumber(const FieldPath &field);
+    std::string indexFor(const std::string &shape, const std::vector<KeyColumn> &columns,
+                         const std::vector<int> &fields);
+    std::pair<SqlValue, SqlValue> key(const Value &value);
+
+    SqliteDatabase &_db;
+    SqliteStatement _key;
+    std::map<std::string, int> _fields;          // JSON path -> column number
+    std::map<std::string, std::string> _indexes; // shape -> index name
+};
+
+} // namespace vemora::backend

@@ -1,0 +1,120 @@
+#include "backend/sqlite_database.h"
+
+#include "backend/store_error.h"
+
+namespace vemora::backend {
+
+SqliteDatabase::SqliteDatabase(const std::filesystem::path &file) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(file.c_str(), &_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+        sqlite3_close(_db);
+        _db = nullptr;
+        throw StoreError(StoreError::Code::Unavailable,
+                         "cannot open the database file " + file.string() + ": " + message);
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    // Other processes hold the write lock for one short transaction at a time: wait for them.
+    sqlite3_busy_timeout(_db, 10000);
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close_v2(_db);
+}
+
+void SqliteDatabase::fail(int code) const {
+    const std::string message =
+        std::string(sqlite3_errmsg(_db)) + " (" + sqlite3_db_filename(_db, "main") + ")";
+    switch (code & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+        throw StoreError(StoreError::Code::DataLoss, "the database file is damaged or not ours: " + message);
+    case SQLITE_CONSTRAINT:
+        throw StoreError(StoreError::Code::InvalidArgument, "rejected by the database: " + message);
+    default:
+        throw StoreError(StoreError::Code::Unavailable, "database failure: " + message);
+    }
+}
+
+void SqliteDatabase::execute(const std::string &sql) {
+    const int rc = sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+std::int64_t SqliteDatabase::pragmaInteger(const std::string &pragma) {
+    SqliteStatement statement(*this, "PRAGMA " + pragma);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+SqliteStatement::SqliteStatement(const SqliteDatabase &db, std::string_view sql)
+    : _db(db) {
+    const int rc = sqlite3_prepare_v3(db.handle(), sql.data(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &_statement, nullptr);
+    if (rc != SQLITE_OK)
+        db.fail(rc);
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(_statement);
+}
+
+SqliteStatement &SqliteStatement::restart() {
+    sqlite3_reset(_statement);
+    sqlite3_clear_bindings(_statement);
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bind(int index, std::string_view text) {
+    sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bind(int index, std::int64_t i) {
+    sqlite3_bind_int64(_statement, index, i);
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bindValue(int index, const SqlValue &value) {
+    if (const auto *i = std::get_if<std::int64_t>(&value))
+        return bind(index, *i);
+    if (const auto *d = std::get_if<double>(&value)) {
+        sqlite3_bind_double(_statement, index, *d);
+        return *this;
+    }
+    if (const auto *s = std::get_if<std::string>(&value))
+        return bind(index, std::string_view(*s));
+    sqlite3_bind_null(_statement, index);
+    return *this;
+}
+
+bool SqliteStatement::step() {
+    const int rc = sqlite3_step(_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    _db.fail(rc);
+}
+
+std::string_view SqliteStatement::text(int column) const {
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(_statement, column));
+    return {data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))};
+}
+
+SqlValue SqliteStatement::value(int column) const {
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_INTEGER:
+        return integer(column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(_statement, column);
+    case SQLITE_NULL:
+        return nullptr;
+    default:
+        return std::string(text(column));
+    }
+}
+
+} // namespace vemora::backend

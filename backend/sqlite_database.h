@@ -1,0 +1,79 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vemora::backend {
+
+// A value as SQLite gives it back, to bind it again later.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+class SqliteStatement;
+
+// One connection. Failures become StoreError: DataLoss for a corrupt or foreign file, Unavailable for
+// files that cannot be opened or written, InvalidArgument for a rejected row.
+class SqliteDatabase {
+public:
+    explicit SqliteDatabase(const std::filesystem::path &file);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+
+    sqlite3 *handle() const { return _db; }
+    // Runs statements without parameters or results (trusted, constant SQL only).
+    void execute(const std::string &sql);
+    std::int64_t pragmaInteger(const std::string &pragma);
+    [[noreturn]] void fail(int code) const;
+
+private:
+    sqlite3 *_db = nullptr;
+};
+
+// A prepared statement; reset on destruction and before each new round of binding.
+class SqliteStatement {
+public:
+    SqliteStatement(const SqliteDatabase &db, std::string_view sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    // Clears the bindings on the way in and resets on the way out, so that no read transaction outlives
+    // one use of a kept statement.
+    class Use {
+    public:
+        explicit Use(SqliteStatement &statement)
+            : _statement(statement) {
+            _statement.restart();
+        }
+        ~Use() { sqlite3_reset(_statement._statement); }
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+        SqliteStatement *operator->() const { return &_statement; }
+
+    private:
+        SqliteStatement &_statement;
+    };
+
+    // Resets the statement and clears its bindings.
+    SqliteStatement &restart();
+    SqliteStatement &bind(int index, std::string_view text);
+    SqliteStatement &bind(int index, std::int64_t i);
+    SqliteStatement &bindValue(int index, const SqlValue &value);
+    // True while there is a row.
+    bool step();
+
+    std::int64_t integer(int column) const { return sqlite3_column_int64(_statement, column); }
+    std::string_view text(int column) const;
+    SqlValue value(int column) const;
+
+private:
+    const SqliteDatabase &_db;
+    sqlite3_stmt *_statement = nullptr;
+};
+
+} // namespace vemora::backend

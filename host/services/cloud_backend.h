@@ -1,0 +1,42 @@
+#pragma once
+
+#include "backend/document_store.h"
+#include "backend/object_store.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+// The backend this process opened at the cloud app's start, shared by the cloud services. A timer on
+// the main thread drives the document store's live watches, so that changes made by other processes
+// reach them too.
+class CloudBackend {
+public:
+    static CloudBackend &instance();
+
+    // Opens the document and object stores in `folder`. Throws StoreError when they cannot be opened and
+    // ServiceFailure when another folder is already open.
+    void open(const QString &folder);
+    // Back to not started; live watches end silently.
+    void close();
+
+    // Each throws ServiceFailure("not-initialised") before open().
+    const QString &folder() const;
+    vemora::backend::DocumentStore &documents() const;
+    vemora::backend::ObjectStore &objects() const;
+
+private:
+    CloudBackend() = default;
+    void requireOpen() const;
+    void schedulePoll();
+    void poll();
+
+    QString folder_;
+    std::unique_ptr<vemora::backend::DocumentStore> documents_;
+    std::unique_ptr<vemora::backend::ObjectStore> objects_;
+    // Parented to the application so that it never outlives the event loop's thread data.
+    QPointer<QTimer> pollTimer_;
+    bool pollScheduled_ = false;
+};

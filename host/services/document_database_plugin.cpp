@@ -1,0 +1,136 @@
+#include "host/services/document_database_plugin.h"
+
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
+#include "engine/event_channel.h"
+#include "engine/method_channel.h"
+#include "engine/plugin_registry.h"
+#include "host/services/cloud_backend.h"
+#include "host/services/service_failure.h"
+#include "host/services/value_codec.h"
+
+#include <map>
+#include <memory>
+
+using namespace vemora;
+using namespace vemora::cloud;
+namespace be = vemora::backend;
+
+namespace {
+
+std::string text(const QVariantMap &arguments, const char *name) {
+    return arguments.value(QString::fromLatin1(name)).toString().toStdString();
+}
+
+be::Query queryFrom(const QVariantMap &message) {
+    be::Query query{.collection = be::CollectionPath::parse(text(message, key::kCollection)),
+                    .equalities = {},
+                    .orderBy = {},
+                    .startAfter = {},
+                    .limit = {}};
+    for (const QVariant &item : message.value(key::kWhere).toList()) {
+        const QVariantMap where = item.toMap();
+        query.equalities.push_back({be::FieldPath::parse(text(where, key::kField)),
+                                    ValueCodec::toBackend(where.value(key::kValue))});
+    }
+    for (const QVariant &item : message.value(key::kOrderBy).toList()) {
+        const QVariantMap order = item.toMap();
+        query.orderBy.push_back(
+            {be::FieldPath::parse(text(order, key::kField)),
+             order.value(key::kDescending).toBool() ? be::Direction::Descending : be::Direction::Ascending});
+    }
+    if (message.contains(key::kStartAfter))
+        query.startAfter = ValueCodec::snapshotFrom(message.value(key::kStartAfter).toMap());
+    if (message.contains(key::kLimit))
+        query.limit = message.value(key::kLimit).toLongLong();
+    return query;
+}
+
+QVariantList resultsMessage(const std::vector<be::DocumentSnapshot> &results) {
+    QVariantList list;
+    list.reserve(static_cast<qsizetype>(results.size()));
+    for (const be::DocumentSnapshot &snapshot : results)
+        list.append(ValueCodec::snapshotMessage(snapshot));
+    return list;
+}
+
+std::vector<std::pair<be::FieldPath, be::Value>> fieldsFrom(const QVariantMap &fields) {
+    std::vector<std::pair<be::FieldPath, be::Value>> changes;
+    changes.reserve(static_cast<std::size_t>(fields.size()));
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        changes.emplace_back(be::FieldPath::parse(it.key().toStdString()), ValueCodec::toBackend(it.value()));
+    return changes;
+}
+
+QVariant handle(const engine::MethodCall &call) {
+    be::DocumentStore &store = CloudBackend::instance().documents();
+    const QVariantMap arguments = call.arguments.toMap();
+    const auto path = [&] { return be::DocumentPath::parse(text(arguments, key::kPath)); };
+    const auto data = [&] { return ValueCodec::toBackendMap(arguments.value(key::kData).toMap()); };
+    const auto query = [&] { return queryFrom(arguments.value(key::kQuery).toMap()); };
+
+    if (call.method == method::kGet)
+        return ValueCodec::snapshotMessage(store.get(path()));
+    if (call.method == method::kSet) {
+        store.set(path(), data());
+        return {};
+    }
+    if (call.method == method::kUpdate) {
+        store.update(path(), fieldsFrom(arguments.value(key::kData).toMap()));
+        return {};
+    }
+    if (call.method == method::kDelete) {
+        store.remove(path());
+        return {};
+    }
+    if (call.method == method::kAdd)
+        return QString::fromStdString(
+            store.add(be::CollectionPath::parse(text(arguments, key::kCollection)), data()).str());
+    if (call.method == method::kQuery)
+        return resultsMessage(store.query(query()));
+    if (call.method == method::kCount)
+        return static_cast<qlonglong>(store.count(query()));
+    throw ServiceFailure(QString::fromLatin1(engine::kNotImplementedCode),
+                         QStringLiteral("The document database has no method %1").arg(call.method));
+}
+
+// One backend watch per listener: its events go to the listener's sink until the listener cancels.
+be::WatchHandle watch(const QVariantMap &arguments, const engine::EventSink &sink) {
+    be::DocumentStore &store = CloudBackend::instance().documents();
+    const auto onError = [sink](const be::StoreError &error) {
+        sink.error(QString::fromLatin1(error.codeName()), QString::fromStdString(error.what()));
+    };
+    if (arguments.value(key::kKind).toString() == QLatin1StringView(key::kKindDocument))
+        return store.watch(
+            be::DocumentPath::parse(text(arguments, key::kPath)),
+            [sink](const be::DocumentSnapshot &snapshot) {
+                sink.success(ValueCodec::snapshotMessage(snapshot));
+            },
+            onError);
+    return store.watch(
+        queryFrom(arguments.value(key::kQuery).toMap()),
+        [sink](const std::vector<be::DocumentSnapshot> &results) { sink.success(resultsMessage(results)); },
+        onError);
+}
+
+} // namespace
+
+void DocumentDatabasePlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
+    engine::MethodChannel(QString::fromLatin1(channels::kDocumentDatabase), registrar->messenger())
+        .setMethodCallHandler([](const engine::MethodCall &call, engine::MethodResult result) {
+            answerWith(result, [&] { return handle(call); });
+        });
+
+    auto watches = std::make_shared<std::map<quint64, be::WatchHandle>>();
+    engine::EventChannel(QString::fromLatin1(channels::kDocumentDatabaseEvents), registrar->messenger())
+        .setStreamHandler({.onListen =
+                               [watches](const QVariant &arguments, engine::EventSink sink) {
+                                   try {
+                                       watches->insert_or_assign(sink.id(), watch(arguments.toMap(), sink));
+                                   } catch (...) {
+                                       const ServiceError error = currentServiceError();
+                                       sink.error(error.code, error.message);
+                                   }
+                               },
+                           .onCancel = [watches](engine::EventSink sink) { watches->erase(sink.id()); }});
+}

@@ -1,0 +1,151 @@
+#include "host/services/value_codec.h"
+
+#include "backend/store_error.h"
+#include "common/cloud_protocol.h"
+
+#include <limits>
+#include <stdexcept>
+
+using namespace vemora;
+using backend::StoreError;
+
+namespace {
+
+template <typename Range> backend::List listOf(const Range &items) {
+    backend::List list;
+    list.reserve(items.size());
+    for (const auto &item : items)
+        list.push_back(ValueCodec::toBackend(QVariant(item)));
+    return list;
+}
+
+template <typename QtMap> backend::Map mapOf(const QtMap &map) {
+    backend::Map result;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        result.emplace(it.key().toStdString(), ValueCodec::toBackend(it.value()));
+    return result;
+}
+
+backend::Value incrementOf(const cloud::IncrementValue &increment) {
+    switch (increment.by.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return backend::Increment{increment.by.toLongLong()};
+    case QMetaType::Double:
+        return backend::Increment{increment.by.toDouble()};
+    default:
+        throw StoreError(StoreError::Code::InvalidArgument, "An increment must be by an integer or a double");
+    }
+}
+
+backend::Value customValue(const QVariant &value) {
+    const int type = value.typeId();
+    if (type == qMetaTypeId<cloud::Timestamp>()) {
+        const auto t = value.value<cloud::Timestamp>();
+        return backend::Timestamp{t.seconds, t.nanoseconds};
+    }
+    if (type == qMetaTypeId<cloud::GeoPoint>()) {
+        const auto g = value.value<cloud::GeoPoint>();
+        return backend::GeoPoint{g.latitude, g.longitude};
+    }
+    if (type == qMetaTypeId<cloud::ServerTimestampValue>())
+        return backend::ServerTimestamp{};
+    if (type == qMetaTypeId<cloud::IncrementValue>())
+        return incrementOf(value.value<cloud::IncrementValue>());
+    if (type == qMetaTypeId<cloud::DeleteFieldValue>())
+        return backend::FieldDelete{};
+    throw StoreError(StoreError::Code::InvalidArgument,
+                     std::string("Values of type ") + value.metaType().name() + " cannot be stored");
+}
+
+} // namespace
+
+backend::Value ValueCodec::toBackend(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return nullptr;
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toLongLong();
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            throw StoreError(StoreError::Code::InvalidArgument, "Integers above 2^63-1 cannot be stored");
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return value.toString().toStdString();
+    case QMetaType::QStringList:
+        return listOf(value.toStringList());
+    case QMetaType::QVariantList:
+        return listOf(value.toList());
+    case QMetaType::QVariantMap:
+        return mapOf(value.toMap());
+    case QMetaType::QVariantHash:
+        return mapOf(value.toHash());
+    default:
+        return customValue(value);
+    }
+}
+
+backend::Map ValueCodec::toBackendMap(const QVariantMap &map) {
+    return mapOf(map);
+}
+
+QVariant ValueCodec::toVariant(const backend::Value &value) {
+    return std::visit(
+        [](const auto &v) -> QVariant {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::nullptr_t>)
+                return QVariant::fromValue(nullptr);
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double>)
+                return QVariant(v);
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return QVariant(static_cast<qlonglong>(v));
+            else if constexpr (std::is_same_v<T, std::string>)
+                return QString::fromStdString(v);
+            else if constexpr (std::is_same_v<T, backend::Timestamp>)
+                return QVariant::fromValue(cloud::Timestamp{v.seconds, v.nanos});
+            else if constexpr (std::is_same_v<T, backend::GeoPoint>)
+                return QVariant::fromValue(cloud::GeoPoint{v.latitude, v.longitude});
+            else if constexpr (std::is_same_v<T, backend::List>) {
+                QVariantList list;
+                list.reserve(static_cast<qsizetype>(v.size()));
+                for (const backend::Value &item : v)
+                    list.append(toVariant(item));
+                return list;
+            } else if constexpr (std::is_same_v<T, backend::Map>)
+                return toVariantMap(v);
+            else // the store resolves the write-only values before anything is read back
+                throw std::logic_error("A write-only value was read back from the store");
+        },
+        value.storage());
+}
+
+QVariantMap ValueCodec::toVariantMap(const backend::Map &map) {
+    QVariantMap result;
+    for (const auto &[name, value] : map)
+        result.insert(QString::fromStdString(name), toVariant(value));
+    return result;
+}
+
+QVariantMap ValueCodec::snapshotMessage(const backend::DocumentSnapshot &snapshot) {
+    return {{cloud::key::kPath, QString::fromStdString(snapshot.path.str())},
+            {cloud::key::kExists, snapshot.exists},
+            {cloud::key::kData, toVariantMap(snapshot.data)}};
+}
+
+backend::DocumentSnapshot ValueCodec::snapshotFrom(const QVariantMap &message) {
+    return {backend::DocumentPath::parse(message.value(cloud::key::kPath).toString().toStdString()),
+            message.value(cloud::key::kExists).toBool(),
+            toBackendMap(message.value(cloud::key::kData).toMap())};
+}

@@ -1,0 +1,244 @@
+#include "store_fixture.h"
+
+#include <sqlite3.h>
+
+using namespace vemora::backend;
+
+namespace {
+
+class DocumentQueries : public StoreTest {
+protected:
+    std::vector<std::string> ids(const Query &query) {
+        std::vector<std::string> out;
+        for (const auto &snapshot : store->query(query))
+            out.push_back(snapshot.id());
+        return out;
+    }
+    Query ordered(const char *path, Direction direction = Direction::Ascending) {
+        return Query{.collection = collection("Things"), .orderBy = {{field(path), direction}}};
+    }
+    void put(const char *id, Map data) { store->set(collection("Things").document(id), std::move(data)); }
+};
+
+// One document per value, given in the order the store sorts them.
+TEST_F(DocumentQueries, OrderAcrossTypesIsFixed) {
+    const std::vector<std::pair<const char *, Value>> sorted{
+        {"a00", nullptr},
+        {"a01", false},
+        {"a02", true},
+        {"a03", -5},
+        {"a04", -1.5},
+        {"a05", 0},
+        {"a06", 1.25},
+        {"a07", 2},
+        {"a08", std::int64_t{1} << 60},
+        {"a09", Timestamp{-10, 0}},
+        {"a10", Timestamp{1700000000, 5}},
+        {"a11", Timestamp{1700000000, 6}},
+        {"a12", ""},
+        {"a13", "B"},
+        {"a14", "a"},
+        {"a15", "ab"},
+        {"a16", "é"},
+        {"a17", GeoPoint{-10, 0}},
+        {"a18", GeoPoint{10, 0}},
+        {"a19", List{1, 2}},
+        {"a20", Map{{"k", 1}}},
+    };
+    // Stored in reverse id order, so only the value can put them right.
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+        put(it->first, {{"v", it->second}});
+    put("missing", {{"other", 1}});
+
+    std::vector<std::string> expected;
+    for (const auto &[id, value] : sorted)
+        expected.push_back(id);
+    EXPECT_EQ(ids(ordered("v")), expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(ids(ordered("v", Direction::Descending)), expected);
+}
+
+TEST_F(DocumentQueries, TiesFallToTheDocumentIdInTheDirectionOfTheLastOrder) {
+    put("c", {{"v", 1}});
+    put("a", {{"v", 1.0}}); // an integer and a double that are equal tie
+    put("b", {{"v", 1}});
+    put("z", {{"v", 0}});
+    EXPECT_EQ(ids(ordered("v")), (std::vector<std::string>{"z", "a", "b", "c"}));
+    EXPECT_EQ(ids(ordered("v", Direction::Descending)), (std::vector<std::string>{"c", "b", "a", "z"}));
+}
+
+TEST_F(DocumentQueries, SeveralOrdersInMixedDirections) {
+    put("a", {{"x", 1}, {"y", 1}});
+    put("b", {{"x", 1}, {"y", 2}});
+    put("c", {{"x", 2}, {"y", 1}});
+    Query query{.collection = collection("Things"),
+                .orderBy = {{field("x"), Direction::Ascending}, {field("y"), Direction::Descending}}};
+    EXPECT_EQ(ids(query), (std::vector<std::string>{"b", "a", "c"}));
+    query.startAfter = store->get(collection("Things").document("b"));
+    EXPECT_EQ(ids(query), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(DocumentQueries, EqualityFiltersOnDottedPaths) {
+    put("a", {{"s", "active"}, {"m", Map{{"g", "Male"}}}, {"n", 1}});
+    put("b", {{"s", "active"}, {"m", Map{{"g", "Female"}}}, {"n", 1.0}});
+    put("c", {{"s", "hidden"}, {"m", Map{{"g", "Male"}}}, {"n", 1}});
+    put("d", {{"s", "active"}});
+    const auto where = [&](std::vector<EqualityFilter> filters) {
+        return ids(Query{.collection = collection("Things"), .equalities = std::move(filters)});
+    };
+    EXPECT_EQ(where({{field("s"), "active"}}), (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(where({{field("s"), "active"}, {field("m.g"), "Male"}}), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(where({{field("n"), 1.0}}), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(where({{field("s"), "active"}, {field("s"), "hidden"}}), (std::vector<std::string>{}));
+    EXPECT_EQ(where({{field("m"), Map{{"g", "Male"}}}}), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(where({{field("s"), 1}}), (std::vector<std::string>{}));
+}
+
+TEST_F(DocumentQueries, QueriesStayInTheirCollection) {
+    put("a", {{"v", 1}});
+    store->set(document("Other/a"), {{"v", 1}});
+    store->set(document("Things/a/Things/b"), {{"v", 1}});
+    EXPECT_EQ(ids(ordered("v")), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(ids(Query{.collection = collection("Things/a/Things"), .orderBy = {{field("v")}}}),
+              (std::vector<std::string>{"b"}));
+}
+
+struct CursorCase {
+    const char *name;
+    const char *after; // id of the start-after document
+    Direction direction;
+    std::optional<std::int64_t> limit;
+    std::vector<std::string> expected;
+};
+
+class Cursors : public DocumentQueries, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(Cursors, StartAfterTheDocumentsPosition) {
+    put("a", {{"v", 10}});
+    put("b", {{"v", 20}});
+    put("c", {{"v", 20}});
+    put("d", {{"v", 30}});
+    put("outside", {{"v", 25}, {"hidden", true}});
+    Query query{.collection = collection("Things"),
+                .equalities = {{field("hidden"), false}},
+                .orderBy = {{field("v"), GetParam().direction}},
+                .limit = GetParam().limit};
+    for (const char *id : {"a", "b", "c", "d"})
+        store->update(collection("Things").document(id), {{field("hidden"), false}});
+    query.startAfter = store->get(collection("Things").document(GetParam().after));
+    EXPECT_EQ(ids(query), GetParam().expected);
+    query.limit.reset();
+    EXPECT_EQ(store->count(query), static_cast<std::int64_t>(ids(query).size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cursors,
+    ::testing::Values(CursorCase{"AfterFirst", "a", Direction::Ascending, {}, {"b", "c", "d"}},
+                      CursorCase{"AfterLast", "d", Direction::Ascending, {}, {}},
+                      CursorCase{"WithinATie", "b", Direction::Ascending, {}, {"c", "d"}},
+                      CursorCase{"WithLimit", "a", Direction::Ascending, 2, {"b", "c"}},
+                      CursorCase{"DescendingAfterFirst", "d", Direction::Descending, {}, {"c", "b", "a"}},
+                      CursorCase{"DescendingAfterLast", "a", Direction::Descending, {}, {}},
+                      // The cursor need not match the filters: its position counts.
+                      CursorCase{"AfterANonMatchingDocument", "outside", Direction::Ascending, {}, {"d"}},
+                      CursorCase{
+                          "DescendingAfterANonMatchingDocument", "outside", Direction::Descending, 1, {"c"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentQueries, LimitsAndCounts) {
+    for (int i = 0; i < 30; ++i)
+        store->add(collection("Things"), {{"s", i % 3 == 0 ? "x" : "y"}, {"v", i}});
+    Query query{
+        .collection = collection("Things"), .equalities = {{field("s"), "x"}}, .orderBy = {{field("v")}}};
+    EXPECT_EQ(store->count(query), 10);
+    query.limit = 4;
+    EXPECT_EQ(store->query(query).size(), 4u);
+    EXPECT_EQ(store->count(query), 4);
+    query.limit = 0;
+    EXPECT_TRUE(store->query(query).empty());
+    EXPECT_EQ(store->count(Query{.collection = collection("Things")}), 30);
+    EXPECT_EQ(store->count(Query{.collection = collection("Nothing")}), 0);
+}
+
+struct BadQuery {
+    const char *name;
+    std::function<Query(DocumentStore &)> make;
+};
+
+class BadQueries : public DocumentQueries, public ::testing::WithParamInterface<BadQuery> {};
+
+TEST_P(BadQueries, FailClearly) {
+    store->set(document("Things/a"), {{"v", 1}});
+    store->set(document("Other/a"), {{"v", 1}});
+    const Query query = GetParam().make(*store);
+    for (const bool counting : {false, true}) {
+        try {
+            counting ? (void)store->count(query) : (void)store->query(query);
+            FAIL() << "no error";
+        } catch (const StoreError &error) {
+            EXPECT_EQ(error.code(), StoreError::Code::InvalidArgument) << error.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadQueries,
+    ::testing::Values(BadQuery{"CursorFromAnotherCollection",
+                               [](DocumentStore &s) {
+                                   return Query{.collection = CollectionPath::parse("Things"),
+                                                .orderBy = {{FieldPath::parse("v")}},
+                                                .startAfter = s.get(DocumentPath::parse("Other/a"))};
+                               }},
+                      BadQuery{"CursorOfAMissingDocument",
+                               [](DocumentStore &s) {
+                                   return Query{.collection = CollectionPath::parse("Things"),
+                                                .orderBy = {{FieldPath::parse("v")}},
+                                                .startAfter = s.get(DocumentPath::parse("Things/none"))};
+                               }},
+                      BadQuery{"CursorWithoutTheOrderField",
+                               [](DocumentStore &s) {
+                                   return Query{.collection = CollectionPath::parse("Things"),
+                                                .orderBy = {{FieldPath::parse("w")}},
+                                                .startAfter = s.get(DocumentPath::parse("Things/a"))};
+                               }},
+                      BadQuery{"SentinelInAFilter",
+                               [](DocumentStore &) {
+                                   return Query{.collection = CollectionPath::parse("Things"),
+                                                .equalities = {{FieldPath::parse("v"), ServerTimestamp{}}}};
+                               }},
+                      BadQuery{"QuoteInAFieldPath",
+                               [](DocumentStore &) {
+                                   return Query{.collection = CollectionPath::parse("Things"),
+                                                .orderBy = {{FieldPath::parse("it's")}}};
+                               }},
+                      BadQuery{"NegativeLimit",
+                               [](DocumentStore &) {
+                                   return Query{.collection = CollectionPath::parse("Things"), .limit = -1};
+                               }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Documents written at the sqlite3 prompt (as a deployment does for its settings) are found by queries.
+TEST_F(DocumentQueries, WritesFromOutsideTheStoreAreQueried) {
+    put("a", {{"isAdmin", false}, {"v", 1}});
+    const Query admins{.collection = collection("Things"), .equalities = {{field("isAdmin"), true}}};
+    std::vector<std::size_t> watched;
+    auto watch = store->watch(admins, [&](const auto &results) { watched.push_back(results.size()); });
+    store->pollChanges();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(store->file().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db,
+                     "UPDATE documents SET data = json_set(data, '$.isAdmin', json('true')) "
+                     "WHERE collection = 'Things' AND id = 'a';"
+                     "INSERT INTO documents(collection, id, data) VALUES ('Things', 'b', "
+                     "'{\"isAdmin\": true, \"when\": {\"$timestamp\": {\"seconds\": 5, \"nanos\": 0}}}')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(ids(admins), (std::vector<std::string>{"a", "b"}));
+    store->pollChanges();
+    EXPECT_EQ(watched, (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(store->get(document("Things/b")).data.at("when"), Value(Timestamp{5, 0}));
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "store_fixture.h"
+
+#include <regex>
+
+using namespace vemora::backend;
+
+namespace {
+
+using FieldChanges = std::vector<std::pair<FieldPath, Value>>;
+
+class DocumentWrites : public StoreTest {};
+
+TEST_F(DocumentWrites, AddGivesATwentyCharacterIdAndStoresEveryType) {
+    const Map data{{"null", nullptr},
+                   {"bool", true},
+                   {"int", 7},
+                   {"double", 7.0},
+                   {"text", "Thai ภาษาไทย \"quoted\" \\ \n"},
+                   {"when", Timestamp{1700000000, 123456789}},
+                   {"where", GeoPoint{13.75, 100.5}},
+                   {"list", List{1, "two", List{3.5}}},
+                   {"map", Map{{"$dollar", 1}, {"nested", Map{{"deep", false}}}}}};
+    const DocumentPath path = store->add(collection("Users"), data);
+    EXPECT_TRUE(std::regex_match(path.id(), std::regex("[A-Za-z0-9]{20}"))) << path.id();
+    EXPECT_EQ(path.parent().str(), "Users");
+
+    DocumentStore reopened(folder);
+    const DocumentSnapshot read = reopened.get(path);
+    ASSERT_TRUE(read.exists);
+    EXPECT_EQ(read.data, data);
+    EXPECT_TRUE(read.data.at("int").is<std::int64_t>());
+    EXPECT_TRUE(read.data.at("double").is<double>());
+}
+
+TEST_F(DocumentWrites, MissingDocumentReadsAsNotExisting) {
+    const DocumentSnapshot read = store->get(document("Users/nobody/Sub/none"));
+    EXPECT_FALSE(read.exists);
+    EXPECT_TRUE(read.data.empty());
+    EXPECT_EQ(read.id(), "none");
+}
+
+TEST_F(DocumentWrites, SetReplacesTheWholeDocumentAndRemoveIsIdempotent) {
+    const DocumentPath path = document("AppInfo/settings");
+    store->set(path, {{"a", 1}, {"b", 2}});
+    store->set(path, {{"c", 3}});
+    EXPECT_EQ(store->get(path).data, (Map{{"c", 3}}));
+    store->remove(path);
+    EXPECT_FALSE(store->get(path).exists);
+    EXPECT_NO_THROW(store->remove(path));
+}
+
+TEST_F(DocumentWrites, UpdateOfAMissingDocumentFailsAndCreatesNothing) {
+    const DocumentPath path = document("Users/nobody");
+    try {
+        store->update(path, {{field("a"), 1}});
+        FAIL() << "no error";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::NotFound);
+    }
+    EXPECT_FALSE(store->get(path).exists);
+}
+
+struct UpdateCase {
+    const char *name;
+    Map before;
+    FieldChanges changes;
+    Map after;
+};
+
+class DocumentUpdates : public StoreTest, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(DocumentUpdates, GiveTheExpectedData) {
+    const DocumentPath path = document("Users/u");
+    store->set(path, GetParam().before);
+    store->update(path, GetParam().changes);
+    EXPECT_EQ(store->get(path).data, GetParam().after);
+}
+
+const Map gallery{{"user_gallery", Map{{"image_0", "a"}, {"image_1", "b"}}}, {"keep", 1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocumentUpdates,
+    ::testing::Values(UpdateCase{"DottedPathIntoExistingMap",
+                                 gallery,
+                                 {{FieldPath::parse("user_gallery.image_1"), "c"}},
+                                 {{"user_gallery", Map{{"image_0", "a"}, {"image_1", "c"}}}, {"keep", 1}}},
+                      UpdateCase{"DottedPathCreatesIntermediateMaps",
+                                 {{"keep", 1}},
+                                 {{FieldPath::parse("user_settings.user_hide_location"), true}},
+                                 {{"keep", 1}, {"user_settings", Map{{"user_hide_location", true}}}}},
+                      UpdateCase{"DottedPathThroughANonMapReplacesIt",
+                                 {{"a", 5}},
+                                 {{FieldPath::parse("a.b.c"), 1}},
+                                 {{"a", Map{{"b", Map{{"c", 1}}}}}}},
+                      UpdateCase{"TopLevelReplacesAWholeMap",
+                                 gallery,
+                                 {{FieldPath::parse("user_gallery"), Map{}}},
+                                 {{"user_gallery", Map{}}, {"keep", 1}}},
+                      UpdateCase{"FieldDeleteNested",
+                                 gallery,
+                                 {{FieldPath::parse("user_gallery.image_0"), FieldDelete{}}},
+                                 {{"user_gallery", Map{{"image_1", "b"}}}, {"keep", 1}}},
+                      UpdateCase{"FieldDeleteOfAMissingFieldChangesNothing",
+                                 gallery,
+                                 {{FieldPath::parse("nothing.here"), FieldDelete{}}},
+                                 gallery},
+                      UpdateCase{"IncrementOfAMissingFieldStaysAnInteger",
+                                 {},
+                                 {{FieldPath::parse("user_total_likes"), Increment{std::int64_t{1}}}},
+                                 {{"user_total_likes", 1}}},
+                      UpdateCase{"IncrementDownward",
+                                 {{"n", 5}},
+                                 {{FieldPath::parse("n"), Increment{std::int64_t{-1}}}},
+                                 {{"n", 4}}},
+                      UpdateCase{"IncrementOfADoubleGivesADouble",
+                                 {{"n", 1.5}},
+                                 {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
+                                 {{"n", 2.5}}},
+                      UpdateCase{"DoubleIncrementOfAnIntegerGivesADouble",
+                                 {{"n", 1}},
+                                 {{FieldPath::parse("n"), Increment{0.5}}},
+                                 {{"n", 1.5}}},
+                      UpdateCase{"IncrementOfTextCountsFromZero",
+                                 {{"n", "x"}},
+                                 {{FieldPath::parse("n"), Increment{std::int64_t{3}}}},
+                                 {{"n", 3}}},
+                      UpdateCase{"IncrementSaturates",
+                                 {{"n", std::numeric_limits<std::int64_t>::max()}},
+                                 {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
+                                 {{"n", std::numeric_limits<std::int64_t>::max()}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentWrites, ServerTimestampsBecomeTheCommitTime) {
+    const Timestamp before = Timestamp::now();
+    const DocumentPath path = store->add(
+        collection("Rooms"), {{"created_at", ServerTimestamp{}}, {"nested", Map{{"at", ServerTimestamp{}}}}});
+    store->update(path, {{field("updated_at"), ServerTimestamp{}}});
+    const Timestamp after = Timestamp::now();
+    const Map data = store->get(path).data;
+    for (const Value *stamp :
+         {&data.at("created_at"), &data.at("nested").get<Map>().at("at"), &data.at("updated_at")}) {
+        ASSERT_TRUE(stamp->is<Timestamp>());
+        EXPECT_GE(stamp->get<Timestamp>(), before);
+        EXPECT_LE(stamp->get<Timestamp>(), after);
+    }
+}
+
+TEST_F(DocumentWrites, IncrementInASetStartsFromZero) {
+    store->set(document("Users/u"), {{"n", Increment{std::int64_t{2}}}});
+    EXPECT_EQ(store->get(document("Users/u")).data, (Map{{"n", 2}}));
+}
+
+// Each bad write fails with invalid-argument and leaves the stored document as it was.
+struct BadWrite {
+    const char *name;
+    std::function<void(DocumentStore &)> write;
+};
+
+class BadWrites : public StoreTest, public ::testing::WithParamInterface<BadWrite> {};
+
+TEST_P(BadWrites, FailClearlyAndWriteNothing) {
+    const DocumentPath path = document("Users/u");
+    store->set(path, {{"keep", 1}});
+    try {
+        GetParam().write(*store);
+        FAIL() << "no error";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::InvalidArgument) << error.what();
+        EXPECT_FALSE(std::string(error.what()).empty());
+    }
+    EXPECT_EQ(store->get(path).data, (Map{{"keep", 1}}));
+    EXPECT_EQ(store->count(Query{.collection = CollectionPath::parse("Users")}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadWrites,
+    ::testing::Values(
+        BadWrite{"EmptySegment", [](DocumentStore &) { DocumentPath::parse("Users//u"); }},
+        BadWrite{"DotDot", [](DocumentStore &) { DocumentPath::parse("Users/.."); }},
+        BadWrite{"DocumentPathAsCollection", [](DocumentStore &) { CollectionPath::parse("Users/u"); }},
+        BadWrite{"CollectionPathAsDocument", [](DocumentStore &) { DocumentPath::parse("Users"); }},
+        BadWrite{"LeadingSlash", [](DocumentStore &) { DocumentPath::parse("/Users/u"); }},
+        BadWrite{"EmptyFieldSegment", [](DocumentStore &) { FieldPath::parse("user_settings..x"); }},
+        BadWrite{"EmptyFieldPath", [](DocumentStore &) { FieldPath::parse(""); }},
+        BadWrite{"NotFiniteDouble",
+                 [](DocumentStore &s) {
+                     s.set(DocumentPath::parse("Users/u"), {{"x", std::nan("")}});
+                 }},
+        BadWrite{"TextNotUtf8",
+                 [](DocumentStore &s) {
+                     s.set(DocumentPath::parse("Users/u"), {{"x", "\xff\xfe"}});
+                 }},
+        BadWrite{"EmptyKey",
+                 [](DocumentStore &s) {
+                     s.set(DocumentPath::parse("Users/u"), {{"", 1}});
+                 }},
+        BadWrite{"TimestampNanosOutOfRange",
+                 [](DocumentStore &s) {
+                     s.set(DocumentPath::parse("Users/u"), {{"x", Timestamp{0, 1'000'000'000}}});
+                 }},
+        BadWrite{"GeoPointOutOfRange",
+                 [](DocumentStore &s) {
+                     s.set(DocumentPath::parse("Users/u"), {{"x", GeoPoint{91, 0}}});
+                 }},
+        BadWrite{"FieldDeleteInSet",
+                 [](DocumentStore &s) {
+                     s.set(DocumentPath::parse("Users/u"), {{"x", FieldDelete{}}});
+                 }},
+        BadWrite{"FieldDeleteNestedInUpdate",
+                 [](DocumentStore &s) {
+                     s.update(DocumentPath::parse("Users/u"),
+                              {{FieldPath::parse("a"), Map{{"b", FieldDelete{}}}}});
+                 }},
+        BadWrite{"SentinelInList",
+                 [](DocumentStore &s) {
+                     s.add(CollectionPath::parse("Users"), {{"x", List{ServerTimestamp{}}}});
+                 }},
+        BadWrite{"OverlappingUpdatePaths",
+                 [](DocumentStore &s) {
+                     s.update(DocumentPath::parse("Users/u"),
+                              {{FieldPath::parse("a"), 1}, {FieldPath::parse("a.b"), 2}});
+                 }},
+        BadWrite{"UpdateNamingNothing",
+                 [](DocumentStore &s) { s.update(DocumentPath::parse("Users/u"), {}); }},
+        BadWrite{"UnsupportedValueInUpdate",
+                 [](DocumentStore &s) {
+                     s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("keep"), std::nan("")}});
+                 }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "tests/cloud/cloud_fixture.h"
+
+#include "app/platform/deployment_settings.h"
+#include "host/services/auth_plugin.h"
+#include "host/services/cloud_core_plugin.h"
+#include "host/services/cloud_messaging_plugin.h"
+#include "host/services/crash_reporting_plugin.h"
+#include "host/services/document_database_plugin.h"
+#include "host/services/storage_plugin.h"
+#include "tests/support/blocking_wait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace vemora::testing {
+
+std::unique_ptr<engine::PluginRegistry> registerCloudServices() {
+    auto registry = std::make_unique<engine::PluginRegistry>();
+    DocumentDatabasePlugin::registerWithRegistrar(registry->registrarForPlugin("DocumentDatabasePlugin"));
+    AuthPlugin::registerWithRegistrar(registry->registrarForPlugin("AuthPlugin"));
+    CloudCorePlugin::registerWithRegistrar(registry->registrarForPlugin("CloudCorePlugin"));
+    CrashReportingPlugin::registerWithRegistrar(registry->registrarForPlugin("CrashReportingPlugin"));
+    CloudMessagingPlugin::registerWithRegistrar(registry->registrarForPlugin("CloudMessagingPlugin"));
+    StoragePlugin::registerWithRegistrar(registry->registrarForPlugin("StoragePlugin"));
+    return registry;
+}
+
+CloudOptions optionsFor(const QString &folder) {
+    CloudOptions options = DeploymentSettings::cloudOptions();
+    options.cloudFolder = folder;
+    return options;
+}
+
+bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && elapsed.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return done();
+}
+
+void CloudTest::SetUp() {
+    ASSERT_TRUE(cloudDir_.isValid());
+    registry_ = registerCloudServices();
+    blockingWait(CloudApp::initializeApp(optionsFor(cloudDir_.path())));
+}
+
+} // namespace vemora::testing

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/platform/cloud_app.h"
+#include "engine/plugin_registry.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable failure messages for the texts the tests compare.
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace vemora::testing {
+
+// Registers the six cloud services afresh: the process has no cloud app until initializeApp.
+std::unique_ptr<engine::PluginRegistry> registerCloudServices();
+
+// The deployment's options with the backend in `folder`.
+CloudOptions optionsFor(const QString &folder);
+
+// Runs the event loop until `done` holds or `timeoutMs` has passed; gives `done()`.
+bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Every test starts with fresh services and a started cloud app in its own temporary cloud folder.
+class CloudTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    QTemporaryDir cloudDir_;
+    std::unique_ptr<engine::PluginRegistry> registry_;
+};
+
+} // namespace vemora::testing
