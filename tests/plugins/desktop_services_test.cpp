@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -139,13 +140,11 @@ TEST_F(DesktopServicesTest, ChoosingAFileInThePanelGivesItsPath) {
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    whenShown("fileSelectorDialog", [&picture](QWidget *w) {
-        auto *dialog = static_cast<QFileDialog *>(w);
-        dialog->selectFile(picture);
-        QPushButton *open = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
-        // The panel reads the folder in the background and enables Open once it knows the file.
-        QTest::qWaitFor([open] { return open->isEnabled(); });
-        QTest::mouseClick(open, Qt::LeftButton);
+    whenShown("fileSelectorDialog", [&picture](QWidget *dialog) {
+        // As a member would: type the file's path into the name field and press Enter.
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QTest::keyClicks(name, picture);
+        QTest::keyClick(name, Qt::Key_Return);
     });
     EXPECT_EQ(blockingWait(FileSelector::openFile("Images", FileSelector::kImageExtensions)), picture);
 }

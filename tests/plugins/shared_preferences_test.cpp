@@ -63,8 +63,19 @@ TEST_F(SharedPreferencesTest, ACorruptFileIsReplacedNotFatal) {
     corrupt.write("{\"userLogin\": {\"type\": \"string\", \"val");
     corrupt.close();
 
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
     blockingWait(prefs->reload());
+    qInstallMessageHandler(previous);
     EXPECT_FALSE(prefs->containsKey("userLogin"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(file())) << warnings.first().toStdString();
+
     blockingWait(prefs->setString("language", "kh"));
     blockingWait(prefs->reload());
     EXPECT_EQ(prefs->getString("language"), "kh");
