@@ -1,0 +1,25 @@
+#include "app/models/app_model.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+AppModel *AppModel::_appModel = nullptr;
+
+AppModel &AppModel::instance() {
+    if (!_appModel)
+        _appModel = new AppModel;
+    return *_appModel;
+}
+
+const AppInfo &AppModel::appInfo() const {
+    if (!appInfo_)
+        throw std::logic_error("The application settings have not been loaded");
+    return *appInfo_;
+}
+
+void AppModel::setAppInfo(const QVariantMap &map) {
+    appInfo_ = AppInfo::fromDocument(map);
+    notifyListeners();
+    qDebug().noquote() << "AppInfo object -> updated!";
+}

@@ -1,0 +1,188 @@
+#include "app/models/user_model.h"
+
+#include "app/datas/document_fields.h"
+#include "app/datas/user_keys.h"
+#include "app/helpers/pin_session_helper.h"
+#include "app/platform/cloud_auth.h"
+#include "app/platform/cloud_storage.h"
+#include "app/platform/crash_reporter.h"
+#include "app/platform/document_database.h"
+#include "app/platform/shared_preferences.h"
+#include "app/toolkit/async.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+using namespace UserKeys;
+using vemora::toolkit::unawaited;
+
+UserModel *UserModel::_userModel = nullptr;
+
+UserModel &UserModel::instance() {
+    if (!_userModel)
+        _userModel = new UserModel;
+    return *_userModel;
+}
+
+void UserModel::init() {
+    auth = &CloudAuth::instance();
+    database = &DocumentDatabase::instance();
+    storage = &CloudStorage::instance();
+}
+
+User &UserModel::user() {
+    if (!user_)
+        throw std::logic_error("No member is signed in");
+    return *user_;
+}
+
+DocumentDatabase &UserModel::db() const {
+    if (!database)
+        throw std::logic_error("The member model has no document database before init");
+    return *database;
+}
+
+CloudStorage &UserModel::objectStore() const {
+    if (!storage)
+        throw std::logic_error("The member model has no object store before init");
+    return *storage;
+}
+
+DocumentReference UserModel::userDocument(const QString &userId) const {
+    return db().collection(kCollection).doc(userId);
+}
+
+QCoro::Task<DocumentSnapshot> UserModel::getUser(QString userId) {
+    co_return co_await userDocument(userId).get();
+}
+
+QCoro::Task<User> UserModel::getUserObject(QString userId) {
+    const DocumentSnapshot snapshot = co_await getUser(userId);
+    if (!snapshot.exists())
+        throw std::runtime_error(QStringLiteral("User document %1 has no data").arg(userId).toStdString());
+    co_return User::fromDocument(snapshot.data());
+}
+
+void UserModel::updateUserObject(const QVariantMap &map) {
+    user_ = User::fromDocument(map);
+    // A map without a text phone number fails this write alone; the preference keeps its value.
+    unawaited([](DocumentFields fields) -> QCoro::Task<> {
+        const QString phone = fields.text(kPhoneNumber);
+        SharedPreferences *preferences = co_await SharedPreferences::getInstance();
+        co_await preferences->setString(kUserLoginKey, phone);
+    }(DocumentFields(map)));
+    notifyListeners();
+}
+
+QCoro::Task<std::optional<DocumentSnapshot>> UserModel::getUserByPhone(QString phone, Callback onNoPin,
+                                                                       Callback onNotFound,
+                                                                       DataCallback onHasPin,
+                                                                       std::optional<QString> email) {
+    const QList<DocumentSnapshot> found =
+        co_await db().collection(kCollection).where(kPhoneNumber, phone).get();
+    if (found.isEmpty()) {
+        onNotFound();
+        co_return std::nullopt;
+    }
+    const DocumentSnapshot &first = found.first();
+    updateUserObject(first.data());
+    // Each phone look-up starts a new sign-in: an e-mail held for an earlier one is dropped.
+    pendingEmail.reset();
+    if (email)
+        pendingEmail = PendingEmail{*email, user_->userId};
+    if (DocumentFields(first.data()).textOr(kPin).isEmpty())
+        onNoPin();
+    else
+        onHasPin(first.data());
+    co_return first;
+}
+
+QCoro::Task<std::optional<DocumentSnapshot>> UserModel::findUser(QString key, QString value, Callback onFound,
+                                                                 Callback onNotFound) {
+    const QList<DocumentSnapshot> found = co_await db().collection(kCollection).where(key, value).get();
+    if (found.isEmpty()) {
+        onNotFound();
+        co_return std::nullopt;
+    }
+    updateUserObject(found.first().data());
+    onFound();
+    co_return found.first();
+}
+
+QCoro::Task<std::optional<DocumentSnapshot>> UserModel::getUserByEmail(QString email, Callback onFound,
+                                                                       Callback onNotFound) {
+    return findUser(kEmail, std::move(email), std::move(onFound), std::move(onNotFound));
+}
+
+QCoro::Task<std::optional<DocumentSnapshot>> UserModel::getUserByAppleID(QString appleId, Callback onFound,
+                                                                         Callback onNotFound) {
+    return findUser(kAppleId, std::move(appleId), std::move(onFound), std::move(onNotFound));
+}
+
+QCoro::Task<> UserModel::authUserAccount(Callback onBlocked, Callback onHome, Callback onNotRegistered,
+                                         Callback onNeedLocation) {
+    const DocumentSnapshot snapshot = co_await getUser(user().userId);
+    if (!snapshot.exists()) {
+        qDebug().noquote() << "firebaseUser does not exists";
+        onNotRegistered();
+        co_return;
+    }
+    if (snapshot.data().value(kStatus) == QLatin1String(kStatusBlocked)) {
+        onBlocked();
+        co_return;
+    }
+    updateUserObject(snapshot.data());
+    updateUserDeviceInfo();
+
+    const std::optional<QVariantMap> &settings = user_->userSettings;
+    const QVariant hideLocation = settings ? settings->value(kHideLocation) : QVariant();
+    if (!hideLocation.isValid() || hideLocation.metaType().id() == QMetaType::Nullptr) {
+        onNeedLocation();
+        co_return;
+    }
+    if (hideLocation.metaType().id() == QMetaType::Bool && !hideLocation.toBool()) {
+        updateUserLocation(
+            false, [] { qDebug().noquote() << "authUserAccount() -> failed to update location"; },
+            [] { qDebug().noquote() << "authUserAccount() -> location updated successfully"; });
+    }
+    onHome();
+}
+
+void UserModel::updateUserDeviceInfo() {
+    updateUserData({{kDeviceModel, QStringLiteral("Unknown")}, {kPlatform, QStringLiteral("macos")}},
+                   user().userId);
+}
+
+QCoro::Task<> UserModel::signOut() {
+    try {
+        const QString userId = user().userId;
+        co_await PinSessionHelper::clearSession(userId);
+        if (auth)
+            co_await auth->signOut();
+        notifyListeners();
+        unawaited([]() -> QCoro::Task<> {
+            SharedPreferences *preferences = co_await SharedPreferences::getInstance();
+            co_await preferences->remove(kUserLoginKey);
+        }());
+        pendingEmail.reset();
+        qDebug().noquote() << "signOut() -> success";
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qDebug().noquote() << text;
+        unawaited(CrashReporter::instance().recordError(text, QString::fromLatin1(Q_FUNC_INFO),
+                                                        QStringLiteral("sign_out")));
+    }
+}
+
+DocumentReference UserModel::getUserStream() {
+    DocumentReference member = userDocument(user().userId);
+    // Replacing the subscription cancels the earlier one.
+    userSubscription =
+        member.snapshots([](const DocumentSnapshot &) {}, [](const engine::PlatformException &) {});
+    return member;
+}
+
+void UserModel::disposeUserStream() {
+    userSubscription.cancel();
+}

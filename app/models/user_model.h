@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/datas/user.h"
+#include "app/platform/document_reference.h"
+#include "app/platform/document_snapshot.h"
+#include "app/platform/query.h"
+#include "app/plugins/geo/geo_factory.h"
+#include "app/toolkit/observable_model.h"
+#include "engine/event_channel.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class CloudAuth;
+class CloudStorage;
+class DocumentDatabase;
+
+// The signed-in member, shared by every screen; one per process, never freed. It alone finds members
+// by phone number, e-mail or Apple ID, decides where a found member goes next, writes the member's
+// document and keeps the PIN.
+class UserModel : public vemora::toolkit::ObservableModel {
+    Q_OBJECT
+public:
+    using Callback = std::function<void()>;
+    using DataCallback = std::function<void(const QVariantMap &data)>;
+
+    // Picture folders of the object store.
+    static constexpr char kProfilesFolder[] = "uploads/users/profiles";
+    static constexpr char kGalleryFolder[] = "uploads/users/gallery";
+    static constexpr char kMessagesFolder[] = "uploads/messages";
+    static constexpr char kAnnouncementsFolder[] = "uploads/announcements";
+    // The device preference that names the signed-in member by phone number.
+    static constexpr char kUserLoginKey[] = "userLogin";
+
+    static UserModel &instance();
+
+    // Takes the default cloud app's services; called once, after the cloud app has started.
+    void init();
+
+    // Throws std::logic_error while no member is held. Only the screens that store
+    // `user_hide_location` change the held record, in its settings map.
+    User &user();
+    bool isLoading() const { return isLoading_; }
+
+    // Look-ups, account check and sign-out.
+    QCoro::Task<DocumentSnapshot> getUser(QString userId);
+    QCoro::Task<User> getUserObject(QString userId);
+    QCoro::Task<std::optional<DocumentSnapshot>> getUserByPhone(QString phone, Callback onNoPin,
+                                                                Callback onNotFound, DataCallback onHasPin,
+                                                                std::optional<QString> email = {});
+    QCoro::Task<std::optional<DocumentSnapshot>> getUserByEmail(QString email, Callback onFound,
+                                                                Callback onNotFound);
+    QCoro::Task<std::optional<DocumentSnapshot>> getUserByAppleID(QString appleId, Callback onFound,
+                                                                  Callback onNotFound);
+    void updateUserObject(const QVariantMap &map);
+    QCoro::Task<> authUserAccount(Callback onBlocked, Callback onHome, Callback onNotRegistered,
+                                  Callback onNeedLocation);
+    void updateUserDeviceInfo();
+    QCoro::Task<> signOut();
+    // The held member's document, to listen to; the model keeps one idle subscription of its own.
+    DocumentReference getUserStream();
+    void disposeUserStream();
+
+    // Sign-up, profile, pictures and location.
+    // Starts the update and returns; its failure goes to the uncaught-error hook.
+    void updateUserData(const QVariantMap &map, const QString &userId);
+    QCoro::Task<QString> uploadFile(QString file, QString folder, QString userId);
+    QCoro::Task<> signUp(Callback onSuccess, QString bio, int birthDay, int birthMonth, int birthYear,
+                         QString fullname, QString gender, QString jobTitle, QString phoneNumber,
+                         QString photoFile, QString school);
+    // Throws std::invalid_argument for a number shorter than the code.
+    static QString createReferralCode(const QString &phoneNumber);
+    QCoro::Task<> updateProfileImage(QString file, QString oldUrl, QString type, int index = 0);
+    void updateProfile(const Callback &onSuccess, const QString &bio, const QString &gender,
+                       const QString &jobTitle, const QString &school);
+    QCoro::Task<> deleteGalleryImage(QString url, int index);
+    QStringList getUserProfileImages(const User &user) const;
+    QCoro::Task<> flagUserProfile(QString userId, QString reason);
+    // This build writes a fixed place whatever `flag` says and never fails.
+    void updateUserLocation(bool flag, const Callback &onFail, const Callback &onSuccess);
+    Query filterUserGender(const Query &query);
+    static int calculateUserAge(const QDate &birthDate);
+    void checkUserMaxDistance();
+
+    // PIN.
+    static QString getPinHash(const QString &pin);
+    QCoro::Task<> signInWithPIN(Callback onOk, QString pin, Callback onFail, QString storedHash);
+    QCoro::Task<> setPIN(QString pin, Callback onError, Callback onOk);
+
+private:
+    // An e-mail to link to the member it was asked for, once that member has proven the account.
+    struct PendingEmail {
+        QString email;
+        QString userId;
+    };
+
+    UserModel() = default;
+
+    // The services taken by init; throw std::logic_error before it.
+    DocumentDatabase &db() const;
+    CloudStorage &objectStore() const;
+    DocumentReference userDocument(const QString &userId) const;
+    QCoro::Task<std::optional<DocumentSnapshot>> findUser(QString key, QString value, Callback onFound,
+                                                          Callback onNotFound);
+    // Writes the pending e-mail of the held member, if any, and forgets it.
+    void linkPendingEmail();
+    // Removes what a failed sign-up had already stored.
+    QCoro::Task<> removePartialSignUp(QString userId, QString photoUrl);
+
+    static UserModel *_userModel;
+
+    CloudAuth *auth = nullptr;
+    DocumentDatabase *database = nullptr;
+    CloudStorage *storage = nullptr;
+    GeoFactory geoFactory;
+    std::optional<User> user_;
+    bool isLoading_ = false;
+    engine::EventSubscription userSubscription;
+    std::optional<PendingEmail> pendingEmail;
+};

@@ -1,0 +1,149 @@
+#include "app/datas/document_fields.h"
+#include "app/datas/user_keys.h"
+#include "app/models/app_model.h"
+#include "app/models/user_model.h"
+#include "app/platform/cloud_storage.h"
+#include "app/platform/crash_reporter.h"
+#include "app/platform/document_database.h"
+#include "app/platform/field_value.h"
+#include "app/toolkit/async.h"
+
+#include <QDebug>
+
+using namespace UserKeys;
+using vemora::toolkit::unawaited;
+
+namespace {
+
+constexpr char kProfileType[] = "profile";
+
+QString galleryPath(int index) {
+    return QStringLiteral("%1.%2%3").arg(kGallery, kGalleryImagePrefix).arg(index);
+}
+
+// Documents are built outside the coroutines: GCC 12 rejects character arrays in braced initialisers
+// inside a coroutine body.
+QVariantMap flagDocument(const QString &userId, const QString &reason, const QString &flaggedBy) {
+    return {{QStringLiteral("flagged_user_id"), userId},
+            {QStringLiteral("flag_reason"), reason},
+            {QStringLiteral("flagged_by_user_id"), flaggedBy},
+            {QStringLiteral("timestamp"), FieldValue::serverTimestamp()}};
+}
+
+QVariantMap statusUpdate(const char *status) {
+    return {{kStatus, QString::fromLatin1(status)}};
+}
+
+} // namespace
+
+void UserModel::updateUserData(const QVariantMap &map, const QString &userId) {
+    unawaited(userDocument(userId).update(map));
+}
+
+QCoro::Task<> UserModel::updateProfileImage(QString file, QString oldUrl, QString type, int index) {
+    const bool isProfile = type == QLatin1String(kProfileType);
+    const QString userId = user().userId;
+    const QString folder = isProfile ? kProfilesFolder : kGalleryFolder;
+    const QString url = co_await uploadFile(file, folder, userId);
+    const QString field = isProfile ? QString(kPhotoLink) : galleryPath(index);
+    updateUserData({{field, url}}, userId);
+    // The old picture goes only once the new one is in place, so a failure never leaves the member
+    // without a picture; a picture that cannot be deleted is merely left behind.
+    if (oldUrl.isEmpty())
+        co_return;
+    try {
+        co_await objectStore().refFromURL(oldUrl).remove();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "updateProfileImage() -> error: " + QString::fromUtf8(error.what());
+    }
+}
+
+void UserModel::updateProfile(const Callback &onSuccess, const QString &bio, const QString &gender,
+                              const QString &jobTitle, const QString &school) {
+    try {
+        updateUserData({{kSchool, school}, {kJobTitle, jobTitle}, {kBio, bio}, {kGender, gender}},
+                       user().userId);
+    } catch (const std::exception &error) {
+        unawaited(CrashReporter::instance().recordError(QString::fromUtf8(error.what()),
+                                                        QString::fromLatin1(Q_FUNC_INFO),
+                                                        QStringLiteral("update_profile")));
+        isLoading_ = false;
+        notifyListeners();
+        qDebug().noquote() << "updateProfile() -> error";
+        return;
+    }
+    isLoading_ = false;
+    notifyListeners();
+    qDebug().noquote() << "updateProfile() -> success";
+    onSuccess();
+}
+
+QCoro::Task<> UserModel::deleteGalleryImage(QString url, int index) {
+    const QString userId = user().userId;
+    co_await objectStore().refFromURL(url).remove();
+    updateUserData({{galleryPath(index), FieldValue::deleteField()}}, userId);
+}
+
+QStringList UserModel::getUserProfileImages(const User &user) const {
+    QStringList images{user.userPhotoLink};
+    for (auto it = user.userGallery.cbegin(); it != user.userGallery.cend(); ++it) {
+        if (it->metaType().id() != QMetaType::QString)
+            throw FieldTypeError(QStringLiteral("%1.%2").arg(kGallery, it.key()), QStringLiteral("text"));
+        images.append(it->toString());
+    }
+    qDebug().noquote() << "Profile Gallery list: " + QString::number(images.size());
+    return images;
+}
+
+QCoro::Task<> UserModel::flagUserProfile(QString userId, QString reason) {
+    co_await db().collection(QStringLiteral("FlaggedUsers")).add(flagDocument(userId, reason, user().userId));
+    updateUserData(statusUpdate(kStatusFlagged), userId);
+}
+
+void UserModel::updateUserLocation(bool, const Callback &, const Callback &onSuccess) {
+    const QString unknown = QStringLiteral("Unknown");
+    updateUserData({{kGeoPoint, geoFactory.point(0, 0).data()}, {kCountry, unknown}, {kLocality, unknown}},
+                   user().userId);
+    onSuccess();
+    qDebug().noquote() << "updateUserLocation() -> success";
+}
+
+Query UserModel::filterUserGender(const Query &query) {
+    static const QHash<QString, QString> genderOfShowMe{
+        {QStringLiteral("male"), QStringLiteral("Male")},
+        {QStringLiteral("female"), QStringLiteral("Female")},
+        {QStringLiteral("transgender"), QStringLiteral("Transgender")},
+    };
+    const std::optional<QVariantMap> &settings = user().userSettings;
+    const QString showMe = settings ? settings->value(kShowMe).toString() : QString();
+    const auto gender = genderOfShowMe.constFind(showMe);
+    return gender == genderOfShowMe.cend() ? query : query.where(kGender, *gender);
+}
+
+int UserModel::calculateUserAge(const QDate &birthDate) {
+    const QDate today = QDate::currentDate();
+    int age = today.year() - birthDate.year();
+    if (today.month() < birthDate.month() ||
+        (today.month() == birthDate.month() && today.day() < birthDate.day()))
+        --age;
+    return age;
+}
+
+void UserModel::checkUserMaxDistance() {
+    const User &member = user();
+    if (!member.userSettings)
+        throw FieldTypeError(kSettings, QStringLiteral("map"));
+    const double distance = DocumentFields(*member.userSettings).number(kMaxDistance);
+    double cap = 0;
+    try {
+        cap = AppModel::instance().appInfo().freeAccountMaxDistance;
+    } catch (const std::logic_error &error) {
+        unawaited(CrashReporter::instance().recordError(QString::fromUtf8(error.what()),
+                                                        QString::fromLatin1(Q_FUNC_INFO),
+                                                        QStringLiteral("check_user_max_distance")));
+        // Without the settings the cap is the one of settings that lack the key.
+        cap = AppInfo().freeAccountMaxDistance;
+    }
+    if (distance > cap)
+        updateUserData({{QStringLiteral("%1.%2").arg(kSettings, kMaxDistance), cap}}, member.userId);
+}

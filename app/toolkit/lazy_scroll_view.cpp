@@ -1,0 +1,128 @@
+#include "app/toolkit/lazy_scroll_view.h"
+
+#include <QScrollBar>
+
+namespace vemora::toolkit {
+
+LazyScrollView::LazyScrollView(QWidget *parent)
+    : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(40);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyScrollView::onScrolled);
+}
+
+void LazyScrollView::setCellBuilder(CellBuilder builder) {
+    m_builder = std::move(builder);
+    reload();
+}
+
+void LazyScrollView::setCount(int count) {
+    m_count = count;
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (it.key() >= count) {
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    relayout();
+}
+
+void LazyScrollView::reload() {
+    for (QWidget *cell : std::as_const(m_cells)) {
+        cell->hide();
+        cell->deleteLater();
+    }
+    m_cells.clear();
+    relayout();
+}
+
+int LazyScrollView::position() const {
+    return verticalScrollBar()->value();
+}
+
+int LazyScrollView::maximum() const {
+    return verticalScrollBar()->maximum();
+}
+
+void LazyScrollView::scrollTo(int position) {
+    verticalScrollBar()->setValue(position);
+}
+
+void LazyScrollView::updateRange() {
+    const int height = viewport()->height();
+    verticalScrollBar()->setPageStep(height);
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - height));
+}
+
+void LazyScrollView::relayout() {
+    // Building a cell can change the content height (lists measure it), which moves the range and
+    // calls back here; one pass at a time, repeated while new cells change what is in view.
+    if (m_laying)
+        return;
+    m_laying = true;
+    for (int pass = 0; pass < 4 && layoutPass(); ++pass) {
+    }
+    updateRange();
+    m_laying = false;
+}
+
+bool LazyScrollView::layoutPass() {
+    updateRange();
+    const int top = position();
+    const int bottom = top + viewport()->height();
+    const auto [first, last] = m_count > 0 && m_builder ? cellsBetween(top, bottom) : std::pair{0, 0};
+
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (it.key() < first || it.key() >= last) {
+            // A cell may be handling the very event that scrolled it away: it goes afterwards.
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    bool builtAny = false;
+    for (int index = first; index < last; ++index) {
+        if (m_cells.contains(index))
+            continue;
+        QWidget *cell = m_builder(index);
+        cell->setParent(viewport());
+        cell->resize(cellRect(index).width(), cell->height());
+        cellBuilt(index, cell);
+        m_cells.insert(index, cell);
+        cell->show();
+        builtAny = true;
+    }
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it)
+        it.value()->setGeometry(cellRect(it.key()).translated(0, -top));
+    return builtAny;
+}
+
+void LazyScrollView::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void LazyScrollView::scrollContentsBy(int, int) {
+    relayout();
+}
+
+void LazyScrollView::onScrolled(int value) {
+    const int max = maximum();
+    emit positionChanged(value, max);
+    const bool atEnd = max > 0 && value == max;
+    if (atEnd && !m_wasAtEnd)
+        emit reachedEnd();
+    m_wasAtEnd = atEnd;
+    const bool near = value <= m_nearStartDistance;
+    if (near && !m_wasNearStart)
+        emit nearStart();
+    m_wasNearStart = near;
+}
+
+} // namespace vemora::toolkit

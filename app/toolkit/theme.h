@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+namespace vemora::toolkit {
+
+// The colours every view takes its look from; one light and one dark set, chosen when the root view is
+// built.
+struct Theme {
+    bool dark = false;
+    QColor primary;
+    QColor secondary;
+    QColor surface;
+    QColor onPrimary;
+    QColor onSecondary;
+    QColor error;
+    QColor onError;
+    QColor onSurface;
+    QColor background;
+    QColor card;
+    QColor topBarBackground;
+    QColor topBarIcon;
+    QColor topBarTitle;
+
+    static Theme light();
+    static Theme darkTheme();
+    // Dark when the environment asks for it (VEMORA_THEME=dark|light) or, otherwise, when the system
+    // palette's window colour is dark.
+    static Theme fromSystem();
+    static const Theme &of(const QWidget *context);
+
+    // The on-surface colour at `opacity`, used for secondary texts and icons.
+    QColor onSurfaceAt(qreal opacity) const;
+    QPalette palette() const;
+    QString styleSheet() const;
+    // Palette and style sheet on `root`, so that every view below it draws in this theme.
+    void applyTo(QWidget *root) const;
+
+    // The application font: Noto Sans, falling back to the Noto faces that shape Thai and Khmer.
+    static void installFonts();
+};
+
+} // namespace vemora::toolkit

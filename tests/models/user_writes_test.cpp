@@ -1,0 +1,328 @@
+#include "app/models/app_model.h"
+#include "app/models/user_model.h"
+#include "app/platform/cloud_storage.h"
+#include "app/platform/document_database.h"
+#include "app/plugins/geo/geo_factory.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
+#include "engine/binary_messenger.h"
+#include "engine/method_channel.h"
+#include "tests/models/model_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vemora::testing::blockingWait;
+using vemora::testing::memberDocument;
+using vemora::testing::ModelTest;
+using vemora::testing::spinUntil;
+
+class UserWritesTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        AppModel::instance().setAppInfo({{"free_account_max_distance", qlonglong(50)}});
+    }
+
+    // Signs up Anna with a phone number; gives whether onSuccess ran.
+    bool signUp(const QString &phone, const QString &photo, const QString &gender = "Female") {
+        bool succeeded = false;
+        blockingWait(UserModel::instance().signUp([&] { succeeded = true; }, "Hello", 4, 7, 1995, "Anna Lee",
+                                                  gender, "Nurse", phone, photo, "Hill School"));
+        return succeeded;
+    }
+
+    static QList<DocumentSnapshot> members() {
+        return blockingWait(DocumentDatabase::instance().collection("Users").get());
+    }
+};
+
+TEST_F(UserWritesTest, SignUpWritesTheWholeMemberDocument) {
+    QList<bool> loading;
+    QObject::connect(&UserModel::instance(), &UserModel::changed, &UserModel::instance(),
+                     [&] { loading.append(UserModel::instance().isLoading()); });
+    ASSERT_TRUE(signUp("0123456789", pictureFile("me.jpg")));
+    QObject::disconnect(&UserModel::instance(), &UserModel::changed, nullptr, nullptr);
+
+    const QList<DocumentSnapshot> all = members();
+    ASSERT_EQ(all.size(), 1);
+    const QString id = all.first().id();
+    const QVariantMap stored = all.first().data();
+    EXPECT_EQ(id.size(), 20);
+    const QVariantMap expected{
+        {"user_id", id},
+        {"user_fullname", "Anna Lee"},
+        {"user_gender", "Female"},
+        {"user_birth_day", qlonglong(4)},
+        {"user_birth_month", qlonglong(7)},
+        {"user_birth_year", qlonglong(1995)},
+        {"user_school", "Hill School"},
+        {"user_job_title", "Nurse"},
+        {"user_bio", "Hello"},
+        {"user_phone_number", "0123456789"},
+        {"user_email", ""},
+        {"user_status", "active"},
+        {"user_level", "user"},
+        {"user_geo_point", GeoFactory().point(0, 0).data()},
+        {"user_country", ""},
+        {"user_locality", ""},
+        {"user_referral_code", "CBA97531Z"},
+        {"user_device_token", ""},
+        {"user_settings", QVariantMap{{"user_min_age", qlonglong(18)},
+                                      {"user_max_age", qlonglong(100)},
+                                      {"user_show_me", "female"},
+                                      {"user_max_distance", 50.0},
+                                      {"user_always_ask_pin", false}}},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(stored.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(stored.value("user_settings").toMap().value("user_max_distance").typeId(), QMetaType::Double);
+    EXPECT_EQ(stored.value("user_reg_date").typeId(), qMetaTypeId<Timestamp>());
+    EXPECT_EQ(stored.value("user_last_login").typeId(), qMetaTypeId<Timestamp>());
+    EXPECT_EQ(stored.size(), expected.size() + 3) << "photo link and the two timestamps";
+
+    const QString photo = stored.value("user_photo_link").toString();
+    EXPECT_EQ(blockingWait(CloudStorage::instance().getData(photo)), "jpeg bytes");
+    ASSERT_EQ(storedObjects().size(), 1);
+    EXPECT_TRUE(storedObjects().first().startsWith("uploads/users/profiles/" + id + "/" + id));
+
+    EXPECT_EQ(UserModel::instance().user().userId, id);
+    EXPECT_FALSE(UserModel::instance().isLoading());
+    EXPECT_EQ(loading.first(), true);
+    EXPECT_EQ(loading.last(), false);
+    EXPECT_TRUE(spinUntil([] { return preferenceText("userLogin") == "0123456789"; }));
+}
+
+TEST_F(UserWritesTest, SignUpShowsMembersOfTheOwnGender) {
+    for (const QString gender : {"Male", "Female", "Transgender"}) {
+        ASSERT_TRUE(signUp("+6681234567" + QString::number(gender.size()), pictureFile("me.jpg"), gender));
+        EXPECT_EQ(UserModel::instance().user().userSettings->value("user_show_me"), gender.toLower());
+    }
+}
+
+TEST_F(UserWritesTest, SignUpWithAShortPhoneNumberWritesNothing) {
+    EXPECT_THROW(signUp("12345678", pictureFile("me.jpg")), std::invalid_argument);
+    EXPECT_TRUE(members().isEmpty());
+    EXPECT_TRUE(storedObjects().isEmpty());
+    EXPECT_FALSE(UserModel::instance().isLoading());
+}
+
+TEST_F(UserWritesTest, AFailedSignUpLeavesNoMemberBehind) {
+    EXPECT_ANY_THROW(signUp("0123456789", deviceDir_.filePath("missing.jpg")));
+    EXPECT_TRUE(members().isEmpty()) << "no member that only holds a phone number";
+    EXPECT_TRUE(storedObjects().isEmpty());
+    EXPECT_FALSE(UserModel::instance().isLoading());
+}
+
+TEST_F(UserWritesTest, ASignUpThatFailsAfterTheUploadRemovesTheMemberAndThePhoto) {
+    // The database refuses whole-document writes from now on; everything else still works.
+    engine::BinaryMessenger &messenger = engine::BinaryMessenger::instance();
+    const QString channel = QString::fromLatin1(vemora::channels::kDocumentDatabase);
+    const engine::MethodCallHandler database = *messenger.methodCallHandler(channel);
+    messenger.setMethodCallHandler(channel,
+                                   [database](const engine::MethodCall &call, engine::MethodResult result) {
+                                       if (call.method == QLatin1String(vemora::cloud::method::kSet))
+                                           result.error("permission-denied", "no whole-document writes");
+                                       else
+                                           database(call, std::move(result));
+                                   });
+
+    EXPECT_ANY_THROW(signUp("0123456789", pictureFile("me.jpg")));
+    EXPECT_TRUE(members().isEmpty());
+    EXPECT_TRUE(storedObjects().isEmpty()) << "the uploaded photo is removed";
+    EXPECT_FALSE(UserModel::instance().isLoading());
+}
+
+TEST(ReferralCode, TakesTheLastNineCharacters) {
+    EXPECT_EQ(UserModel::createReferralCode("0123456789"), "CBA97531Z");
+    // Every character of a nine-character number counts.
+    const QString nine = "123456789";
+    for (int i = 0; i < nine.size(); ++i) {
+        QString changed = nine;
+        changed[i] = 'x';
+        EXPECT_NE(UserModel::createReferralCode(changed), UserModel::createReferralCode(nine)) << i;
+    }
+    // Of a twenty-character number only the last nine count.
+    EXPECT_EQ(UserModel::createReferralCode("00000000000123456789"),
+              UserModel::createReferralCode("99999999999123456789"));
+    EXPECT_EQ(UserModel::createReferralCode("+66812345678").size(), 9);
+    EXPECT_THROW(UserModel::createReferralCode("12345678"), std::invalid_argument);
+}
+
+TEST_F(UserWritesTest, ANewPictureReplacesTheOldOneAfterItIsStored) {
+    holdMember(memberDocument("m1"));
+    putMember(memberDocument("m1"));
+    UserModel &model = UserModel::instance();
+
+    blockingWait(model.updateProfileImage(pictureFile("a.jpg", "first"), QString(), "profile"));
+    ASSERT_TRUE(spinUntil([] { return !storedMember("m1").value("user_photo_link").toString().isEmpty(); }));
+    const QString first = storedMember("m1").value("user_photo_link").toString();
+
+    spinUntil([] { return false; }, 5); // a later millisecond, so a new path
+    blockingWait(model.updateProfileImage(pictureFile("b.jpg", "second"), first, "profile"));
+    ASSERT_TRUE(spinUntil([&] { return storedMember("m1").value("user_photo_link") != first; }));
+    const QString second = storedMember("m1").value("user_photo_link").toString();
+    EXPECT_EQ(blockingWait(CloudStorage::instance().getData(second)), "second");
+    EXPECT_EQ(storedObjects().size(), 1) << "the first picture is gone";
+
+    blockingWait(model.updateProfileImage(pictureFile("c.jpg", "gallery"), QString(), "gallery", 3));
+    ASSERT_TRUE(
+        spinUntil([] { return storedMember("m1").value("user_gallery").toMap().contains("image_3"); }));
+    EXPECT_EQ(storedObjects().filter("uploads/users/gallery/m1/m1").size(), 1);
+}
+
+TEST_F(UserWritesTest, AnOldPictureThatCannotBeDeletedDoesNotStopTheReplacement) {
+    holdMember(memberDocument("m1"));
+    putMember(memberDocument("m1"));
+    const QString gone = blockingWait([]() -> QCoro::Task<QString> {
+        const StorageReference ref = CloudStorage::instance().ref("uploads/users/profiles/m1/m10");
+        co_await ref.putData("old");
+        const QString url = co_await ref.getDownloadURL();
+        co_await ref.remove();
+        co_return url;
+    }());
+
+    blockingWait(UserModel::instance().updateProfileImage(pictureFile("a.jpg"), gone, "profile"));
+    EXPECT_TRUE(spinUntil([&] {
+        const QString link = storedMember("m1").value("user_photo_link").toString();
+        return !link.isEmpty() && link != gone;
+    }));
+}
+
+TEST_F(UserWritesTest, GalleryPictureRemovalDeletesTheObjectAndTheSlot) {
+    holdMember(memberDocument("m1"));
+    putMember(memberDocument("m1"));
+    UserModel &model = UserModel::instance();
+    blockingWait(model.updateProfileImage(pictureFile("a.jpg"), QString(), "gallery", 2));
+    ASSERT_TRUE(
+        spinUntil([] { return storedMember("m1").value("user_gallery").toMap().contains("image_2"); }));
+    const QString url = storedMember("m1").value("user_gallery").toMap().value("image_2").toString();
+
+    blockingWait(model.deleteGalleryImage(url, 2));
+    EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_gallery").toMap().isEmpty(); }));
+    EXPECT_TRUE(storedObjects().isEmpty());
+}
+
+TEST_F(UserWritesTest, ProfileImagesListThePhotoThenTheGallery) {
+    User user = User::fromDocument(memberDocument("m1"));
+    user.userGallery = {{"image_0", "g0"}, {"image_4", "g4"}};
+    EXPECT_EQ(UserModel::instance().getUserProfileImages(user), (QStringList{"", "g0", "g4"}));
+    user.userGallery.insert("image_5", qlonglong(5));
+    EXPECT_ANY_THROW(UserModel::instance().getUserProfileImages(user));
+}
+
+TEST_F(UserWritesTest, ProfileFieldsAreWrittenAndTheCallbackRuns) {
+    holdMember(memberDocument("m1"));
+    putMember(memberDocument("m1"));
+    bool succeeded = false;
+    UserModel::instance().updateProfile([&] { succeeded = true; }, "New bio", "Male", "Pilot", "Sea School");
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_bio") == "New bio"; }));
+    const QVariantMap stored = storedMember("m1");
+    EXPECT_EQ(stored.value("user_gender"), "Male");
+    EXPECT_EQ(stored.value("user_job_title"), "Pilot");
+    EXPECT_EQ(stored.value("user_school"), "Sea School");
+}
+
+TEST_F(UserWritesTest, AStartedWriteToAMissingMemberReachesTheHook) {
+    UserModel::instance().updateUserData({{"user_bio", "x"}}, "ghost");
+    EXPECT_TRUE(spinUntil([&] { return !uncaughtErrors_.isEmpty(); }));
+    EXPECT_FALSE(memberExists("ghost"));
+}
+
+TEST_F(UserWritesTest, AReportFlagsTheMember) {
+    holdMember(memberDocument("me"));
+    putMember(memberDocument("other"));
+    blockingWait(UserModel::instance().flagUserProfile("other", "Spam"));
+
+    const auto flags = blockingWait(DocumentDatabase::instance().collection("FlaggedUsers").get());
+    ASSERT_EQ(flags.size(), 1);
+    EXPECT_EQ(flags.first().data().value("flagged_user_id"), "other");
+    EXPECT_EQ(flags.first().data().value("flag_reason"), "Spam");
+    EXPECT_EQ(flags.first().data().value("flagged_by_user_id"), "me");
+    EXPECT_EQ(flags.first().data().value("timestamp").typeId(), qMetaTypeId<Timestamp>());
+    EXPECT_TRUE(spinUntil([] { return storedMember("other").value("user_status") == "flagged"; }));
+}
+
+TEST_F(UserWritesTest, TheLocationWriteStoresTheUnknownPlace) {
+    QVariantMap document = memberDocument("m1");
+    document["user_geo_point"] = GeoFactory().point(13.7563, 100.5018).data();
+    holdMember(document);
+    putMember(document);
+    bool succeeded = false;
+    UserModel::instance().updateUserLocation(
+        false, [] { FAIL(); }, [&] { succeeded = true; });
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_country") == "Unknown"; }));
+    EXPECT_EQ(storedMember("m1").value("user_locality"), "Unknown");
+    EXPECT_EQ(storedMember("m1").value("user_geo_point"), GeoFactory().point(0, 0).data());
+}
+
+TEST_F(UserWritesTest, TheGenderConditionFollowsShowMe) {
+    for (const char *gender : {"Male", "Female", "Transgender"}) {
+        QVariantMap member = memberDocument(QString(gender).toLower());
+        member["user_gender"] = gender;
+        putMember(member);
+    }
+    const QList<std::pair<QVariant, QStringList>> cases{
+        {"male", {"male"}},
+        {"female", {"female"}},
+        {"transgender", {"transgender"}},
+        {"everyone", {"female", "male", "transgender"}},
+        {QVariant(), {"female", "male", "transgender"}},
+    };
+    for (const auto &[showMe, expected] : cases) {
+        QVariantMap me = memberDocument("me");
+        QVariantMap settings = me["user_settings"].toMap();
+        if (showMe.isValid())
+            settings["user_show_me"] = showMe;
+        else
+            settings.remove("user_show_me");
+        me["user_settings"] = settings;
+        holdMember(me);
+        const Query query =
+            UserModel::instance().filterUserGender(DocumentDatabase::instance().collection("Users"));
+        QStringList ids;
+        for (const DocumentSnapshot &found : blockingWait(query.get()))
+            ids.append(found.id());
+        EXPECT_EQ(ids, expected) << showMe.toString().toStdString();
+    }
+}
+
+TEST(UserAge, CountsTheNewYearFromTheBirthdayOn) {
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(UserModel::calculateUserAge(today.addYears(-30)), 30);
+    EXPECT_EQ(UserModel::calculateUserAge(today.addYears(-30).addDays(1)), 29);
+    EXPECT_EQ(UserModel::calculateUserAge(today.addYears(-30).addMonths(1)), 29);
+    EXPECT_EQ(UserModel::calculateUserAge(today.addYears(-30).addDays(-1)), 30);
+    EXPECT_EQ(UserModel::calculateUserAge(today.addYears(-18).addDays(1)), 17);
+}
+
+TEST_F(UserWritesTest, TheSearchDistanceIsCappedByTheFreeMaximum) {
+    for (const auto &[distance, stored] :
+         QList<std::pair<QVariant, double>>{{80.0, 50.0}, {qlonglong(80), 50.0}, {30.0, 30.0}}) {
+        QVariantMap member = memberDocument("m1");
+        QVariantMap settings = member["user_settings"].toMap();
+        settings["user_max_distance"] = distance;
+        member["user_settings"] = settings;
+        putMember(member);
+        holdMember(member);
+        UserModel::instance().checkUserMaxDistance();
+        spinUntil([] { return false; }, 100);
+        const QVariant now = storedMember("m1").value("user_settings").toMap().value("user_max_distance");
+        EXPECT_EQ(now.toDouble(), stored);
+        if (distance.toDouble() > stored) {
+            EXPECT_EQ(now.typeId(), QMetaType::Double);
+        }
+        EXPECT_EQ(UserModel::instance().user().userSettings->value("user_max_distance"), distance)
+            << "the held record keeps its value";
+    }
+    QVariantMap noSettings = memberDocument("m1");
+    noSettings.remove("user_settings");
+    holdMember(noSettings);
+    EXPECT_ANY_THROW(UserModel::instance().checkUserMaxDistance());
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "app/toolkit/page_view.h"
+#include "app/toolkit/range_slider.h"
+#include "app/toolkit/relative_time.h"
+#include "app/toolkit/shimmer.h"
+#include "app/toolkit/svg_icon_renderer.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+struct RelativeCase {
+    qint64 secondsAgo;
+    const char *phrase;
+};
+
+class RelativeTimeTest : public ::testing::TestWithParam<RelativeCase> {};
+
+TEST_P(RelativeTimeTest, ReadsAsAnEnglishPhrase) {
+    const QDateTime now(QDate(2024, 6, 1), QTime(12, 0));
+    EXPECT_EQ(relativeTime(now.addSecs(-GetParam().secondsAgo), now), GetParam().phrase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ages, RelativeTimeTest,
+    ::testing::Values(RelativeCase{-600, "just now"}, // a server clock ahead of ours
+                      RelativeCase{-5, "just now"}, RelativeCase{0, "just now"}, RelativeCase{59, "just now"},
+                      RelativeCase{60, "a minute ago"}, RelativeCase{5 * 60 + 30, "5 minutes ago"},
+                      RelativeCase{3600, "an hour ago"}, RelativeCase{3 * 3600, "3 hours ago"},
+                      RelativeCase{86400, "a day ago"}, RelativeCase{29 * 86400, "29 days ago"},
+                      RelativeCase{95 * 86400, "3 months ago"}, RelativeCase{400 * 86400, "a year ago"},
+                      RelativeCase{800 * 86400, "2 years ago"}));
+
+class RangeSliderTest : public ::testing::Test {
+protected:
+    RangeSliderTest()
+        : slider(18, 80) {
+        slider.resize(320, 28);
+        slider.show();
+    }
+    RangeSlider slider;
+};
+
+TEST_F(RangeSliderTest, TheNearestHandleFollowsTheMouseAndTheHandlesNeverCross) {
+    QSignalSpy changes(&slider, &RangeSlider::rangeChanged);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, slider.handleCentre(20));
+    QTest::mouseMove(&slider, slider.handleCentre(30));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, slider.handleCentre(30));
+    EXPECT_EQ(slider.lower(), 30);
+    EXPECT_EQ(slider.upper(), 80);
+
+    QTest::mousePress(&slider, Qt::LeftButton, {}, slider.handleCentre(75));
+    QTest::mouseMove(&slider, slider.handleCentre(20));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, slider.handleCentre(20));
+    EXPECT_EQ(slider.upper(), 30); // stopped at the lower handle
+    EXPECT_EQ(changes.last().at(0).toInt(), 30);
+    EXPECT_EQ(changes.last().at(1).toInt(), 30);
+}
+
+TEST_F(RangeSliderTest, ArrowKeysMoveTheLastUsedHandleWithinTheBounds) {
+    slider.setRange(40, 50);
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, slider.handleCentre(49));
+    QTest::keyClick(&slider, Qt::Key_Right);
+    EXPECT_EQ(slider.upper(), 50);
+    slider.setRange(10, 200);
+    EXPECT_EQ(slider.lower(), 18);
+    EXPECT_EQ(slider.upper(), 80);
+    QTest::keyClick(&slider, Qt::Key_Right);
+    EXPECT_EQ(slider.upper(), 80);
+}
+
+TEST(PageView, DragsKeysAndDotsTurnThePagesWithinTheirCount) {
+    PageView pages;
+    for (const char *name : {"one", "two", "three"})
+        pages.addPage(new QLabel(name));
+    pages.resize(300, 300);
+    pages.show();
+    QSignalSpy changes(&pages, &PageView::currentChanged);
+
+    QTest::mousePress(&pages, Qt::LeftButton, {}, QPoint(250, 100));
+    QTest::mouseMove(&pages, QPoint(100, 100));
+    QTest::mouseRelease(&pages, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(pages.currentIndex(), 1);
+
+    QTest::mousePress(&pages, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&pages, QPoint(130, 100)); // too short to turn
+    QTest::mouseRelease(&pages, Qt::LeftButton, {}, QPoint(130, 100));
+    EXPECT_EQ(pages.currentIndex(), 1);
+
+    QTest::keyClick(&pages, Qt::Key_Right);
+    QTest::keyClick(&pages, Qt::Key_Right);
+    EXPECT_EQ(pages.currentIndex(), 2);
+    EXPECT_EQ(changes.count(), 2);
+
+    // The first dot sits left of the middle of the row at the bottom.
+    QTest::mouseClick(&pages, Qt::LeftButton, {}, QPoint(150 - 16, 300 - 12));
+    EXPECT_EQ(pages.currentIndex(), 0);
+    EXPECT_TRUE(pages.findChildren<QLabel *>()[0]->isVisible());
+    EXPECT_FALSE(pages.findChildren<QLabel *>()[2]->isVisible());
+}
+
+TEST(SvgIconRenderer, DrawsTheIconsShapeInTheGivenColour) {
+    const QString path = VEMORA_SOURCE_DIR "/assets/icons/heart_icon.svg";
+    const QImage icon = SvgIconRenderer::pixmap(path, QSize(23, 23), QColor(40, 132, 223, 153)).toImage();
+    ASSERT_EQ(icon.size(), QSize(23, 23));
+    int inked = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor pixel = icon.pixelColor(x, y);
+            if (pixel.alpha() > 150) {
+                ++inked;
+                EXPECT_NEAR(pixel.red(), 40, 3);
+                EXPECT_NEAR(pixel.blue(), 223, 3);
+            }
+        }
+    }
+    EXPECT_GT(inked, 40);
+    EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);
+}
+
+// Two bars, as a loading card draws them.
+class Bars : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(QRect(10, 10, 110, 12), Qt::black);
+        painter.fillRect(QRect(10, 30, 80, 10), Qt::black);
+    }
+};
+
+TEST(Shimmer, FillsOnlyTheShapesAndMovesItsBandWhileShown) {
+    Shimmer shimmer(new Bars, QColor(220, 220, 220), QColor(40, 132, 223));
+    shimmer.resize(200, 60);
+    shimmer.show();
+    const QImage first = shimmer.grab().toImage();
+    const QColor window = shimmer.palette().color(QPalette::Window);
+    EXPECT_EQ(first.pixelColor(150, 50), window); // outside the bars
+    EXPECT_NE(first.pixelColor(15, 15), window);
+
+    const qreal start = shimmer.phase();
+    QTest::qWait(120);
+    EXPECT_NE(shimmer.phase(), start);
+    shimmer.hide();
+    const qreal stopped = shimmer.phase();
+    QTest::qWait(60);
+    EXPECT_EQ(shimmer.phase(), stopped);
+}
+
+} // namespace

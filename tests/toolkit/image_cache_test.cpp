@@ -1,0 +1,247 @@
+#include "app/toolkit/async.h"
+#include "app/toolkit/image_cache.h"
+#include "app/toolkit/network_image_view.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/toolkit/manual_clock.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace std::chrono_literals;
+using namespace vemora::toolkit;
+
+namespace {
+
+// A picture of one colour, as PNG bytes.
+QByteArray png(QColor colour, QSize size = QSize(40, 60)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Serves pictures after a turn of the event loop, so that requests overlap, and counts every load.
+class TestLoader final : public ImageLoader {
+public:
+    std::map<QString, QByteArray> pictures;
+    std::map<QString, int> loads;
+
+    QCoro::Task<QByteArray> load(QString url) override {
+        ++loads[url];
+        auto waiting = delay(1ms);
+        co_await std::move(waiting);
+        const auto it = pictures.find(url);
+        if (it == pictures.end())
+            throw std::runtime_error("404");
+        co_return QByteArray(it->second); // a copy: QCoro 0.8 moves from an lvalue given to co_return
+    }
+};
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    ImageCache &makeCache(qint64 memoryBytes = ImageCache::kDefaultMemoryBytes, DiskCacheLimits limits = {}) {
+        auto ownedLoader = std::make_unique<TestLoader>();
+        loader = ownedLoader.get();
+        loader->pictures = {{"https://pics.example/red.png", png(Qt::red)},
+                            {"https://pics.example/green.png", png(Qt::green)},
+                            {"https://pics.example/blue.png", png(Qt::blue)}};
+        cache = std::make_unique<ImageCache>(std::move(ownedLoader),
+                                             std::make_unique<DiskImageCache>(folder.path(), limits, clock),
+                                             memoryBytes);
+        return *cache;
+    }
+
+    QImage image(const QString &url, QSize box = QSize(20, 30)) {
+        return vemora::testing::blockingWait(cache->image(url, box, ImageFit::Cover));
+    }
+
+    QTemporaryDir folder;
+    vemora::testing::ManualClock clock;
+    TestLoader *loader = nullptr;
+    std::unique_ptr<ImageCache> cache;
+};
+
+TEST_F(ImageCacheTest, RequestsForOneAddressShareOneLoad) {
+    makeCache();
+    const QString red = "https://pics.example/red.png";
+    auto first = cache->image(red, QSize(20, 30), ImageFit::Cover);
+    auto second = cache->image(red, QSize(20, 30), ImageFit::Cover);
+    auto otherSize = cache->image(red, QSize(10, 15), ImageFit::Contain);
+
+    EXPECT_EQ(vemora::testing::blockingWait(std::move(first)).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(vemora::testing::blockingWait(std::move(second)).size(), QSize(20, 30));
+    EXPECT_EQ(vemora::testing::blockingWait(std::move(otherSize)).size(), QSize(10, 15));
+    EXPECT_EQ(loader->loads[red], 1);
+    EXPECT_EQ(cache->disk().entryCount(), 1);
+}
+
+TEST_F(ImageCacheTest, MemoryStaysUnderItsByteCapAndTheDiskServesWhatWasDropped) {
+    const qint64 onePicture = 20 * 30 * 4;
+    makeCache(2 * onePicture);
+    for (const char *colour : {"red", "green", "blue"})
+        image(QStringLiteral("https://pics.example/%1.png").arg(colour));
+
+    EXPECT_LE(cache->memoryBytes(), 2 * onePicture);
+    EXPECT_EQ(cache->find("https://pics.example/red.png", QSize(20, 30), ImageFit::Cover), nullptr);
+    EXPECT_NE(cache->find("https://pics.example/blue.png", QSize(20, 30), ImageFit::Cover), nullptr);
+
+    EXPECT_EQ(image("https://pics.example/red.png").pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(loader->loads["https://pics.example/red.png"], 1); // from the disk, not loaded again
+}
+
+TEST_F(ImageCacheTest, TheDiskDropsTheLeastRecentlyUsedPastItsSizeLimit) {
+    const qint64 onePng = png(Qt::red).size();
+    makeCache(0, {.maxBytes = 2 * onePng + onePng / 2});
+    image("https://pics.example/red.png");
+    clock.advance(1min);
+    image("https://pics.example/green.png");
+    clock.advance(1min);
+    image("https://pics.example/red.png"); // red is used again, green is now the oldest use
+    clock.advance(1min);
+    image("https://pics.example/blue.png");
+
+    EXPECT_EQ(cache->disk().entryCount(), 2);
+    EXPECT_LE(cache->disk().storedBytes(), 2 * onePng + onePng / 2);
+    image("https://pics.example/red.png");
+    image("https://pics.example/green.png");
+    EXPECT_EQ(loader->loads["https://pics.example/red.png"], 1);
+    EXPECT_EQ(loader->loads["https://pics.example/green.png"], 2);
+}
+
+TEST_F(ImageCacheTest, EntriesPastTheAgeLimitAreLoadedAgain) {
+    makeCache(0, {.maxAge = 24h});
+    image("https://pics.example/red.png");
+    clock.advance(23h);
+    image("https://pics.example/red.png");
+    EXPECT_EQ(loader->loads["https://pics.example/red.png"], 1);
+    clock.advance(2h);
+    image("https://pics.example/red.png");
+    EXPECT_EQ(loader->loads["https://pics.example/red.png"], 2);
+}
+
+TEST_F(ImageCacheTest, ALoadFailureReachesEveryWaiterAndIsNotKept) {
+    makeCache();
+    const QString missing = "https://pics.example/missing.png";
+    auto first = cache->image(missing, {}, ImageFit::Cover);
+    auto second = cache->image(missing, {}, ImageFit::Cover);
+    EXPECT_THROW(vemora::testing::blockingWait(std::move(first)), std::runtime_error);
+    EXPECT_THROW(vemora::testing::blockingWait(std::move(second)), std::runtime_error);
+    EXPECT_EQ(loader->loads[missing], 1);
+    loader->pictures[missing] = png(Qt::yellow);
+    EXPECT_EQ(image(missing).pixelColor(1, 1), QColor(Qt::yellow));
+}
+
+class RefusedAddressTest : public ImageCacheTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RefusedAddressTest, IsNeverLoaded) {
+    makeCache();
+    EXPECT_THROW(image(GetParam()), RefusedImageAddress);
+    EXPECT_TRUE(loader->loads.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
+                         ::testing::Values("file:///etc/passwd", "ftp://pics.example/red.png",
+                                           "data:image/png;base64,iVBORw0KGgo=", "javascript:alert(1)", "",
+                                           "pics.example/red.png", "http:///red.png",
+                                           "https://pics.example/red .png"));
+
+TEST(ImageAddresses, ObjectStoreAndWebAddressesAreLoadable) {
+    QTemporaryDir cloud;
+    qputenv("VEMORA_CLOUD_DIR", cloud.path().toUtf8());
+    EXPECT_TRUE(
+        ImageCache::isLoadable(QUrl::fromLocalFile(cloud.path() + "/storage/users/a/photo.jpg").toString()));
+    EXPECT_FALSE(ImageCache::isLoadable(QUrl::fromLocalFile(cloud.path() + "/documents.sqlite").toString()));
+    EXPECT_TRUE(ImageCache::isLoadable("https://pics.example/red.png"));
+    EXPECT_TRUE(ImageCache::isLoadable("http://127.0.0.1:8080/red.png"));
+    qunsetenv("VEMORA_CLOUD_DIR");
+}
+
+class NetworkImageViewTest : public ImageCacheTest {
+protected:
+    NetworkImageViewTest() {
+        makeCache();
+        view = new NetworkImageView(&window, *cache);
+        loading = new QLabel("loading");
+        failed = new QLabel("broken");
+        view->setLoadingView(loading);
+        view->setErrorView(failed);
+        view->setPlaceholderSize(QSize(100, 100));
+        view->setGeometry(0, 0, 100, 100);
+        window.resize(120, 120);
+        window.show();
+    }
+    bool settlesIn(NetworkImageView::State state) {
+        return QTest::qWaitFor([&] { return view->state() == state; });
+    }
+
+    QWidget window;
+    NetworkImageView *view;
+    QLabel *loading;
+    QLabel *failed;
+};
+
+TEST_F(NetworkImageViewTest, ShowsTheLoadingViewThenThePictureCutToCover) {
+    loader->pictures["https://pics.example/split.png"] = [] {
+        QImage image(200, 100, QImage::Format_RGB32); // wider than the box: its sides are cut off
+        image.fill(Qt::blue);
+        for (int x = 50; x < 150; ++x)
+            for (int y = 0; y < 100; ++y)
+                image.setPixelColor(x, y, Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }();
+    view->setUrl("https://pics.example/split.png");
+    EXPECT_EQ(view->state(), NetworkImageView::State::Loading);
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_EQ(view->sizeHint(), QSize(100, 100));
+
+    ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
+    EXPECT_FALSE(loading->isVisible());
+    const QImage shown = view->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(2, 50), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(97, 50), QColor(Qt::red));
+    EXPECT_EQ(view->sizeHint(), QSize(100, 100));
+}
+
+TEST_F(NetworkImageViewTest, ShowsTheErrorViewAndKeepsItsSizeWhenThePictureCannotBeHad) {
+    view->setUrl("https://pics.example/gone.png");
+    ASSERT_TRUE(settlesIn(NetworkImageView::State::Failed));
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(view->sizeHint(), QSize(100, 100));
+
+    view->setUrl("file:///etc/passwd");
+    ASSERT_TRUE(settlesIn(NetworkImageView::State::Failed));
+    EXPECT_TRUE(loader->loads.count("file:///etc/passwd") == 0);
+}
+
+TEST_F(NetworkImageViewTest, ACircleClipLeavesTheCornersOut) {
+    view->setCircle(true);
+    view->setUrl("https://pics.example/green.png");
+    ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
+    const QImage shown = window.grab(QRect(0, 0, 100, 100)).toImage();
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::green));
+    EXPECT_NE(shown.pixelColor(2, 2), QColor(Qt::green));
+}
+
+TEST_F(NetworkImageViewTest, AnAnswerForAnAddressNoLongerShownChangesNothing) {
+    view->setUrl("https://pics.example/red.png");
+    view->setUrl("https://pics.example/blue.png");
+    ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
+    QTest::qWait(10);
+    EXPECT_EQ(view->image().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+} // namespace
