@@ -2,7 +2,7 @@
 
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
-#include "plugins/file_selector/file_selector_protocol.h"
+#include "common/file_selector_protocol.h"
 
 using namespace vemora::plugins::file_selector;
 

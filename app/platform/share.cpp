@@ -2,7 +2,7 @@
 
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
-#include "plugins/share/share_protocol.h"
+#include "common/share_protocol.h"
 
 using namespace vemora::plugins::share;
 

@@ -2,7 +2,7 @@
 
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
-#include "plugins/shared_preferences/shared_preferences_protocol.h"
+#include "common/shared_preferences_protocol.h"
 
 using namespace vemora::plugins::shared_preferences;
 

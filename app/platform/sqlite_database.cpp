@@ -3,7 +3,7 @@
 #include "app/platform/channel_reply.h"
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
-#include "plugins/sqlite/sqlite_protocol.h"
+#include "common/sqlite_protocol.h"
 
 using namespace vemora::plugins::sqlite;
 

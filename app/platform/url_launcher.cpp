@@ -3,7 +3,7 @@
 #include "app/platform/channel_reply.h"
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
-#include "plugins/url_launcher/url_launcher_protocol.h"
+#include "common/url_launcher_protocol.h"
 
 using namespace vemora::plugins::url_launcher;
 

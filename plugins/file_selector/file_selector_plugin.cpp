@@ -3,7 +3,7 @@
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
-#include "plugins/file_selector/file_selector_protocol.h"
+#include "common/file_selector_protocol.h"
 
 #include <QFileDialog>
 #include <QPointer>

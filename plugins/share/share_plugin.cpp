@@ -4,7 +4,7 @@
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
 #include "plugins/share/share_dialog.h"
-#include "plugins/share/share_protocol.h"
+#include "common/share_protocol.h"
 
 #include <QPointer>
 

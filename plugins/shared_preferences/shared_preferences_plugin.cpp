@@ -5,7 +5,7 @@
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
 #include "plugins/shared_preferences/preferences_file.h"
-#include "plugins/shared_preferences/shared_preferences_protocol.h"
+#include "common/shared_preferences_protocol.h"
 
 #include <memory>
 

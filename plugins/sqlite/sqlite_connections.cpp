@@ -1,7 +1,7 @@
 #include "plugins/sqlite/sqlite_connections.h"
 
 #include "engine/platform_exception.h"
-#include "plugins/sqlite/sqlite_protocol.h"
+#include "common/sqlite_protocol.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
 #include "plugins/sqlite/sqlite_connections.h"
-#include "plugins/sqlite/sqlite_protocol.h"
+#include "common/sqlite_protocol.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
-#include "plugins/url_launcher/url_launcher_protocol.h"
+#include "common/url_launcher_protocol.h"
 
 #include <QDesktopServices>
 #include <QUrl>
