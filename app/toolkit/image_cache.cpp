@@ -18,7 +18,7 @@ ImageCache::ImageCache(std::unique_ptr<ImageLoader> loader, std::unique_ptr<Disk
 
 ImageCache &ImageCache::instance() {
     static ImageCache cache(std::make_unique<NetworkImageLoader>(),
-                            std::make_unique<DiskImageCache>(vemora::deviceFolder() + "/image-cache"));
+                            std::make_unique<DiskImageCache>(vemora::deviceFolder() + "/cache"));
     return cache;
 }
 

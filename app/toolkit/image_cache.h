@@ -29,7 +29,7 @@ public:
     ImageCache(std::unique_ptr<ImageLoader> loader, std::unique_ptr<DiskImageCache> disk,
                qint64 memoryBytes = kDefaultMemoryBytes);
 
-    // Network loading, the disk cache in the device folder.
+    // Network loading, the disk cache in the device folder's cache folder.
     static ImageCache &instance();
     static bool isLoadable(const QString &url);
 

@@ -4,6 +4,8 @@
 #include "app/toolkit/lazy_grid.h"
 #include "app/toolkit/network_image_view.h"
 #include "bench/toolkit/generated_pictures.h"
+#include "engine/plugin_registry.h"
+#include "plugins/sqlite/sqlite_plugin.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,6 +119,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    engine::PluginRegistry registry; // the disk cache's index is kept through the SQLite service
+    SqlitePlugin::registerWithRegistrar(registry.registrarForPlugin(QStringLiteral("SqlitePlugin")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,6 +15,8 @@
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "bench/toolkit/generated_pictures.h"
+#include "engine/plugin_registry.h"
+#include "plugins/sqlite/sqlite_plugin.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -167,6 +169,8 @@ void capture(const Theme &theme, const QString &folder, const QString &name, Ima
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
+    engine::PluginRegistry registry; // the disk cache's index is kept through the SQLite service
+    SqlitePlugin::registerWithRegistrar(registry.registrarForPlugin(QStringLiteral("SqlitePlugin")));
     Theme::installFonts();
     const QString folder = argc > 1 ? argv[1] : "/tmp";
     QTemporaryDir cacheFolder;

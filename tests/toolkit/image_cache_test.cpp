@@ -1,10 +1,13 @@
 #include "app/toolkit/async.h"
 #include "app/toolkit/image_cache.h"
 #include "app/toolkit/network_image_view.h"
+#include "engine/plugin_registry.h"
+#include "plugins/sqlite/sqlite_plugin.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +51,10 @@ public:
 
 class ImageCacheTest : public ::testing::Test {
 protected:
+    ImageCacheTest() {
+        SqlitePlugin::registerWithRegistrar(registry.registrarForPlugin(QStringLiteral("SqlitePlugin")));
+    }
+
     ImageCache &makeCache(qint64 memoryBytes = ImageCache::kDefaultMemoryBytes, DiskCacheLimits limits = {}) {
         auto ownedLoader = std::make_unique<TestLoader>();
         loader = ownedLoader.get();
@@ -64,6 +71,7 @@ protected:
         return vemora::testing::blockingWait(cache->image(url, box, ImageFit::Cover));
     }
 
+    engine::PluginRegistry registry;
     QTemporaryDir folder;
     vemora::testing::ManualClock clock;
     TestLoader *loader = nullptr;
@@ -81,7 +89,7 @@ TEST_F(ImageCacheTest, RequestsForOneAddressShareOneLoad) {
     EXPECT_EQ(vemora::testing::blockingWait(std::move(second)).size(), QSize(20, 30));
     EXPECT_EQ(vemora::testing::blockingWait(std::move(otherSize)).size(), QSize(10, 15));
     EXPECT_EQ(loader->loads[red], 1);
-    EXPECT_EQ(cache->disk().entryCount(), 1);
+    EXPECT_EQ(vemora::testing::blockingWait(cache->disk().entryCount()), 1);
 }
 
 TEST_F(ImageCacheTest, MemoryStaysUnderItsByteCapAndTheDiskServesWhatWasDropped) {
@@ -109,8 +117,8 @@ TEST_F(ImageCacheTest, TheDiskDropsTheLeastRecentlyUsedPastItsSizeLimit) {
     clock.advance(1min);
     image("https://pics.example/blue.png");
 
-    EXPECT_EQ(cache->disk().entryCount(), 2);
-    EXPECT_LE(cache->disk().storedBytes(), 2 * onePng + onePng / 2);
+    EXPECT_EQ(vemora::testing::blockingWait(cache->disk().entryCount()), 2);
+    EXPECT_LE(vemora::testing::blockingWait(cache->disk().storedBytes()), 2 * onePng + onePng / 2);
     image("https://pics.example/red.png");
     image("https://pics.example/green.png");
     EXPECT_EQ(loader->loads["https://pics.example/red.png"], 1);
@@ -127,6 +135,61 @@ TEST_F(ImageCacheTest, EntriesPastTheAgeLimitAreLoadedAgain) {
     image("https://pics.example/red.png");
     EXPECT_EQ(loader->loads["https://pics.example/red.png"], 2);
 }
+
+// What may happen to the cache's folder between two runs, and how many loads the next run then needs.
+struct FolderDamage {
+    const char *what;
+    void (*apply)(const QString &folder);
+    int loadsAfter;
+};
+
+void PrintTo(const FolderDamage &damage, std::ostream *out) {
+    *out << damage.what;
+}
+
+// Does `change` to every file under `folder` whose name matches `pattern`.
+void forEachFile(const QString &folder, const char *pattern, void (*change)(const QString &path)) {
+    QDirIterator files(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        change(files.next());
+}
+
+const FolderDamage kDamages[] = {
+    {"Nothing", [](const QString &) {}, 0},
+    {"PictureFilesDeleted",
+     [](const QString &folder) { forEachFile(folder, "*.img", [](const QString &f) { QFile::remove(f); }); },
+     1},
+    {"PictureFilesCutShort",
+     [](const QString &folder) {
+         forEachFile(folder, "*.img", [](const QString &f) { QFile::resize(f, 10); });
+     },
+     1},
+    {"IndexLostFilesKept",
+     [](const QString &folder) {
+         forEachFile(folder, "*.sqlite", [](const QString &f) { QFile::remove(f); });
+     },
+     1},
+};
+
+class FolderDamageTest : public ImageCacheTest, public ::testing::WithParamInterface<FolderDamage> {};
+
+TEST_P(FolderDamageTest, OnlyWhatTheIndexAndTheFilesAgreeOnIsServed) {
+    const QString red = "https://pics.example/red.png";
+    makeCache(0);
+    image(red);
+    GetParam().apply(folder.path());
+
+    makeCache(0); // the next run, over the same folder
+    EXPECT_EQ(image(red).pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(loader->loads[red], GetParam().loadsAfter);
+    EXPECT_EQ(vemora::testing::blockingWait(cache->disk().entryCount()), 1);
+    EXPECT_EQ(vemora::testing::blockingWait(cache->disk().storedBytes()), png(Qt::red).size());
+    image(red);
+    EXPECT_EQ(loader->loads[red], GetParam().loadsAfter); // stored again whole, served from the disk
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, FolderDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(ImageCacheTest, ALoadFailureReachesEveryWaiterAndIsNotKept) {
     makeCache();
