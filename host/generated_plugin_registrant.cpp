@@ -6,7 +6,7 @@
 #include "host/services/cloud_messaging_plugin.h"
 #include "host/services/crash_reporting_plugin.h"
 #include "host/services/document_database_plugin.h"
-#include "host/services/pending_services.h"
+#include "host/services/google_sign_in_plugin.h"
 #include "host/services/storage_plugin.h"
 #include "plugins/apple_sign_in/apple_sign_in_plugin.h"
 #include "plugins/device_info/device_info_plugin.h"
