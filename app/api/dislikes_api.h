@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/platform/document_snapshot.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Whom the member dislikes, one `Dislikes` document per dislike; discovery leaves those members out.
+class DislikesApi {
+public:
+    static constexpr char kCollection[] = "Dislikes";
+    static constexpr char kDislikedUserId[] = "disliked_user_id";
+    static constexpr char kDislikedByUserId[] = "disliked_by_user_id";
+
+    // The dislike toggle: starts its work and returns. `onResult` gets true when a dislike is being
+    // added, false when the existing one is being removed; failures are logged.
+    void dislikeUser(const QString &otherUserId, std::function<void(bool)> onResult) const;
+    // Starts removing the member's dislike of the other member and lowering the member's counter.
+    void deleteDislikedUser(const QString &otherUserId) const;
+
+    // Twenty at a time when `paginate` is true, otherwise every dislike of the member.
+    QCoro::Task<QList<DocumentSnapshot>>
+    getDislikedUsers(bool paginate, bool loadMore = false,
+                     std::optional<DocumentSnapshot> userLastDoc = {}) const;
+
+    // Start deleting every dislike the member gave, or received, and return.
+    void deleteDislikedUsers() const;
+    void deleteDislikedMeUsers() const;
+
+private:
+    static QCoro::Task<> toggleDislike(QString otherUserId, std::function<void(bool)> onResult);
+    static QCoro::Task<> saveDislike(QString otherUserId);
+    static QCoro::Task<> removeDislike(QString otherUserId);
+};

@@ -1,0 +1,81 @@
+#include "app/api/matches_api.h"
+
+#include "app/api/likes_api.h"
+#include "app/api/operation_log.h"
+#include "app/datas/user_keys.h"
+#include "app/models/user_model.h"
+#include "app/platform/document_database.h"
+#include "app/platform/field_value.h"
+#include "app/toolkit/async.h"
+
+using vemora::toolkit::unawaited;
+
+namespace {
+
+QString memberId() {
+    return UserModel::instance().user().userId;
+}
+
+// `Connections/{ownerId}/Matches/{otherId}`.
+DocumentReference matchDocument(const QString &ownerId, const QString &otherId) {
+    return DocumentDatabase::instance()
+        .collection(MatchesApi::kConnections)
+        .doc(ownerId)
+        .collection(MatchesApi::kMatches)
+        .doc(otherId);
+}
+
+QVariantMap matchData() {
+    return {{"timestamp", FieldValue::serverTimestamp()}};
+}
+
+} // namespace
+
+void MatchesApi::checkMatch(std::function<void(bool)> onResult, const QString &otherUserId) const {
+    unawaited(findMatch(std::move(onResult), memberId(), otherUserId));
+}
+
+QCoro::Task<> MatchesApi::findMatch(std::function<void(bool)> onResult, QString memberId,
+                                    QString otherUserId) {
+    try {
+        const DocumentSnapshot existing = co_await matchDocument(memberId, otherUserId).get();
+        if (existing.exists())
+            co_return;
+        const QList<DocumentSnapshot> likedBack = co_await DocumentDatabase::instance()
+                                                      .collection(LikesApi::kCollection)
+                                                      .where(LikesApi::kLikedUserId, memberId)
+                                                      .where(LikesApi::kLikedByUserId, otherUserId)
+                                                      .get();
+        if (likedBack.isEmpty()) {
+            onResult(false);
+            co_return;
+        }
+        onResult(true);
+        co_await matchDocument(memberId, otherUserId).set(matchData());
+        co_await matchDocument(otherUserId, memberId).set(matchData());
+    } catch (const std::exception &failure) {
+        OperationLog::error("checkMatch", failure);
+    }
+}
+
+QCoro::Task<> MatchesApi::deleteMatch(QString otherUserId) const {
+    const QString member = memberId();
+    const DocumentReference mine = matchDocument(member, otherUserId);
+    const DocumentReference theirs = matchDocument(otherUserId, member);
+    const DocumentSnapshot mineBefore = co_await mine.get();
+    const DocumentSnapshot theirsBefore = co_await theirs.get();
+    if (mineBefore.exists() || theirsBefore.exists())
+        UserModel::instance().updateUserData({{UserKeys::kTotalLikes, FieldValue::increment(qint64(-1))}},
+                                             otherUserId);
+    co_await mine.remove();
+    co_await theirs.remove();
+}
+
+QCoro::Task<QList<DocumentSnapshot>> MatchesApi::getMatches() const {
+    return DocumentDatabase::instance()
+        .collection(kConnections)
+        .doc(memberId())
+        .collection(kMatches)
+        .orderBy(QStringLiteral("timestamp"), true)
+        .get();
+}

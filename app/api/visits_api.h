@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/api/notifications_api.h"
+#include "app/platform/document_snapshot.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Whose profile the member opened, one `Visits` document per pair: the first visit counts and
+// notifies, later ones change nothing.
+class VisitsApi {
+public:
+    static constexpr char kCollection[] = "Visits";
+    static constexpr char kVisitedUserId[] = "visited_user_id";
+    static constexpr char kVisitedByUserId[] = "visited_by_user_id";
+
+    explicit VisitsApi(NotificationsApi notifications = NotificationsApi());
+
+    // Starts recording the visit and returns; failures are logged. A visit of oneself is not recorded.
+    void visitUserProfile(const QString &message, const QString &deviceToken,
+                          const QString &visitedUserId) const;
+
+    // The visits made to the member.
+    QCoro::Task<QList<DocumentSnapshot>>
+    getUserVisits(bool loadMore = false, std::optional<DocumentSnapshot> userLastDoc = {}) const;
+
+    // Starts deleting the visits the member made and returns; visits made to the member stay.
+    void deleteVisitedUsers() const;
+
+private:
+    static QCoro::Task<> recordVisit(NotificationsApi notifications, QString message, QString deviceToken,
+                                     QString visitedUserId);
+    static QCoro::Task<> saveVisit(NotificationsApi notifications, QString message, QString deviceToken,
+                                   QString visitedUserId);
+
+    NotificationsApi notifications_;
+};

@@ -1,0 +1,72 @@
+#include "app/api/points_api.h"
+#include "app/datas/document_fields.h"
+#include "app/platform/document_database.h"
+#include "tests/api_relations/relations_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using vemora::testing::blockingWait;
+using vemora::testing::RelationsTest;
+
+// The member's point documents, each the data stored, and the total, or none when the sum must fail.
+struct PointsCase {
+    const char *name;
+    QList<QVariantMap> points;
+    std::optional<qint64> total;
+};
+
+void PrintTo(const PointsCase &points, std::ostream *out) {
+    *out << points.name;
+}
+
+class PointsTest : public RelationsTest, public ::testing::WithParamInterface<PointsCase> {
+protected:
+    static void putPoints(const QList<QVariantMap> &points, const QString &userId = "me") {
+        for (const QVariantMap &point : points)
+            blockingWait(
+                DocumentDatabase::instance().collection("Referrals/" + userId + "/points").add(point));
+    }
+};
+
+TEST_P(PointsTest, TotalsTheWholeAmounts) {
+    putPoints(GetParam().points);
+    putPoints({{{"point_amount", qlonglong(100)}}}, "anna");
+    if (GetParam().total) {
+        EXPECT_EQ(blockingWait(PointsApi().getTotalPoints()), *GetParam().total);
+    } else {
+        EXPECT_THROW(blockingWait(PointsApi().getTotalPoints()), FieldTypeError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, PointsTest,
+    ::testing::Values(
+        PointsCase{"NoPoints", {}, 0},
+        PointsCase{
+            "TenFiveAndOneWithout",
+            {{{"point_amount", qlonglong(10)}}, {{"point_amount", qlonglong(5)}}, {{"note", "no amount"}}},
+            15},
+        PointsCase{"NullIsSkipped",
+                   {{{"point_amount", QVariant::fromValue(nullptr)}}, {{"point_amount", qlonglong(3)}}},
+                   3},
+        PointsCase{"Fractional", {{{"point_amount", qlonglong(1)}}, {{"point_amount", 2.5}}}, std::nullopt},
+        PointsCase{"Text", {{{"point_amount", "7"}}}, std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class DeletePointsTest : public PointsTest {};
+
+TEST_F(DeletePointsTest, DeletesOnlyTheMembersPoints) {
+    putPoints({{{"point_amount", qlonglong(10)}}, {{"point_amount", qlonglong(5)}}});
+    putPoints({{{"point_amount", qlonglong(100)}}}, "anna");
+    blockingWait(PointsApi().deletePoints());
+    EXPECT_TRUE(documents("Referrals/me/points").isEmpty());
+    EXPECT_EQ(documents("Referrals/anna/points").size(), 1);
+    blockingWait(PointsApi().deletePoints());
+}
+
+} // namespace
