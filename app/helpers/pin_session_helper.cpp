@@ -35,7 +35,8 @@ QCoro::Task<bool> PinSessionHelper::shouldPromptFromUserData(QVariantMap map) {
     std::optional<QVariantMap> settings;
     if (settingsValue.metaType().id() == QMetaType::QVariantMap)
         settings = settingsValue.toMap();
-    co_return co_await shouldPromptForPin(userId.toString(), settings);
+    auto prompt = shouldPromptForPin(userId.toString(), settings);
+    co_return co_await std::move(prompt);
 }
 
 QCoro::Task<> PinSessionHelper::markSessionActive(QString userId) {

@@ -54,7 +54,8 @@ DocumentReference UserModel::userDocument(const QString &userId) const {
 }
 
 QCoro::Task<DocumentSnapshot> UserModel::getUser(QString userId) {
-    co_return co_await userDocument(userId).get();
+    auto read = userDocument(userId).get();
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<User> UserModel::getUserObject(QString userId) {

@@ -84,7 +84,8 @@ QCoro::Task<QString> UserModel::uploadFile(QString file, QString folder, QString
     const QString fileName = userId + QString::number(QDateTime::currentMSecsSinceEpoch());
     const StorageReference reference = objectStore().ref(folder + '/' + userId + '/' + fileName);
     co_await reference.putFile(file);
-    co_return co_await reference.getDownloadURL();
+    auto address = reference.getDownloadURL();
+    co_return co_await std::move(address);
 }
 
 QString UserModel::createReferralCode(const QString &phoneNumber) {

@@ -1,0 +1,193 @@
+#include "app/api/country_chat_api.h"
+
+#include "app/api/country_chat_keys.h"
+#include "app/api/operation_log.h"
+#include "app/datas/document_fields.h"
+#include "app/platform/document_database.h"
+#include "app/platform/field_value.h"
+
+#include <stdexcept>
+
+using namespace CountryChatKeys;
+
+namespace {
+
+constexpr qint64 kRateCheckMessages = 10;
+constexpr qint64 kMinimumGapMs = 3000;
+
+// The white space removed around a message: the ASCII controls from tab to carriage return, the
+// Unicode spaces and separators, and the byte-order mark.
+bool isSurroundingSpace(char16_t c) {
+    return (c >= 0x0009 && c <= 0x000D) || c == 0x0020 || c == 0x0085 || c == 0x00A0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000 || c == 0xFEFF;
+}
+
+QString trimmedText(const QString &text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSurroundingSpace(text.at(begin).unicode()))
+        ++begin;
+    while (end > begin && isSurroundingSpace(text.at(end - 1).unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// Fails with the validation error that the trimmed text breaks, if any.
+void checkLength(const QString &message) {
+    if (message.isEmpty())
+        throw std::runtime_error(CountryChatApi::kEmptyError);
+    if (message.size() > CountryChatApi::kMaxMessageLength)
+        throw std::runtime_error(CountryChatApi::kTooLongError);
+}
+
+// A key that is present without a value: a server time not yet known, or a mute without end.
+bool holdsNoValue(const QVariant &value) {
+    return !value.isValid() || value.metaType().id() == QMetaType::Nullptr;
+}
+
+qint64 millisecondsOf(const QVariant &value, const QString &key) {
+    if (value.metaType() != QMetaType::fromType<Timestamp>())
+        throw FieldTypeError(key, QStringLiteral("timestamp"));
+    return value.value<Timestamp>().millisecondsSinceEpoch();
+}
+
+QVariantMap newRoom(const QString &code, const QString &countryName, const QString &roomName) {
+    return {
+        {kRoomId, code},
+        {kCountryCode, code},
+        {kCountryName, countryName},
+        {kRoomName, roomName},
+        {kIsActive, true},
+        {kCreatedAt, FieldValue::serverTimestamp()},
+        {kUpdatedAt, FieldValue::serverTimestamp()},
+    };
+}
+
+QVariantMap roomMessage(const QString &code, const QString &message, const QString &senderId,
+                        const QString &senderName, const QString &senderPhotoLink) {
+    return {
+        {kRoomId, code},
+        {kSenderUserId, senderId},
+        {kSenderName, senderName},
+        {kSenderPhotoLink, senderPhotoLink},
+        {kMessageText, message},
+        {kStatus, kStatusActive},
+        {kCreatedAt, FieldValue::serverTimestamp()},
+    };
+}
+
+QVariantMap report(const QString &code, const QString &reportedUserId, const QString &reporterUserId,
+                   const std::optional<QString> &messageId) {
+    QVariantMap fields{
+        {kRoomId, code},
+        {kReporterUserId, reporterUserId},
+        {kReportedUserId, reportedUserId},
+        {kReason, "inappropriate"},
+        {kNotes, "Reported from country chat"},
+        {kReportStatus, "pending"},
+        {kCreatedAt, FieldValue::serverTimestamp()},
+    };
+    if (messageId)
+        fields.insert(kMessageId, *messageId);
+    return fields;
+}
+
+} // namespace
+
+CountryChatApi::CountryChatApi(vemora::toolkit::Clock &clock)
+    : database(&DocumentDatabase::instance())
+    , clock(&clock) {}
+
+CollectionReference CountryChatApi::roomMessages(const QString &code) const {
+    return database->collection(kMessagesCollection).doc(code).collection(kRoomMessagesCollection);
+}
+
+Query CountryChatApi::newestFirst(const QString &code) const {
+    return roomMessages(code).orderBy(kCreatedAt, true);
+}
+
+QCoro::Task<DocumentSnapshot> CountryChatApi::getUserCountryRoom(QString code, QString countryName) {
+    const DocumentReference room = database->collection(kRoomsCollection).doc(code);
+    QCoro::Task<DocumentSnapshot> reading = room.get();
+    const DocumentSnapshot existing = co_await std::move(reading);
+    if (existing.exists())
+        co_return existing;
+    const QString roomName = QStringLiteral("Vemora ") + countryName;
+    QCoro::Task<> creating = room.set(newRoom(code, countryName, roomName));
+    co_await std::move(creating);
+    OperationLog::line(QStringLiteral("getUserCountryRoom() -> created new room: ") + roomName +
+                       QStringLiteral(" (") + code + QStringLiteral(")"));
+    QCoro::Task<DocumentSnapshot> rereading = room.get();
+    const DocumentSnapshot created = co_await std::move(rereading);
+    co_return created;
+}
+
+Query CountryChatApi::getMessages(const QString &code) const {
+    return newestFirst(code).limit(kLiveMessages);
+}
+
+QCoro::Task<QList<DocumentSnapshot>> CountryChatApi::getOlderMessages(QString code, DocumentSnapshot oldest) {
+    return newestFirst(code).startAfterDocument(oldest).limit(kOlderPageSize).get();
+}
+
+QCoro::Task<> CountryChatApi::sendMessage(QString code, QString text, QString senderId, QString senderName,
+                                          QString senderPhotoLink) {
+    const QString message = trimmedText(text);
+    checkLength(message);
+    const CollectionReference messages = roomMessages(code);
+    QCoro::Task<bool> rateChecking = isRateLimited(senderId, code);
+    const bool rateLimited = co_await std::move(rateChecking);
+    if (rateLimited)
+        throw std::runtime_error(kRateLimitedError);
+    QCoro::Task<bool> muteChecking = isUserMuted(senderId, code);
+    const bool muted = co_await std::move(muteChecking);
+    if (muted)
+        throw std::runtime_error(kMutedError);
+    QCoro::Task<DocumentReference> adding =
+        messages.add(roomMessage(code, message, senderId, senderName, senderPhotoLink));
+    co_await std::move(adding);
+    OperationLog::line(QStringLiteral("sendMessage() -> message sent by ") + senderId +
+                       QStringLiteral(" in room ") + code);
+}
+
+QCoro::Task<bool> CountryChatApi::isRateLimited(QString senderId, QString code) {
+    const vemora::toolkit::Clock *now = clock;
+    QCoro::Task<QList<DocumentSnapshot>> reading = newestFirst(code).limit(kRateCheckMessages).get();
+    const QList<DocumentSnapshot> newest = co_await std::move(reading);
+    QList<DocumentSnapshot> sendersOwn;
+    for (const DocumentSnapshot &message : newest) {
+        if (message.get(kSenderUserId).toString() == senderId)
+            sendersOwn.append(message);
+    }
+    if (sendersOwn.isEmpty())
+        co_return false;
+    const QVariant createdAt = sendersOwn.first().get(kCreatedAt);
+    if (holdsNoValue(createdAt))
+        co_return false;
+    // A server clock ahead of ours gives a negative gap, which limits too.
+    const qint64 gap = now->now().toMSecsSinceEpoch() - millisecondsOf(createdAt, kCreatedAt);
+    co_return gap < kMinimumGapMs;
+}
+
+QCoro::Task<bool> CountryChatApi::isUserMuted(QString userId, QString code) {
+    const vemora::toolkit::Clock *now = clock;
+    QCoro::Task<DocumentSnapshot> reading =
+        database->collection(kMutesCollection).doc(userId + QLatin1Char('_') + code).get();
+    const DocumentSnapshot mute = co_await std::move(reading);
+    if (!mute.exists())
+        co_return false;
+    const QVariant mutedUntil = mute.get(kMutedUntil);
+    if (holdsNoValue(mutedUntil))
+        co_return true;
+    co_return millisecondsOf(mutedUntil, kMutedUntil) > now->now().toMSecsSinceEpoch();
+}
+
+QCoro::Task<> CountryChatApi::reportMessage(QString code, QString reportedUserId, QString reporterUserId,
+                                            std::optional<QString> messageId) {
+    QCoro::Task<DocumentReference> adding =
+        database->collection(kReportsCollection).add(report(code, reportedUserId, reporterUserId, messageId));
+    co_await std::move(adding);
+    OperationLog::line(QStringLiteral("reportMessage() -> report filed by ") + reporterUserId +
+                       QStringLiteral(" against ") + reportedUserId);
+}

@@ -1,0 +1,89 @@
+#include "app/api/messages_api.h"
+
+#include "app/api/chat_keys.h"
+#include "app/datas/user_keys.h"
+#include "app/models/user_model.h"
+#include "app/platform/cloud_storage.h"
+#include "app/platform/document_database.h"
+#include "app/platform/field_value.h"
+#include "app/toolkit/async.h"
+
+using namespace ChatKeys;
+using vemora::toolkit::unawaited;
+
+namespace {
+
+QVariantMap messageDocument(const QString &senderId, const QString &type, const QString &text,
+                            const QString &imgLink) {
+    return {
+        {kUserId, senderId},
+        {kMessageType, type},
+        {kMessageText, text},
+        {kMessageImgLink, imgLink},
+        {kTimestamp, FieldValue::serverTimestamp()},
+    };
+}
+
+// Deletes every message of one copy, one at a time, with the stored pictures that `senderId` sent in it
+// (each picture belongs to its sender's copy, so it is deleted once). Gives whether the copy held any.
+QCoro::Task<bool> deleteCopy(CollectionReference copy, QString senderId) {
+    QCoro::Task<QList<DocumentSnapshot>> reading = copy.get();
+    const QList<DocumentSnapshot> messages = co_await std::move(reading);
+    for (const DocumentSnapshot &message : messages) {
+        if (message.get(kMessageType).toString() == QLatin1String(kTypeImage) &&
+            message.get(kUserId).toString() == senderId) {
+            QCoro::Task<> deletingPicture =
+                CloudStorage::instance().refFromURL(message.get(kMessageImgLink).toString()).remove();
+            co_await std::move(deletingPicture);
+        }
+        QCoro::Task<> deletingMessage = message.reference().remove();
+        co_await std::move(deletingMessage);
+    }
+    co_return !messages.isEmpty();
+}
+
+} // namespace
+
+MessagesApi::MessagesApi()
+    : database(&DocumentDatabase::instance()) {}
+
+CollectionReference MessagesApi::chatCopy(const QString &ownerId, const QString &peerId) const {
+    return database->collection(kMessagesCollection).doc(ownerId).collection(peerId);
+}
+
+QCoro::Task<> MessagesApi::saveMessage(QString senderId, QString imgLink, bool isRead, QString peerId,
+                                       QString ownerId, QString text, QString type, QString peerFullname,
+                                       QString peerPhotoLink) {
+    QCoro::Task<DocumentReference> adding =
+        chatCopy(ownerId, peerId).add(messageDocument(senderId, type, text, imgLink));
+    co_await std::move(adding);
+    QCoro::Task<> rowWriting =
+        conversations.saveConversation(isRead, peerId, ownerId, text, type, peerFullname, peerPhotoLink);
+    co_await std::move(rowWriting);
+}
+
+Query MessagesApi::getMessages(const QString &peerId) const {
+    return chatCopy(UserModel::instance().user().userId, peerId).orderBy(kTimestamp);
+}
+
+QCoro::Task<bool> MessagesApi::isNotExist(QString userId) {
+    QCoro::Task<QList<DocumentSnapshot>> reading =
+        database->collection(UserKeys::kCollection).where(UserKeys::kUserId, userId).limit(1).get();
+    const QList<DocumentSnapshot> found = co_await std::move(reading);
+    co_return found.isEmpty();
+}
+
+QCoro::Task<> MessagesApi::deleteChat(QString peerId, bool isDoubleDel) {
+    const QString memberId = UserModel::instance().user().userId;
+    QCoro::Task<bool> deletingMemberCopy = deleteCopy(chatCopy(memberId, peerId), memberId);
+    const bool memberCopyHeldMessages = co_await std::move(deletingMemberCopy);
+    if (!isDoubleDel) {
+        // An empty copy leaves the member's row in place.
+        if (memberCopyHeldMessages)
+            unawaited(conversations.deleteConversation(peerId));
+        co_return;
+    }
+    QCoro::Task<bool> deletingPeerCopy = deleteCopy(chatCopy(peerId, memberId), peerId);
+    co_await std::move(deletingPeerCopy);
+    unawaited(conversations.deleteConversation(peerId));
+}

@@ -1,0 +1,137 @@
+// Discovery's first load as the discover tab does it, one step after the other: the first ascending and
+// the first descending page around the member's own geohash, the count, and the filter of their union,
+// for a member among 100,000 and among 1,000,000 members.
+//
+// The member documents are those the backend bench generates (in /tmp/vemora-backend-bench/, or
+// VEMORA_BENCH_DIR); when a set is missing this bench asks the backend bench to make it. The member
+// wants to see women and sets no distance limit, so that every loaded member goes through every step
+// of the filter.
+
+#include "app/api/users_api.h"
+#include "app/models/user_model.h"
+#include "app/platform/cloud_app.h"
+#include "app/platform/document_database.h"
+#include "plugins/shared_preferences/shared_preferences_plugin.h"
+#include "tests/cloud/cloud_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using vemora::testing::blockingWait;
+
+namespace {
+
+QString dataFolder() {
+    const QString named = qEnvironmentVariable("VEMORA_BENCH_DIR");
+    return named.isEmpty() ? QStringLiteral("/tmp/vemora-backend-bench") : named;
+}
+
+// A cloud folder whose database is the generated set of `count` members, shared with the other benches.
+QString cloudFolderFor(int count) {
+    const QString data = dataFolder() + QStringLiteral("/users-%1.sqlite").arg(count);
+    if (!QFile::exists(data))
+        QProcess::execute(BACKEND_BENCH, {"--benchmark_filter=BM_ReadById", "--benchmark_repetitions=1"});
+    const QString folder = dataFolder() + QStringLiteral("/cloud-%1").arg(count);
+    QDir().mkpath(folder);
+    QFile::link(data, folder + QStringLiteral("/documents.sqlite"));
+    return folder;
+}
+
+// Fresh services over one data set, with one of its active members signed in.
+struct OpenSet {
+    int count = 0;
+    std::unique_ptr<engine::PluginRegistry> registry;
+};
+
+bool open(benchmark::State &state, QTemporaryDir &device) {
+    static OpenSet set;
+    const int count = static_cast<int>(state.range(0));
+    if (set.count == count)
+        return true;
+    try {
+        set.count = 0;
+        set.registry = vemora::testing::registerCloudServices();
+        qputenv("VEMORA_DEVICE_DIR", device.path().toUtf8());
+        SharedPreferencesPlugin::registerWithRegistrar(
+            set.registry->registrarForPlugin("SharedPreferencesPlugin"));
+        blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(cloudFolderFor(count))));
+        UserModel::instance().init();
+        const QList<DocumentSnapshot> active = blockingWait(
+            DocumentDatabase::instance().collection("Users").where("user_status", "active").limit(1).get());
+        if (active.isEmpty())
+            throw std::runtime_error("the data set holds no active member");
+        QVariantMap member = active.first().data();
+        QVariantMap settings = member.value("user_settings").toMap();
+        settings.insert("user_show_me", "female");
+        settings.insert("user_max_distance", 20038.0);
+        member.insert("user_settings", settings);
+        UserModel::instance().updateUserObject(member);
+        set.count = count;
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+        return false;
+    }
+    return true;
+}
+
+struct FirstLoad {
+    qsizetype loaded = 0;
+    qint64 count = 0;
+    qsizetype shown = 0;
+};
+
+FirstLoad loadFirst(UsersApi &api) {
+    FirstLoad load;
+    QList<DocumentSnapshot> members = blockingWait(api.getAscUsers());
+    members += blockingWait(api.getDescUsers());
+    load.loaded = members.size();
+    load.count = blockingWait(api.countUsers());
+    load.shown = blockingWait(api.filter({}, &members)).size();
+    return load;
+}
+
+void BM_DiscoveryFirstLoad(benchmark::State &state) {
+    static QTemporaryDir device;
+    if (!open(state, device))
+        return;
+    UsersApi api;
+    // The database builds the index of each new query shape once, on its first run.
+    FirstLoad load = loadFirst(api);
+    for (auto _ : state)
+        load = loadFirst(api);
+    state.counters["loaded"] = static_cast<double>(load.loaded);
+    state.counters["count"] = static_cast<double>(load.count);
+    state.counters["shown"] = static_cast<double>(load.shown);
+}
+
+// The count's debug line would flood the report.
+void dropDebugLines(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type != QtDebugMsg)
+        fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+BENCHMARK(BM_DiscoveryFirstLoad)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    qInstallMessageHandler(dropDebugLines);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
