@@ -1,19 +1,28 @@
 #include "engine/app_entry.h"
-#include "engine/view_controller.h"
+#include "app/main.h"
 
-#include <QHBoxLayout>
-#include <QWidget>
+#include <QCoreApplication>
+#include <QTimer>
 
-// Until the application's own start-up is in place, the library shows an empty root view: the
-// centred area, at most 500 pixels wide, in which every screen will lie.
+#include <cstdio>
+
+namespace {
+
+QCoro::Task<> start() {
+    QString failure;
+    try {
+        co_await vemora::main();
+        co_return;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    // Nothing has been shown: the program ends with an error instead of an empty window.
+    std::fprintf(stderr, "Vemora cannot start: %s\n", qPrintable(failure));
+    QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+}
+
+} // namespace
+
 VEMORA_APP_ENTRY {
-    auto *root = new QWidget;
-    auto *layout = new QHBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *area = new QWidget;
-    area->setObjectName(QStringLiteral("centredArea"));
-    area->setMaximumWidth(500);
-    area->setAutoFillBackground(true);
-    layout->addWidget(area);
-    engine::runApp(root);
+    start();
 }

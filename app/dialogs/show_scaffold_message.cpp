@@ -1,0 +1,9 @@
+#include "app/dialogs/show_scaffold_message.h"
+
+#include "app/main.h"
+
+void showScaffoldMessage(const QString &text, ScaffoldMessageOptions options) {
+    vemora::toolkit::Messenger::showMessageBar(
+        scaffoldMessengerKey,
+        {.text = text, .background = options.bgcolor, .textSize = 18, .duration = options.duration});
+}

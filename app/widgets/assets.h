@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The files that ship beside the program ("assets/icons/heart_icon.svg" and the like) live in the
+// bundle's assets folder; VEMORA_BUNDLE_DIR names another bundle, as the tests do.
+namespace Assets {
+
+// The file of `asset`, a path that starts with "assets/".
+QString path(const QString &asset);
+// "assets/icons/" + name + ".svg", the path of a named icon.
+QString iconPath(const QString &name);
+
+} // namespace Assets

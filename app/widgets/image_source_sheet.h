@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/widgets/image_picker.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// The bottom sheet that asks where a picture comes from: the picture library or the camera. It hands
+// each picked picture to `onImage` and stays open; the caller decides when to close it.
+class ImageSourceSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageSourceSheet(std::function<void(const QString &file)> onImage, QWidget *parent = nullptr);
+
+    void selectedImage(const QString &file);
+
+protected:
+    // The translations are looked up once the sheet stands in the tree.
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<> pick(ImageSource source);
+    void closeSheet();
+
+    std::function<void(const QString &file)> onImage;
+    ImagePicker m_picker;
+    QLabel *m_title;
+    QPushButton *m_close;
+    QPushButton *m_gallery;
+    QPushButton *m_camera;
+    bool m_translated = false;
+};

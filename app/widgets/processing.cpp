@@ -1,0 +1,32 @@
+#include "app/widgets/processing.h"
+
+#include "app/helpers/app_localizations.h"
+#include "app/widgets/my_circular_progress.h"
+#include "app/widgets/styled_text.h"
+
+#include <QVBoxLayout>
+
+Processing::Processing(std::optional<QString> text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_title(styledText({}, 18, QFont::Medium))
+    , m_pleaseWait(styledText({}, 16)) {
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->addStretch();
+    column->addWidget(new MyCircularProgress, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    column->addWidget(m_title, 0, Qt::AlignHCenter);
+    column->addSpacing(5);
+    column->addWidget(m_pleaseWait, 0, Qt::AlignHCenter);
+    column->addStretch();
+}
+
+void Processing::showEvent(QShowEvent *) {
+    if (m_translated)
+        return;
+    m_translated = true;
+    const AppLocalizations &texts = AppLocalizations::of(this);
+    m_title->setText(m_text.value_or(texts.translate(QStringLiteral("processing"))));
+    m_pleaseWait->setText(texts.translate(QStringLiteral("please_wait")));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+namespace vemora::toolkit {
+class NetworkImageView;
+}
+
+// A picture from the network at full width, whole, scrolling when it is taller than the window; the
+// top bar's back control closes the screen.
+class ShowFullImageScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShowFullImageScreen(const QString &url, QWidget *parent = nullptr);
+
+    vemora::toolkit::NetworkImageView *picture() const { return m_picture; }
+
+protected:
+    // The back arrow takes the top bar's colour from the theme of the tree.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QToolButton *m_back;
+    vemora::toolkit::NetworkImageView *m_picture;
+};

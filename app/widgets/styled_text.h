@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/widgets/view_colour.h"
+
+#include <QFont>
+#include <QLabel>
+
+// A text in the given pixel size, weight and colour.
+QLabel *styledText(const QString &text, int pixelSize, int weight = QFont::Normal,
+                   ViewColour colour = QPalette::WindowText);

@@ -1,0 +1,105 @@
+#include "tests/ui/ui_fixture.h"
+
+#include "app/main.h"
+#include "app/platform/shared_preferences.h"
+#include "app/restart_widget.h"
+#include "plugins/file_selector/file_selector_plugin.h"
+#include "tests/support/blocking_wait.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace vemora::testing {
+
+namespace {
+
+LogCapture *activeCapture = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (activeCapture && type == QtDebugMsg)
+        const_cast<QStringList &>(activeCapture->lines()).append(message);
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
+LogCapture::LogCapture() {
+    activeCapture = this;
+    previousHandler = qInstallMessageHandler(capture);
+}
+
+LogCapture::~LogCapture() {
+    qInstallMessageHandler(previousHandler);
+    activeCapture = nullptr;
+}
+
+void useBuiltBundle() {
+    if (qEnvironmentVariableIsEmpty("VEMORA_BUNDLE_DIR"))
+        qputenv("VEMORA_BUNDLE_DIR", VEMORA_TEST_BUNDLE_DIR);
+}
+
+QStringList visibleTexts(const QWidget *view) {
+    QStringList texts;
+    for (const QWidget *w : view->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty())
+            texts.append(label->text());
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(w);
+                 button && !button->text().isEmpty())
+            texts.append(button->text());
+    }
+    return texts;
+}
+
+QAbstractButton *buttonWithText(const QWidget *view, const QString &text) {
+    for (QAbstractButton *button : view->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void tap(QWidget *widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void UiTest::SetUp() {
+    useBuiltBundle();
+    qputenv("VEMORA_THEME", "light");
+    ModelTest::SetUp();
+    FileSelectorPlugin::registerWithRegistrar(registry_->registrarForPlugin("FileSelectorPlugin"));
+}
+
+void UiTest::TearDown() {
+    root_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ModelTest::TearDown();
+}
+
+void UiTest::startApp() {
+    root_ = std::make_unique<RestartWidget>([] { return new MyApp; });
+    root_->resize(1100, 800);
+    root_->show();
+    ASSERT_TRUE(spinUntil([] { return navigatorKey.currentState() != nullptr; }));
+}
+
+void UiTest::storeLanguage(const QString &code) {
+    blockingWait(blockingWait(SharedPreferences::getInstance())->setString("language", code));
+}
+
+vemora::toolkit::Navigator &UiTest::navigator() {
+    return *navigatorKey.currentState();
+}
+
+QWidget *UiTest::top() {
+    return navigator().top().route()->content();
+}
+
+void UiTest::tapBarrier() {
+    QWidget *route = navigator().top().route();
+    QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+} // namespace vemora::testing

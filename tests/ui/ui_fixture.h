@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/restart_widget.h"
+#include "app/toolkit/navigator.h"
+#include "app/toolkit/theme.h"
+#include "tests/models/model_fixture.h"
+
+#include <QAbstractButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+namespace vemora::testing {
+
+// The debug lines written while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    QStringList m_lines;
+};
+
+// Points VEMORA_BUNDLE_DIR at the built bundle unless the test runner already did.
+void useBuiltBundle();
+
+// The visible texts of the labels and buttons below `view`, in the order they were made.
+QStringList visibleTexts(const QWidget *view);
+// The visible button below `view` that shows `text`; nullptr when there is none.
+QAbstractButton *buttonWithText(const QWidget *view, const QString &text);
+// What a member does: a left click in the middle of `widget`.
+void tap(QWidget *widget);
+
+// The application's root view as the program shows it: the backend, the preferences and the file
+// panel over temporary folders, RestartWidget around MyApp in a window wider than the centred area.
+class UiTest : public ModelTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the root view (after any preferences the test stores first) and waits for its navigator.
+    void startApp();
+    void storeLanguage(const QString &code);
+
+    static vemora::toolkit::Navigator &navigator();
+    // The content of the top route.
+    static QWidget *top();
+    // A tap on the dimmed barrier beside the top route's content.
+    static void tapBarrier();
+
+    std::unique_ptr<RestartWidget> root_;
+};
+
+} // namespace vemora::testing
