@@ -11,14 +11,12 @@
 #include "app/models/user_model.h"
 #include "app/platform/cloud_app.h"
 #include "app/platform/document_database.h"
+#include "bench/support/generated_members.h"
 #include "plugins/shared_preferences/shared_preferences_plugin.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/blocking_wait.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -28,22 +26,6 @@
 using vemora::testing::blockingWait;
 
 namespace {
-
-QString dataFolder() {
-    const QString named = qEnvironmentVariable("VEMORA_BENCH_DIR");
-    return named.isEmpty() ? QStringLiteral("/tmp/vemora-backend-bench") : named;
-}
-
-// A cloud folder whose database is the generated set of `count` members, shared with the other benches.
-QString cloudFolderFor(int count) {
-    const QString data = dataFolder() + QStringLiteral("/users-%1.sqlite").arg(count);
-    if (!QFile::exists(data))
-        QProcess::execute(BACKEND_BENCH, {"--benchmark_filter=BM_ReadById", "--benchmark_repetitions=1"});
-    const QString folder = dataFolder() + QStringLiteral("/cloud-%1").arg(count);
-    QDir().mkpath(folder);
-    QFile::link(data, folder + QStringLiteral("/documents.sqlite"));
-    return folder;
-}
 
 // Fresh services over one data set, with one of its active members signed in.
 struct OpenSet {
@@ -62,7 +44,8 @@ bool open(benchmark::State &state, QTemporaryDir &device) {
         qputenv("VEMORA_DEVICE_DIR", device.path().toUtf8());
         SharedPreferencesPlugin::registerWithRegistrar(
             set.registry->registrarForPlugin("SharedPreferencesPlugin"));
-        blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(cloudFolderFor(count))));
+        blockingWait(CloudApp::initializeApp(
+            vemora::testing::optionsFor(vemora::bench::generatedMembersCloudFolder(count, BACKEND_BENCH))));
         UserModel::instance().init();
         const QList<DocumentSnapshot> active = blockingWait(
             DocumentDatabase::instance().collection("Users").where("user_status", "active").limit(1).get());

@@ -7,12 +7,11 @@
 
 #include "app/platform/cloud_app.h"
 #include "app/platform/document_database.h"
+#include "bench/support/generated_members.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/blocking_wait.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -26,25 +25,6 @@
 using vemora::testing::blockingWait;
 
 namespace {
-
-QString dataFolder() {
-    const QString named = qEnvironmentVariable("VEMORA_BENCH_DIR");
-    return named.isEmpty() ? QStringLiteral("/tmp/vemora-backend-bench") : named;
-}
-
-// A cloud folder whose database is the generated set of `count` members.
-QString cloudFolderFor(int count) {
-    const QString data = dataFolder() + QStringLiteral("/users-%1.sqlite").arg(count);
-    if (!QFile::exists(data)) {
-        // Running its read-by-id case generates both sets.
-        QProcess::execute(BACKEND_BENCH, {"--benchmark_filter=BM_ReadById", "--benchmark_repetitions=1"});
-    }
-    const QString folder = dataFolder() + QStringLiteral("/cloud-%1").arg(count);
-    QDir().mkpath(folder);
-    // SQLite follows the link, so the backend bench and this one share one file and one journal.
-    QFile::link(data, folder + QStringLiteral("/documents.sqlite"));
-    return folder;
-}
 
 // Fresh services with the cloud app started in the folder of one data set, and members to page after.
 struct OpenSet {
@@ -61,7 +41,8 @@ const QList<DocumentSnapshot> *members(benchmark::State &state) {
         if (open.count != count) {
             open.count = 0;
             open.registry = vemora::testing::registerCloudServices();
-            blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(cloudFolderFor(count))));
+            blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(
+                vemora::bench::generatedMembersCloudFolder(count, BACKEND_BENCH))));
             open.members = blockingWait(DocumentDatabase::instance().collection("Users").limit(200).get());
             open.count = count;
         }

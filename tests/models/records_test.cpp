@@ -1,7 +1,7 @@
 #include "app/datas/app_info.h"
 #include "app/datas/document_fields.h"
 #include "app/datas/user.h"
-#include "app/plugins/geo/geo_factory.h"
+#include "tests/models/model_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,35 +11,9 @@ namespace {
 
 // A member document as sign-up leaves it, with the server's timestamps resolved.
 QVariantMap signUpDocument() {
-    const QVariant regDate = QVariant::fromValue(Timestamp{1700000000, 0});
-    return {
-        {"user_id", "u1"},
-        {"user_photo_link", "https://store.local/p.jpg"},
-        {"user_fullname", "Anna Lee"},
-        {"user_gender", "Female"},
-        {"user_birth_day", qlonglong(4)},
-        {"user_birth_month", qlonglong(7)},
-        {"user_birth_year", qlonglong(1995)},
-        {"user_school", "Hill School"},
-        {"user_job_title", "Nurse"},
-        {"user_bio", "Hello"},
-        {"user_phone_number", "+66812345678"},
-        {"user_email", ""},
-        {"user_status", "active"},
-        {"user_level", "user"},
-        {"user_geo_point", GeoFactory().point(0, 0).data()},
-        {"user_country", ""},
-        {"user_locality", ""},
-        {"user_referral_code", "CBA97531Z"},
-        {"user_last_login", regDate},
-        {"user_reg_date", regDate},
-        {"user_device_token", ""},
-        {"user_settings", QVariantMap{{"user_min_age", qlonglong(18)},
-                                      {"user_max_age", qlonglong(100)},
-                                      {"user_show_me", "female"},
-                                      {"user_max_distance", 50.0},
-                                      {"user_always_ask_pin", false}}},
-    };
+    QVariantMap document = vemora::testing::memberDocument("u1");
+    document.insert("user_photo_link", "https://store.local/p.jpg");
+    return document;
 }
 
 TEST(UserFromDocument, ReadsASignUpDocumentWithItsDefaults) {
