@@ -15,7 +15,6 @@
 #include "app/toolkit/framework_errors.h"
 #include "engine/view_controller.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QLocale>
 #include <QPointer>
@@ -131,9 +130,6 @@ MyApp::MyApp(QWidget *parent)
     , m_scope(new Provider)
     , m_area(new QWidget) {
     setWindowTitle(QStringLiteral("Vemora"));
-    // Under a style sheet, views take the application's palette rather than their parent's: the
-    // theme's palette has to be the application's for every view to draw in it.
-    QApplication::setPalette(m_theme.palette());
     m_theme.applyTo(this);
     provide<AppModel>(&AppModel::instance());
     m_scope->provide<UserModel>(&UserModel::instance());

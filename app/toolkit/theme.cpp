@@ -122,6 +122,9 @@ QToolButton#TopBarButton { border: none; background: transparent; color: %7; }
 }
 
 void Theme::applyTo(QWidget *root) const {
+    // Under a style sheet, views take the application's palette rather than their parent's, so the
+    // theme's palette has to be the application's too for every view to draw in it.
+    QApplication::setPalette(palette());
     root->setPalette(palette());
     root->setAutoFillBackground(true);
     root->setStyleSheet(styleSheet());

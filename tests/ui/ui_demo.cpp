@@ -83,7 +83,6 @@ struct Tree {
     Tree(bool dark, const QString &language)
         : theme(dark ? Theme::darkTheme() : Theme::light()) {
         texts.setlang(language);
-        QApplication::setPalette(theme.palette());
         theme.applyTo(&root);
         root.provide<Theme>(&theme);
         root.provide<AppLocalizations>(&texts);
