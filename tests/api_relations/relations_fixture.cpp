@@ -10,23 +10,6 @@ namespace vemora::testing {
 
 namespace {
 
-QStringList &capturedLines() {
-    static QStringList lines;
-    return lines;
-}
-
-QtMessageHandler &previousHandler() {
-    static QtMessageHandler handler = nullptr;
-    return handler;
-}
-
-void captureLine(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type == QtDebugMsg)
-        capturedLines().append(message);
-    if (previousHandler())
-        previousHandler()(type, context, message);
-}
-
 QByteArray reasonPhrase(int status) {
     switch (status) {
     case 200:
@@ -61,28 +44,6 @@ std::optional<ReceivedRequest> parseRequest(const QByteArray &bytes) {
 }
 
 } // namespace
-
-LogCapture::LogCapture() {
-    capturedLines().clear();
-    previousHandler() = qInstallMessageHandler(captureLine);
-}
-
-LogCapture::~LogCapture() {
-    qInstallMessageHandler(previousHandler());
-    previousHandler() = nullptr;
-}
-
-const QStringList &LogCapture::lines() const {
-    return capturedLines();
-}
-
-QStringList LogCapture::startingWith(const QString &prefix) const {
-    QStringList found;
-    for (const QString &line : capturedLines())
-        if (line.startsWith(prefix))
-            found.append(line);
-    return found;
-}
 
 PushPeer::PushPeer(int status)
     : status_(status) {

@@ -4,6 +4,7 @@
 #include "app/platform/document_snapshot.h"
 #include "app/platform/field_value.h"
 #include "tests/models/model_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,20 +16,6 @@
 #include <memory>
 
 namespace vemora::testing {
-
-// The debug lines written while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    const QStringList &lines() const;
-    qsizetype count(const QString &line) const { return lines().count(line); }
-    // Lines that start with `prefix`.
-    QStringList startingWith(const QString &prefix) const;
-};
 
 // One HTTP request as the push peer received it; header names in lower case.
 struct ReceivedRequest {

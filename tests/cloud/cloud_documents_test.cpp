@@ -11,6 +11,7 @@ namespace {
 
 using vemora::testing::blockingWait;
 using vemora::testing::CloudTest;
+using vemora::testing::failure;
 
 class CloudDocumentsTest : public CloudTest {
 protected:
@@ -23,15 +24,6 @@ protected:
         for (const DocumentSnapshot &snapshot : blockingWait(query.get()))
             ids.append(snapshot.id());
         return ids;
-    }
-    // The error code a failing call answers with.
-    template <typename T> QString failure(QCoro::Task<T> task) {
-        try {
-            blockingWait(std::move(task));
-        } catch (const engine::PlatformException &error) {
-            return error.code();
-        }
-        return QStringLiteral("no error");
     }
 };
 

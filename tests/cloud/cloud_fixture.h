@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/platform/cloud_app.h"
+#include "engine/platform_exception.h"
 #include "engine/plugin_registry.h"
+#include "tests/support/blocking_wait.h"
 
 #include <QTemporaryDir>
 
@@ -26,6 +28,16 @@ CloudOptions optionsFor(const QString &folder);
 
 // Runs the event loop until `done` holds or `timeoutMs` has passed; gives `done()`.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// The error code a failing call answers with, or "no error".
+template <typename T> QString failure(QCoro::Task<T> task) {
+    try {
+        blockingWait(std::move(task));
+    } catch (const engine::PlatformException &error) {
+        return error.code();
+    }
+    return QStringLiteral("no error");
+}
 
 // Every test starts with fresh services and a started cloud app in its own temporary cloud folder.
 class CloudTest : public ::testing::Test {

@@ -18,17 +18,9 @@ namespace {
 
 using vemora::testing::blockingWait;
 using vemora::testing::CloudTest;
+using vemora::testing::failure;
 using vemora::testing::optionsFor;
 using vemora::testing::registerCloudServices;
-
-template <typename T> QString failure(QCoro::Task<T> task) {
-    try {
-        blockingWait(std::move(task));
-    } catch (const engine::PlatformException &error) {
-        return error.code();
-    }
-    return QStringLiteral("no error");
-}
 
 using CloudStorageTest = CloudTest;
 

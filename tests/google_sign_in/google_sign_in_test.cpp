@@ -4,6 +4,7 @@
 #include "host/services/google_sign_in_plugin.h"
 #include "tests/google_sign_in/google_sign_in_peer.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/log_capture.h"
 
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
@@ -16,6 +17,7 @@
 #include <functional>
 
 using vemora::testing::blockingWait;
+using vemora::testing::LogCapture;
 
 namespace {
 
@@ -48,23 +50,6 @@ public slots:
 
 private:
     QNetworkAccessManager network_;
-};
-
-// Everything the process logs while it lives.
-class LogCapture {
-public:
-    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::keep); }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static QStringList &lines() {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    static void keep(QtMsgType, const QMessageLogContext &, const QString &message) {
-        lines().append(message);
-    }
-    QtMessageHandler previous_;
 };
 
 QJsonObject verifiedMember() {
@@ -133,7 +118,7 @@ TEST_F(GoogleSignInTest, TheMemberComesBackWithTheVerifiedAccount) {
     waitForThePage();
     EXPECT_TRUE(browser.page.contains("You can close this page and return to Vemora."));
 
-    for (const QString &line : LogCapture::lines())
+    for (const QString &line : log.allMessages())
         for (const QString &secret : {peer.issuedCode, peer.receivedVerifier, peer.issuedIdToken})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
 }

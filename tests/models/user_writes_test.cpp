@@ -2,7 +2,6 @@
 #include "app/models/user_model.h"
 #include "app/platform/cloud_storage.h"
 #include "app/platform/document_database.h"
-#include "app/plugins/geo/geo_factory.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "engine/binary_messenger.h"
@@ -51,31 +50,10 @@ TEST_F(UserWritesTest, SignUpWritesTheWholeMemberDocument) {
     const QString id = all.first().id();
     const QVariantMap stored = all.first().data();
     EXPECT_EQ(id.size(), 20);
-    const QVariantMap expected{
-        {"user_id", id},
-        {"user_fullname", "Anna Lee"},
-        {"user_gender", "Female"},
-        {"user_birth_day", qlonglong(4)},
-        {"user_birth_month", qlonglong(7)},
-        {"user_birth_year", qlonglong(1995)},
-        {"user_school", "Hill School"},
-        {"user_job_title", "Nurse"},
-        {"user_bio", "Hello"},
-        {"user_phone_number", "0123456789"},
-        {"user_email", ""},
-        {"user_status", "active"},
-        {"user_level", "user"},
-        {"user_geo_point", GeoFactory().point(0, 0).data()},
-        {"user_country", ""},
-        {"user_locality", ""},
-        {"user_referral_code", "CBA97531Z"},
-        {"user_device_token", ""},
-        {"user_settings", QVariantMap{{"user_min_age", qlonglong(18)},
-                                      {"user_max_age", qlonglong(100)},
-                                      {"user_show_me", "female"},
-                                      {"user_max_distance", 50.0},
-                                      {"user_always_ask_pin", false}}},
-    };
+    // The whole member document, but for what only the store knows (photo address, server times).
+    QVariantMap expected = memberDocument(id, "0123456789");
+    for (const char *key : {"user_photo_link", "user_reg_date", "user_last_login"})
+        expected.remove(key);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(stored.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(stored.value("user_settings").toMap().value("user_max_distance").typeId(), QMetaType::Double);

@@ -11,28 +11,7 @@
 
 namespace vemora::testing {
 
-namespace {
-
-LogCapture *activeCapture = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (activeCapture && type == QtDebugMsg)
-        const_cast<QStringList &>(activeCapture->lines()).append(message);
-    previousHandler(type, context, message);
-}
-
-} // namespace
-
-LogCapture::LogCapture() {
-    activeCapture = this;
-    previousHandler = qInstallMessageHandler(capture);
-}
-
-LogCapture::~LogCapture() {
-    qInstallMessageHandler(previousHandler);
-    activeCapture = nullptr;
-}
+namespace {} // namespace
 
 void useBuiltBundle() {
     if (qEnvironmentVariableIsEmpty("VEMORA_BUNDLE_DIR"))

@@ -4,6 +4,7 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 #include "tests/models/model_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -13,18 +14,6 @@
 #include <memory>
 
 namespace vemora::testing {
-
-// The debug lines written while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    QStringList m_lines;
-};
 
 // Points VEMORA_BUNDLE_DIR at the built bundle unless the test runner already did.
 void useBuiltBundle();
