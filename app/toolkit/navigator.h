@@ -37,6 +37,8 @@ public:
     static void replaceAllOnNextTurn(QWidget *context, std::function<QWidget *()> makeScreen);
 
     int depth() const { return int(m_routes.size()); }
+    // The place of `route` in the stack counted from the first page; -1 when it is not in it.
+    int indexOf(const Route *route) const { return int(m_routes.indexOf(route)); }
     RouteHandle top() const { return m_routes.last()->handle(); }
 
 signals:

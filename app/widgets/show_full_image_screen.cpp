@@ -1,32 +1,16 @@
 #include "app/widgets/show_full_image_screen.h"
 
 #include "app/toolkit/network_image_view.h"
-#include "app/toolkit/theme.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/my_circular_progress.h"
-#include "app/widgets/own_route.h"
 
 #include <QPainter>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace vemora::toolkit;
 
 namespace {
-
-constexpr int kTopBarHeight = 56;
-
-QPixmap backArrow(const QColor &colour, qreal ratio) {
-    QPixmap pixmap(QSize(24, 24) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(4, 12), QPointF(20, 12));
-    painter.drawPolyline(QPolygonF({{11, 5}, {4, 12}, {11, 19}}));
-    return pixmap;
-}
 
 // A picture that could not be had: a frame torn across, 64 high.
 class BrokenPicture final : public QWidget {
@@ -52,27 +36,12 @@ protected:
 
 ShowFullImageScreen::ShowFullImageScreen(const QString &url, QWidget *parent)
     : QWidget(parent)
-    , m_back(new QToolButton)
     , m_picture(new NetworkImageView) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *topBar = new QWidget;
-    topBar->setObjectName(QStringLiteral("TopBar"));
-    topBar->setAttribute(Qt::WA_StyledBackground);
-    topBar->setFixedHeight(kTopBarHeight);
-    auto *bar = new QHBoxLayout(topBar);
-    bar->setContentsMargins(4, 0, 4, 0);
-    m_back->setObjectName(QStringLiteral("TopBarButton"));
-    m_back->setToolTip(tr("Back"));
-    m_back->setIconSize(QSize(24, 24));
-    m_back->setFixedSize(48, 48);
-    m_back->setCursor(Qt::PointingHandCursor);
-    connect(m_back, &QToolButton::clicked, this, [this] { closeOwnRoute(this); });
-    bar->addWidget(m_back);
-    bar->addStretch();
-    column->addWidget(topBar);
+    column->addWidget(new AppBar);
 
     m_picture->setFit(ImageFit::Contain);
     m_picture->setLoadingView(new MyCircularProgress);
@@ -90,8 +59,4 @@ ShowFullImageScreen::ShowFullImageScreen(const QString &url, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
-}
-
-void ShowFullImageScreen::showEvent(QShowEvent *) {
-    m_back->setIcon(backArrow(Theme::of(this).topBarIcon, devicePixelRatioF()));
 }

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QToolButton;
 namespace vemora::toolkit {
 class NetworkImageView;
 }
@@ -16,11 +15,6 @@ public:
 
     vemora::toolkit::NetworkImageView *picture() const { return m_picture; }
 
-protected:
-    // The back arrow takes the top bar's colour from the theme of the tree.
-    void showEvent(QShowEvent *event) override;
-
 private:
-    QToolButton *m_back;
     vemora::toolkit::NetworkImageView *m_picture;
 };

@@ -1,0 +1,235 @@
+#include "app/screens/delete_account_screen.h"
+
+#include "app/api/blocked_users_api.h"
+#include "app/api/bulk_delete.h"
+#include "app/datas/user_keys.h"
+#include "app/helpers/app_localizations.h"
+#include "app/models/user_model.h"
+#include "app/platform/cloud_storage.h"
+#include "app/platform/deployment_settings.h"
+#include "app/platform/document_database.h"
+#include "app/platform/document_reference.h"
+#include "app/screens/sign_in_screen.h"
+#include "app/toolkit/async.h"
+#include "app/toolkit/navigator.h"
+#include "app/widgets/default_button.h"
+#include "app/widgets/processing.h"
+#include "app/widgets/styled_text.h"
+#include "engine/platform_exception.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+// The key of a notice that names its sender.
+constexpr char kNoticeSenderId[] = "n_sender_id";
+
+enum Page { processingPage, failurePage };
+
+void log(const char *line) {
+    qDebug().noquote() << line;
+}
+
+// A picture that is gone already counts as deleted, so that a retry can pass over it.
+QCoro::Task<> removeStoredPicture(StorageReference picture) {
+    try {
+        QCoro::Task<> removing = picture.remove();
+        co_await std::move(removing);
+    } catch (const engine::PlatformException &error) {
+        if (error.code() != QLatin1String("not-found"))
+            throw;
+    }
+}
+
+// Some bulk deletes only start their work and return. Their documents are deleted here as well, each
+// deletion awaited, so that none is left when the member is signed out; a document that both passes
+// delete is no error.
+QCoro::Task<> startAndFinish(std::function<void()> start, Query documents) {
+    start();
+    QCoro::Task<> finishing = deleteOneByOne(std::move(documents));
+    co_await std::move(finishing);
+}
+
+} // namespace
+
+DeleteAccountScreenState::DeleteAccountScreenState(QObject *parent)
+    : QObject(parent)
+    , database(&DocumentDatabase::instance())
+    , storage(&CloudStorage::instance())
+    // Read now rather than at start-up, so that the address the deployment has set at this moment counts.
+    , keptPictureUrl(DeploymentSettings::load().keptPictureUrl()) {}
+
+void DeleteAccountScreenState::start() {
+    if (m_running)
+        return;
+    unawaited(run());
+}
+
+void DeleteAccountScreenState::setStatus(Status status) {
+    m_status = status;
+    emit statusChanged(status);
+}
+
+QCoro::Task<> DeleteAccountScreenState::run() {
+    QPointer<DeleteAccountScreenState> alive(this);
+    m_running = true;
+    setStatus(Status::deleting);
+    try {
+        QCoro::Task<> deleting = _deleteUserAccount();
+        co_await std::move(deleting);
+    } catch (const ContextClosed &) {
+        co_return;
+    } catch (...) {
+        if (!alive)
+            co_return;
+        // Recorded like any failure nobody awaits; the page offers to try again.
+        reportUncaughtError(std::current_exception());
+        m_running = false;
+        setStatus(Status::failed);
+        co_return;
+    }
+    QCoro::Task<> signingOut = within(this, UserModel::instance().signOut());
+    co_await std::move(signingOut);
+    m_running = false;
+    setStatus(Status::signedOut);
+}
+
+QCoro::Task<> DeleteAccountScreenState::_deleteUserAccount() {
+    const QString memberId = UserModel::instance().user().userId;
+
+    QCoro::Task<> images = deleteProfileImages();
+    co_await std::move(images);
+    log("Profile images -> deleted...");
+
+    QCoro::Task<> matches = deleteMatches();
+    co_await std::move(matches);
+    log("Matches -> deleted...");
+
+    QCoro::Task<> conversations = deleteConversations();
+    co_await std::move(conversations);
+    log("Conversations -> deleted...");
+
+    for (const Step &step : relationDeletions(memberId)) {
+        QCoro::Task<> deleting = within(this, step());
+        co_await std::move(deleting);
+    }
+
+    // The member document goes last: until then the member can sign in again and finish the deletion.
+    QCoro::Task<> account = within(this, database->collection(UserKeys::kCollection).doc(memberId).remove());
+    co_await std::move(account);
+    log("Profile account -> deleted...");
+    log("All deleted...");
+}
+
+QCoro::Task<> DeleteAccountScreenState::deleteProfileImages() {
+    UserModel &model = UserModel::instance();
+    const QStringList links = model.getUserProfileImages(model.user());
+    for (const QString &link : links) {
+        // Empty links and pictures kept elsewhere (the deployment's own, or another store's) are not the
+        // member's to delete.
+        if (link.isEmpty() || link == keptPictureUrl || !CloudStorage::isDownloadUrl(link))
+            continue;
+        QCoro::Task<> removing = within(this, removeStoredPicture(storage->refFromURL(link)));
+        co_await std::move(removing);
+    }
+}
+
+QCoro::Task<> DeleteAccountScreenState::deleteMatches() {
+    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, matchesApi.getMatches());
+    const QList<DocumentSnapshot> matches = co_await std::move(reading);
+    for (const DocumentSnapshot &match : matches) {
+        QCoro::Task<> unmatching = within(this, matchesApi.deleteMatch(match.id()));
+        co_await std::move(unmatching);
+    }
+}
+
+QCoro::Task<> DeleteAccountScreenState::deleteConversations() {
+    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, conversationsApi.getConversations().get());
+    const QList<DocumentSnapshot> rows = co_await std::move(reading);
+    for (const DocumentSnapshot &row : rows) {
+        // The chat before its row: a retry finds the chats that are left through the rows that are left.
+        QCoro::Task<> chat = within(this, messagesApi.deleteChat(row.id(), true));
+        co_await std::move(chat);
+        QCoro::Task<> conversation = within(this, conversationsApi.deleteConversation(row.id(), true));
+        co_await std::move(conversation);
+    }
+}
+
+QList<DeleteAccountScreenState::Step>
+DeleteAccountScreenState::relationDeletions(const QString &memberId) const {
+    auto startedThenFinished = [this, memberId](std::function<void()> start, const char *collection,
+                                                const char *memberKey) -> Step {
+        const Query documents = database->collection(QString::fromLatin1(collection))
+                                    .where(QString::fromLatin1(memberKey), memberId);
+        return [start, documents] { return startAndFinish(start, documents); };
+    };
+    return {
+        startedThenFinished([this] { likesApi.deleteLikedUsers(); }, LikesApi::kCollection,
+                            LikesApi::kLikedByUserId),
+        startedThenFinished([this] { likesApi.deleteLikedMeUsers(); }, LikesApi::kCollection,
+                            LikesApi::kLikedUserId),
+        startedThenFinished([this] { dislikesApi.deleteDislikedUsers(); }, DislikesApi::kCollection,
+                            DislikesApi::kDislikedByUserId),
+        startedThenFinished([this] { dislikesApi.deleteDislikedMeUsers(); }, DislikesApi::kCollection,
+                            DislikesApi::kDislikedUserId),
+        startedThenFinished([this] { visitsApi.deleteVisitedUsers(); }, VisitsApi::kCollection,
+                            VisitsApi::kVisitedByUserId),
+        [this] { return notificationsApi.deleteUserNotifications(); },
+        startedThenFinished([this] { notificationsApi.deleteUserSentNotifications(); },
+                            NotificationsApi::kCollection, kNoticeSenderId),
+        startedThenFinished([] { BlockedUsersApi().deleteBlockedUsers(); }, BlockedUsersApi::kCollection,
+                            BlockedUsersApi::kBlockedByUserId),
+        [this] { return pointsApi.deletePoints(); },
+    };
+}
+
+DeleteAccountScreen::DeleteAccountScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_state(new DeleteAccountScreenState(this))
+    , m_pages(new QStackedLayout(this)) {
+    connect(m_state, &DeleteAccountScreenState::statusChanged, this, &DeleteAccountScreen::showStatus);
+    m_state->start();
+}
+
+void DeleteAccountScreen::showEvent(QShowEvent *) {
+    if (m_pages->count() > 0)
+        return;
+    const AppLocalizations &texts = AppLocalizations::of(this);
+    m_pages->insertWidget(processingPage,
+                          new Processing(texts.translate(QStringLiteral("deleting_your_account"))));
+
+    auto *failure = new QWidget;
+    auto *column = new QVBoxLayout(failure);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(20);
+    column->addStretch();
+    QLabel *message = styledText(texts.translate(QStringLiteral("account_deletion_failed")), 18);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    column->addWidget(new DefaultButton(
+        styledText(texts.translate(QStringLiteral("try_again")), 18, QFont::Normal, QColor(Qt::white)),
+        [this] { m_state->start(); }));
+    column->addStretch();
+    m_pages->insertWidget(failurePage, failure);
+    showStatus(m_state->status());
+}
+
+void DeleteAccountScreen::showStatus(DeleteAccountScreenState::Status status) {
+    switch (status) {
+    case DeleteAccountScreenState::Status::deleting:
+        m_pages->setCurrentIndex(processingPage);
+        break;
+    case DeleteAccountScreenState::Status::failed:
+        m_pages->setCurrentIndex(failurePage);
+        break;
+    case DeleteAccountScreenState::Status::signedOut:
+        Navigator::replaceAllOnNextTurn(this, [] { return new SignInScreen; });
+        break;
+    }
+}

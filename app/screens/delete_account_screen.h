@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/api/conversations_api.h"
+#include "app/api/dislikes_api.h"
+#include "app/api/likes_api.h"
+#include "app/api/matches_api.h"
+#include "app/api/messages_api.h"
+#include "app/api/notifications_api.h"
+#include "app/api/points_api.h"
+#include "app/api/visits_api.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class CloudStorage;
+class DocumentDatabase;
+class QStackedLayout;
+
+// Removes the held member's pictures, relation documents and, last, the member document, then signs the
+// member out. A failed step stops the run; the next run starts again from the top, and what is already
+// gone counts as deleted, so that a retry finishes the job.
+class DeleteAccountScreenState : public QObject {
+    Q_OBJECT
+public:
+    enum class Status { deleting, failed, signedOut };
+
+    explicit DeleteAccountScreenState(QObject *parent = nullptr);
+
+    Status status() const { return m_status; }
+    // Starts a run unless one is going on.
+    void start();
+
+signals:
+    void statusChanged(DeleteAccountScreenState::Status status);
+
+private:
+    using Step = std::function<QCoro::Task<>()>;
+
+    QCoro::Task<> run();
+    QCoro::Task<> _deleteUserAccount();
+    QCoro::Task<> deleteProfileImages();
+    QCoro::Task<> deleteMatches();
+    QCoro::Task<> deleteConversations();
+    // The bulk deletes of the member's likes, dislikes, visits, notices, blocks and points, in order.
+    QList<Step> relationDeletions(const QString &memberId) const;
+    void setStatus(Status status);
+
+    DocumentDatabase *database;
+    CloudStorage *storage;
+    NotificationsApi notificationsApi;
+    ConversationsApi conversationsApi;
+    MessagesApi messagesApi;
+    MatchesApi matchesApi;
+    LikesApi likesApi;
+    DislikesApi dislikesApi;
+    VisitsApi visitsApi;
+    PointsApi pointsApi;
+    // The deployment's picture that stays whoever shows it.
+    QString keptPictureUrl;
+    Status m_status = Status::deleting;
+    bool m_running = false;
+};
+
+// The page that removes the member's account; it has no way back. After a failure it says so and offers
+// to try again.
+class DeleteAccountScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeleteAccountScreen(QWidget *parent = nullptr);
+
+    DeleteAccountScreenState &state() { return *m_state; }
+
+protected:
+    // The pages are built once the screen stands in the tree, where its translations are found.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showStatus(DeleteAccountScreenState::Status status);
+
+    DeleteAccountScreenState *m_state;
+    QStackedLayout *m_pages;
+};

@@ -1,0 +1,237 @@
+#include "app/screens/sign_up_screen.h"
+
+#include "app/helpers/app_helper.h"
+#include "app/models/user_model.h"
+#include "app/platform/document_database.h"
+#include "app/screens/sign_up_birthday_card.h"
+#include "app/screens/sign_up_gender_field.h"
+#include "app/screens/sign_up_photo_circle.h"
+#include "app/toolkit/async.h"
+#include "app/toolkit/provider.h"
+#include "app/toolkit/theme.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/default_button.h"
+#include "app/widgets/processing.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/svg_icon.h"
+#include "app/widgets/terms_of_service_row.h"
+#include "app/widgets/text_form_field.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+constexpr int kFormMargin = 15;
+
+// The agreement's compact checkbox: 24 x 24, filled with the primary colour when ticked.
+class AgreeCheckBox final : public QAbstractButton {
+public:
+    AgreeCheckBox() {
+        setObjectName(QStringLiteral("agreeCheckBox"));
+        setCheckable(true);
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(4, 4, 16, 16);
+        if (!isChecked()) {
+            QColor outline = palette().color(QPalette::WindowText);
+            outline.setAlphaF(hasFocus() ? 0.87 : 0.6);
+            painter.setPen(QPen(outline, 2));
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
+            return;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Highlight));
+        painter.drawRoundedRect(box, 2, 2);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({{7.5, 12}, {10.5, 15}, {16.5, 9}}));
+    }
+};
+
+QPushButton *textButton(const QString &text, int pixelSize, const QColor &colour) {
+    auto *button = new QPushButton(text);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0px;"
+                                         " font-size: %1px; color: %2; }")
+                              .arg(pixelSize)
+                              .arg(colour.name(QColor::HexArgb)));
+    return button;
+}
+
+} // namespace
+
+SignUpScreen::SignUpScreen(QString phoneNumber, QWidget *parent)
+    : QWidget(parent)
+    , m_phoneNumber(std::move(phoneNumber))
+    , m_state(new SignUpScreenState(this)) {}
+
+void SignUpScreen::showEvent(QShowEvent *) {
+    if (m_body)
+        return;
+    m_state->didChangeDependencies();
+    build();
+    connect(m_state, &SignUpScreenState::changed, this, &SignUpScreen::redraw);
+    connect(&Provider::of<UserModel>(this), &UserModel::changed, this, &SignUpScreen::showBusyOrForm);
+    redraw();
+    showBusyOrForm();
+}
+
+void SignUpScreen::build() {
+    const Theme &theme = Theme::of(this);
+    auto *appBar = new AppBar(m_state->translate("sign_up"));
+    auto *signOut = textButton(m_state->translate("sign_out"), 16, theme.primary);
+    signOut->setObjectName(QStringLiteral("signOutAction"));
+    signOut->setMinimumHeight(48);
+    connect(signOut, &QPushButton::clicked, m_state, [this] { unawaited(m_state->signOut()); });
+    appBar->addAction(signOut);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildForm());
+    m_form = scroll;
+    m_processing = new Processing;
+    m_body = new QStackedWidget;
+    m_body->addWidget(m_form);
+    m_body->addWidget(m_processing);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(appBar);
+    column->addWidget(m_body, 1);
+}
+
+QWidget *SignUpScreen::buildForm() {
+    const SignUpScreenState &state = *m_state;
+    auto *form = new QWidget;
+    // Never squeezed into the view: a form taller than the screen scrolls.
+    form->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(kFormMargin, kFormMargin, kFormMargin, kFormMargin);
+    column->setSpacing(0);
+
+    column->addWidget(styledText(state.translate("create_account"), 20, QFont::Bold), 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+
+    m_photo = new SignUpPhotoCircle;
+    connect(m_photo, &QAbstractButton::clicked, m_state, &SignUpScreenState::_getImage);
+    column->addWidget(m_photo, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    auto *profilePhoto = styledText(state.translate("profile_photo"), 16);
+    profilePhoto->setAlignment(Qt::AlignCenter);
+    column->addWidget(profilePhoto);
+    column->addSpacing(22);
+
+    // Blanks alone are no name and no biography.
+    const auto required = [&state](const char *message) {
+        return [message = state.translate(message)](const QString &text) -> std::optional<QString> {
+            if (text.trimmed().isEmpty())
+                return message;
+            return std::nullopt;
+        };
+    };
+    m_name = new TextFormField({.label = state.translate("fullname"),
+                                .hint = state.translate("enter_your_fullname"),
+                                .leading = new SvgIcon(QStringLiteral("assets/icons/user_icon.svg")),
+                                .validator = required("please_enter_your_fullname")});
+    column->addWidget(m_name);
+    column->addSpacing(20);
+
+    QList<SignUpGenderField::Entry> genders;
+    for (const QString &gender : SignUpScreenState::kGenders)
+        genders.append({gender, state.genderLabel(gender)});
+    m_gender = new SignUpGenderField(
+        {.hint = state.translate("select_gender"),
+         .entries = genders,
+         .validator = [message = state.translate("please_select_your_gender")](
+                          const std::optional<QString> &gender) -> std::optional<QString> {
+             if (!gender)
+                 return message;
+             return std::nullopt;
+         }},
+        Theme::of(this));
+    connect(m_gender, &SignUpGenderField::chosen, m_state, &SignUpScreenState::setSelectedGender);
+    column->addWidget(m_gender);
+    column->addSpacing(20);
+
+    m_birthday = new SignUpBirthdayCard;
+    connect(m_birthday, &QAbstractButton::clicked, m_state, &SignUpScreenState::_showDatePicker);
+    column->addWidget(m_birthday);
+    column->addSpacing(20);
+
+    m_bio = new TextFormField({.label = state.translate("bio"),
+                               .hint = state.translate("please_write_your_bio"),
+                               .leading = new SvgIcon(QStringLiteral("assets/icons/info_icon.svg")),
+                               .lines = 4,
+                               .validator = required("please_write_your_bio")});
+    column->addWidget(m_bio);
+    column->addSpacing(20);
+
+    column->addWidget(_agreePrivacy());
+    column->addSpacing(20);
+
+    auto *create =
+        new DefaultButton(styledText(state.translate("CREATE_ACCOUNT"), 18, QFont::Normal, QColor(Qt::white)),
+                          [this] { m_state->_createAccount(); });
+    create->setObjectName(QStringLiteral("createAccountButton"));
+    column->addWidget(create);
+    column->addStretch();
+    return form;
+}
+
+QWidget *SignUpScreen::_agreePrivacy() {
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    auto *checkBox = new AgreeCheckBox;
+    connect(checkBox, &QAbstractButton::toggled, m_state, &SignUpScreenState::_setAgreeTerms);
+    m_agree = checkBox;
+    layout->addWidget(checkBox);
+
+    const QColor text = Theme::of(this).onSurface;
+    auto *agreeWith = textButton(m_state->translate("i_agree_with"), 14, text);
+    agreeWith->setObjectName(QStringLiteral("agreeWithText"));
+    connect(agreeWith, &QPushButton::clicked, m_state,
+            [this] { m_state->_setAgreeTerms(!m_state->agreedToTerms()); });
+    layout->addWidget(agreeWith);
+
+    layout->addWidget(
+        new TermsOfServiceRow(Theme::of(this).onSurfaceAt(0.87), AppHelper(DocumentDatabase::instance())));
+    layout->addStretch();
+    return row;
+}
+
+bool SignUpScreen::validateForm() {
+    // Every field shows its own text, also when an earlier one has failed.
+    const bool genderPasses = m_gender->validate();
+    return ::validateForm({m_name, m_bio}) && genderPasses;
+}
+
+void SignUpScreen::redraw() {
+    const SignUpScreenState &state = *m_state;
+    if (state.profileImageFile())
+        m_photo->setPhoto(*state.profileImageFile());
+    m_birthday->setLabel(state.birthdayLabel());
+    m_agree->setChecked(state.agreedToTerms());
+}
+
+void SignUpScreen::showBusyOrForm() {
+    m_body->setCurrentWidget(Provider::of<UserModel>(this).isLoading() ? m_processing : m_form);
+}

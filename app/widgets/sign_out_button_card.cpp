@@ -1,0 +1,178 @@
+#include "app/widgets/sign_out_button_card.h"
+
+#include "app/dialogs/dialogs.h"
+#include "app/helpers/app_localizations.h"
+#include "app/models/user_model.h"
+#include "app/screens/delete_account_screen.h"
+#include "app/screens/sign_in_screen.h"
+#include "app/screens/verification_pin_set_screen.h"
+#include "app/toolkit/async.h"
+#include "app/toolkit/navigator.h"
+#include "app/toolkit/svg_icon_renderer.h"
+#include "app/toolkit/theme.h"
+#include "app/widgets/assets.h"
+#include "app/widgets/corner_shape.h"
+
+#include <QAbstractButton>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+constexpr int kRowHeight = 56;
+constexpr int kIconSide = 24;
+
+// One line of the card: an icon, the title and, for a row that leaves the page, a forward arrow.
+class CardRow final : public QAbstractButton {
+public:
+    CardRow(QString iconName, bool forwardArrow)
+        : m_iconName(std::move(iconName))
+        , m_forwardArrow(forwardArrow) {
+        setFixedHeight(kRowHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        QFont title = font();
+        title.setPixelSize(18);
+        setFont(title);
+    }
+
+    QSize sizeHint() const override { return {260, kRowHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor onSurface = palette().color(QPalette::WindowText);
+        if (isDown() || hasFocus()) {
+            // Inset and rounded, so that it stays inside the card's corners.
+            QColor pressed = palette().color(QPalette::Highlight);
+            pressed.setAlphaF(isDown() ? 0.15 : 0.08);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pressed);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), 8, 8);
+        }
+        const int middle = height() / 2;
+        painter.drawPixmap(
+            16, middle - kIconSide / 2,
+            SvgIconRenderer::pixmap(Assets::path(Assets::iconPath(m_iconName)), {kIconSide, kIconSide},
+                                    palette().color(QPalette::Highlight), devicePixelRatioF()));
+        painter.setPen(onSurface);
+        painter.drawText(rect().adjusted(16 + kIconSide + 16, 0, m_forwardArrow ? -48 : -16, 0),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (m_forwardArrow) {
+            painter.setPen(QPen(onSurface, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const qreal x = width() - 26;
+            painter.drawPolyline(QPolygonF({{x, middle - 6.0}, {x + 6, qreal(middle)}, {x, middle + 6.0}}));
+        }
+    }
+
+private:
+    QString m_iconName;
+    bool m_forwardArrow;
+};
+
+// The deletion warning's sign: a white cross on a red disc.
+class CrossBadge final : public QWidget {
+public:
+    CrossBadge() { setFixedSize(32, 32); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(Qt::red));
+        painter.drawEllipse(rect());
+        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(11, 11), QPointF(21, 21));
+        painter.drawLine(QPointF(21, 11), QPointF(11, 21));
+    }
+};
+
+} // namespace
+
+SignOutButtonCard::SignOutButtonCard(QWidget *parent)
+    : QWidget(parent) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(1);
+    auto addRow = [&](const char *iconName, bool forwardArrow, auto onTap) {
+        auto *row = new CardRow(QString::fromLatin1(iconName), forwardArrow);
+        connect(row, &QAbstractButton::clicked, this, onTap);
+        column->addWidget(row);
+        m_rows.append(row);
+    };
+    addRow("lock_icon", false, [this] { resetPin(); });
+    addRow("trash_icon", false, [this] { confirmDeletion(); });
+    addRow("exit_icon", true, [this] { unawaited(signOut()); });
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 50));
+    setGraphicsEffect(shadow);
+}
+
+void SignOutButtonCard::showEvent(QShowEvent *) {
+    if (m_translated)
+        return;
+    m_translated = true;
+    const AppLocalizations &texts = AppLocalizations::of(this);
+    const char *titles[] = {"pin_code_reset", "delete_account", "sign_out"};
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->setText(texts.translate(QString::fromLatin1(titles[i])));
+}
+
+void SignOutButtonCard::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Theme &theme = Theme::of(this);
+    painter.fillPath(CornerShape::card().path(rect()), theme.card);
+    // The dividers lie in the gaps between the rows.
+    painter.setPen(QPen(theme.onSurfaceAt(0.12), 1));
+    for (qsizetype i = 1; i < m_rows.size(); ++i) {
+        const qreal y = m_rows[i]->geometry().top() - 0.5;
+        painter.drawLine(QPointF(16, y), QPointF(width() - 16, y));
+    }
+}
+
+void SignOutButtonCard::resetPin() {
+    Navigator::of(this).push(new VerificationPinSetScreen(true));
+}
+
+void SignOutButtonCard::confirmDeletion() {
+    const AppLocalizations &texts = AppLocalizations::of(this);
+    QPointer<SignOutButtonCard> card(this);
+    auto dialog = std::make_shared<RouteHandle>();
+    auto closeDialog = [card, dialog] {
+        if (card)
+            Navigator::of(card).removeRoute(*dialog);
+    };
+    auto deleteAccount = [card, closeDialog] {
+        closeDialog();
+        if (card)
+            Navigator::replaceAllOnNextTurn(card, [] { return new DeleteAccountScreen; });
+    };
+    *dialog =
+        infoDialog(this, texts.translate(QStringLiteral("all_your_profile_data_will_be_permanently_deleted")),
+                   {.icon = new CrossBadge,
+                    .negativeAction = closeDialog,
+                    .negativeText = {},
+                    .positiveAction = deleteAccount,
+                    .positiveText = texts.translate(QStringLiteral("DELETE")),
+                    .title = texts.translate(QStringLiteral("delete_account")) + QStringLiteral(" ?")});
+}
+
+QCoro::Task<> SignOutButtonCard::signOut() {
+    QPointer<SignOutButtonCard> card(this);
+    QCoro::Task<> signingOut = UserModel::instance().signOut();
+    co_await std::move(signingOut);
+    if (card)
+        Navigator::replaceAllOnNextTurn(card, [] { return new SignInScreen; });
+}
