@@ -112,6 +112,6 @@ QCoro::Task<> BlockedUsersApi::removeBlockedUsers(QList<DocumentSnapshot> *users
     }
 }
 
-void BlockedUsersApi::deleteBlockedUsers() const {
-    unawaited(deleteOneByOne(blocksBy(memberId()), QStringLiteral("deleteblockedUsers() -> success")));
+QCoro::Task<> BlockedUsersApi::deleteBlockedUsers() const {
+    return deleteOneByOne(blocksBy(memberId()), QStringLiteral("deleteblockedUsers() -> success"));
 }

@@ -29,8 +29,9 @@ public:
     // Removes from `users`, in place, every member document of a member whom the member blocked. The
     // list must outlive the wait.
     QCoro::Task<> removeBlockedUsers(QList<DocumentSnapshot> *users) const;
-    // Starts deleting every block the member made and returns; blocks against the member stay.
-    void deleteBlockedUsers() const;
+    // Deletes every block the member made, one at a time, and completes when the last is gone; blocks
+    // against the member stay. Failures reach the caller.
+    QCoro::Task<> deleteBlockedUsers() const;
 
 private:
     static QCoro::Task<> removeBlock(QString otherUserId);

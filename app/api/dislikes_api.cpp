@@ -93,12 +93,12 @@ DislikesApi::getDislikedUsers(bool paginate, bool loadMore,
                             paginate ? std::optional<qint64>(kRelationPageSize) : std::nullopt);
 }
 
-void DislikesApi::deleteDislikedUsers() const {
-    unawaited(deleteOneByOne(dislikes().where(kDislikedByUserId, memberId()),
-                             QStringLiteral("deleteDislikedUsers() -> deleted")));
+QCoro::Task<> DislikesApi::deleteDislikedUsers() const {
+    return deleteOneByOne(dislikes().where(kDislikedByUserId, memberId()),
+                          QStringLiteral("deleteDislikedUsers() -> deleted"));
 }
 
-void DislikesApi::deleteDislikedMeUsers() const {
-    unawaited(deleteOneByOne(dislikes().where(kDislikedUserId, memberId()),
-                             QStringLiteral("deleteDislikedMeUsers() -> deleted")));
+QCoro::Task<> DislikesApi::deleteDislikedMeUsers() const {
+    return deleteOneByOne(dislikes().where(kDislikedUserId, memberId()),
+                          QStringLiteral("deleteDislikedMeUsers() -> deleted"));
 }

@@ -27,9 +27,10 @@ public:
     getDislikedUsers(bool paginate, bool loadMore = false,
                      std::optional<DocumentSnapshot> userLastDoc = {}) const;
 
-    // Start deleting every dislike the member gave, or received, and return.
-    void deleteDislikedUsers() const;
-    void deleteDislikedMeUsers() const;
+    // Delete every dislike the member gave, or received, one at a time; complete when the last is gone.
+    // Failures reach the caller.
+    QCoro::Task<> deleteDislikedUsers() const;
+    QCoro::Task<> deleteDislikedMeUsers() const;
 
 private:
     static QCoro::Task<> toggleDislike(QString otherUserId, std::function<void(bool)> onResult);

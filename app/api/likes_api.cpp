@@ -114,12 +114,12 @@ LikesApi::getLikedMeUsers(bool loadMore, std::optional<DocumentSnapshot> userLas
                             std::move(userLastDoc), kRelationPageSize);
 }
 
-void LikesApi::deleteLikedUsers() const {
-    unawaited(deleteOneByOne(likes().where(kLikedByUserId, memberId()),
-                             QStringLiteral("deleteLikedUsers() -> deleted")));
+QCoro::Task<> LikesApi::deleteLikedUsers() const {
+    return deleteOneByOne(likes().where(kLikedByUserId, memberId()),
+                          QStringLiteral("deleteLikedUsers() -> deleted"));
 }
 
-void LikesApi::deleteLikedMeUsers() const {
-    unawaited(deleteOneByOne(likes().where(kLikedUserId, memberId()),
-                             QStringLiteral("deleteLikedMeUsers() -> deleted")));
+QCoro::Task<> LikesApi::deleteLikedMeUsers() const {
+    return deleteOneByOne(likes().where(kLikedUserId, memberId()),
+                          QStringLiteral("deleteLikedMeUsers() -> deleted"));
 }

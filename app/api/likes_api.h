@@ -35,9 +35,10 @@ public:
     QCoro::Task<QList<DocumentSnapshot>>
     getLikedMeUsers(bool loadMore = false, std::optional<DocumentSnapshot> userLastDoc = {}) const;
 
-    // Start deleting every like the member gave, or received, and return.
-    void deleteLikedUsers() const;
-    void deleteLikedMeUsers() const;
+    // Delete every like the member gave, or received, one at a time; complete when the last is gone.
+    // Failures reach the caller.
+    QCoro::Task<> deleteLikedUsers() const;
+    QCoro::Task<> deleteLikedMeUsers() const;
 
 private:
     // Shared with the work still running, which may outlive the screen that made this object.

@@ -1,9 +1,9 @@
 #include "app/api/messages_api.h"
 
 #include "app/api/chat_keys.h"
+#include "app/api/stored_picture.h"
 #include "app/datas/user_keys.h"
 #include "app/models/user_model.h"
-#include "app/platform/cloud_storage.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/toolkit/async.h"
@@ -25,15 +25,16 @@ QVariantMap messageDocument(const QString &senderId, const QString &type, const 
 }
 
 // Deletes every message of one copy, one at a time, with the stored pictures that `senderId` sent in it
-// (each picture belongs to its sender's copy, so it is deleted once). Gives whether the copy held any.
+// (each picture belongs to its sender's copy, so it is deleted once). A picture already gone counts as
+// deleted and a link of another store is skipped, so that a retry after a failure gets past them. Gives
+// whether the copy held any.
 QCoro::Task<bool> deleteCopy(CollectionReference copy, QString senderId) {
     QCoro::Task<QList<DocumentSnapshot>> reading = copy.get();
     const QList<DocumentSnapshot> messages = co_await std::move(reading);
     for (const DocumentSnapshot &message : messages) {
         if (message.get(kMessageType).toString() == QLatin1String(kTypeImage) &&
             message.get(kUserId).toString() == senderId) {
-            QCoro::Task<> deletingPicture =
-                CloudStorage::instance().refFromURL(message.get(kMessageImgLink).toString()).remove();
+            QCoro::Task<> deletingPicture = deleteStoredPicture(message.get(kMessageImgLink).toString());
             co_await std::move(deletingPicture);
         }
         QCoro::Task<> deletingMessage = message.reference().remove();

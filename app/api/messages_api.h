@@ -24,8 +24,8 @@ public:
     // True when no member document holds the id.
     QCoro::Task<bool> isNotExist(QString userId);
     // Deletes the member's copy and the pictures the member sent in it and, with `isDoubleDel`, the peer's
-    // copy and the pictures the peer sent; then starts the removal of the member's row. Stops at the
-    // first failure.
+    // copy and the pictures the peer sent; then starts the removal of the member's row. A picture already
+    // gone counts as deleted and a link of another store is skipped; any other failure stops it there.
     QCoro::Task<> deleteChat(QString peerId, bool isDoubleDel = false);
 
 private:

@@ -20,9 +20,6 @@ using vemora::toolkit::unawaited;
 
 namespace {
 
-constexpr char kSenderId[] = "n_sender_id";
-constexpr char kReceiverId[] = "n_receiver_id";
-
 QString memberId() {
     return UserModel::instance().user().userId;
 }
@@ -52,10 +49,10 @@ QNetworkRequest pushRequest(const PushEndpoint &push) {
 
 QVariantMap noticeDocument(const QString &message, const QString &receiverId, const QString &type) {
     const User &sender = UserModel::instance().user();
-    return {{kSenderId, sender.userId},
+    return {{NotificationsApi::kSenderId, sender.userId},
             {"n_sender_fullname", sender.userFullname},
             {"n_sender_photo_link", sender.userPhotoLink},
-            {kReceiverId, receiverId},
+            {NotificationsApi::kReceiverId, receiverId},
             {"n_type", type},
             {"n_message", message},
             {"n_read", false},
@@ -109,7 +106,7 @@ QCoro::Task<> NotificationsApi::deleteUserNotifications() const {
                           QStringLiteral("deleteUserNotifications() -> deleted"));
 }
 
-void NotificationsApi::deleteUserSentNotifications() const {
-    unawaited(deleteOneByOne(db_->collection(kCollection).where(kSenderId, memberId()),
-                             QStringLiteral("deleteUserSentNotifications() -> deleted")));
+QCoro::Task<> NotificationsApi::deleteUserSentNotifications() const {
+    return deleteOneByOne(db_->collection(kCollection).where(kSenderId, memberId()),
+                          QStringLiteral("deleteUserSentNotifications() -> deleted"));
 }

@@ -13,6 +13,8 @@ class PushEndpoint;
 class NotificationsApi {
 public:
     static constexpr char kCollection[] = "Notifications";
+    static constexpr char kSenderId[] = "n_sender_id";
+    static constexpr char kReceiverId[] = "n_receiver_id";
     static constexpr char kTypeLike[] = "like";
     static constexpr char kTypeVisit[] = "visit";
     static constexpr char kTypeMessage[] = "message";
@@ -32,8 +34,8 @@ public:
                                                              Query::ErrorCallback onError) const;
     // Deletes every notice the member received; a failure stops it and reaches the caller.
     QCoro::Task<> deleteUserNotifications() const;
-    // Starts deleting every notice the member sent and returns.
-    void deleteUserSentNotifications() const;
+    // Deletes every notice the member sent; a failure stops it and reaches the caller.
+    QCoro::Task<> deleteUserSentNotifications() const;
 
 private:
     const DocumentDatabase *db_;

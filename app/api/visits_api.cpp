@@ -72,7 +72,7 @@ VisitsApi::getUserVisits(bool loadMore, std::optional<DocumentSnapshot> userLast
                             std::move(userLastDoc), kRelationPageSize);
 }
 
-void VisitsApi::deleteVisitedUsers() const {
-    unawaited(deleteOneByOne(visits().where(kVisitedByUserId, memberId()),
-                             QStringLiteral("deleteVisitedUsers() -> deleted")));
+QCoro::Task<> VisitsApi::deleteVisitedUsers() const {
+    return deleteOneByOne(visits().where(kVisitedByUserId, memberId()),
+                          QStringLiteral("deleteVisitedUsers() -> deleted"));
 }

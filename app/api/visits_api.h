@@ -27,8 +27,9 @@ public:
     QCoro::Task<QList<DocumentSnapshot>>
     getUserVisits(bool loadMore = false, std::optional<DocumentSnapshot> userLastDoc = {}) const;
 
-    // Starts deleting the visits the member made and returns; visits made to the member stay.
-    void deleteVisitedUsers() const;
+    // Deletes the visits the member made, one at a time, and completes when the last is gone; visits made
+    // to the member stay. Failures reach the caller.
+    QCoro::Task<> deleteVisitedUsers() const;
 
 private:
     static QCoro::Task<> recordVisit(NotificationsApi notifications, QString message, QString deviceToken,

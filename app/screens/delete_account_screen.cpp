@@ -1,11 +1,10 @@
 #include "app/screens/delete_account_screen.h"
 
 #include "app/api/blocked_users_api.h"
-#include "app/api/bulk_delete.h"
+#include "app/api/stored_picture.h"
 #include "app/datas/user_keys.h"
 #include "app/helpers/app_localizations.h"
 #include "app/models/user_model.h"
-#include "app/platform/cloud_storage.h"
 #include "app/platform/deployment_settings.h"
 #include "app/platform/document_database.h"
 #include "app/platform/document_reference.h"
@@ -15,7 +14,6 @@
 #include "app/widgets/default_button.h"
 #include "app/widgets/processing.h"
 #include "app/widgets/styled_text.h"
-#include "engine/platform_exception.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -26,33 +24,10 @@ using namespace vemora::toolkit;
 
 namespace {
 
-// The key of a notice that names its sender.
-constexpr char kNoticeSenderId[] = "n_sender_id";
-
 enum Page { processingPage, failurePage };
 
 void log(const char *line) {
     qDebug().noquote() << line;
-}
-
-// A picture that is gone already counts as deleted, so that a retry can pass over it.
-QCoro::Task<> removeStoredPicture(StorageReference picture) {
-    try {
-        QCoro::Task<> removing = picture.remove();
-        co_await std::move(removing);
-    } catch (const engine::PlatformException &error) {
-        if (error.code() != QLatin1String("not-found"))
-            throw;
-    }
-}
-
-// Some bulk deletes only start their work and return. Their documents are deleted here as well, each
-// deletion awaited, so that none is left when the member is signed out; a document that both passes
-// delete is no error.
-QCoro::Task<> startAndFinish(std::function<void()> start, Query documents) {
-    start();
-    QCoro::Task<> finishing = deleteOneByOne(std::move(documents));
-    co_await std::move(finishing);
 }
 
 } // namespace
@@ -60,7 +35,6 @@ QCoro::Task<> startAndFinish(std::function<void()> start, Query documents) {
 DeleteAccountScreenState::DeleteAccountScreenState(QObject *parent)
     : QObject(parent)
     , database(&DocumentDatabase::instance())
-    , storage(&CloudStorage::instance())
     // Read now rather than at start-up, so that the address the deployment has set at this moment counts.
     , keptPictureUrl(DeploymentSettings::load().keptPictureUrl()) {}
 
@@ -114,7 +88,8 @@ QCoro::Task<> DeleteAccountScreenState::_deleteUserAccount() {
     co_await std::move(conversations);
     log("Conversations -> deleted...");
 
-    for (const Step &step : relationDeletions(memberId)) {
+    // Each awaited to its end, so that no relation of the member is left when the member document goes.
+    for (const Step &step : relationDeletions()) {
         QCoro::Task<> deleting = within(this, step());
         co_await std::move(deleting);
     }
@@ -130,11 +105,10 @@ QCoro::Task<> DeleteAccountScreenState::deleteProfileImages() {
     UserModel &model = UserModel::instance();
     const QStringList links = model.getUserProfileImages(model.user());
     for (const QString &link : links) {
-        // Empty links and pictures kept elsewhere (the deployment's own, or another store's) are not the
-        // member's to delete.
-        if (link.isEmpty() || link == keptPictureUrl || !CloudStorage::isDownloadUrl(link))
+        // The deployment's own picture is not the member's to delete.
+        if (link == keptPictureUrl)
             continue;
-        QCoro::Task<> removing = within(this, removeStoredPicture(storage->refFromURL(link)));
+        QCoro::Task<> removing = within(this, deleteStoredPicture(link));
         co_await std::move(removing);
     }
 }
@@ -160,30 +134,16 @@ QCoro::Task<> DeleteAccountScreenState::deleteConversations() {
     }
 }
 
-QList<DeleteAccountScreenState::Step>
-DeleteAccountScreenState::relationDeletions(const QString &memberId) const {
-    auto startedThenFinished = [this, memberId](std::function<void()> start, const char *collection,
-                                                const char *memberKey) -> Step {
-        const Query documents = database->collection(QString::fromLatin1(collection))
-                                    .where(QString::fromLatin1(memberKey), memberId);
-        return [start, documents] { return startAndFinish(start, documents); };
-    };
+QList<DeleteAccountScreenState::Step> DeleteAccountScreenState::relationDeletions() const {
     return {
-        startedThenFinished([this] { likesApi.deleteLikedUsers(); }, LikesApi::kCollection,
-                            LikesApi::kLikedByUserId),
-        startedThenFinished([this] { likesApi.deleteLikedMeUsers(); }, LikesApi::kCollection,
-                            LikesApi::kLikedUserId),
-        startedThenFinished([this] { dislikesApi.deleteDislikedUsers(); }, DislikesApi::kCollection,
-                            DislikesApi::kDislikedByUserId),
-        startedThenFinished([this] { dislikesApi.deleteDislikedMeUsers(); }, DislikesApi::kCollection,
-                            DislikesApi::kDislikedUserId),
-        startedThenFinished([this] { visitsApi.deleteVisitedUsers(); }, VisitsApi::kCollection,
-                            VisitsApi::kVisitedByUserId),
+        [this] { return likesApi.deleteLikedUsers(); },
+        [this] { return likesApi.deleteLikedMeUsers(); },
+        [this] { return dislikesApi.deleteDislikedUsers(); },
+        [this] { return dislikesApi.deleteDislikedMeUsers(); },
+        [this] { return visitsApi.deleteVisitedUsers(); },
         [this] { return notificationsApi.deleteUserNotifications(); },
-        startedThenFinished([this] { notificationsApi.deleteUserSentNotifications(); },
-                            NotificationsApi::kCollection, kNoticeSenderId),
-        startedThenFinished([] { BlockedUsersApi().deleteBlockedUsers(); }, BlockedUsersApi::kCollection,
-                            BlockedUsersApi::kBlockedByUserId),
+        [this] { return notificationsApi.deleteUserSentNotifications(); },
+        [] { return BlockedUsersApi().deleteBlockedUsers(); },
         [this] { return pointsApi.deletePoints(); },
     };
 }

@@ -17,7 +17,6 @@
 
 #include <functional>
 
-class CloudStorage;
 class DocumentDatabase;
 class QStackedLayout;
 
@@ -47,11 +46,10 @@ private:
     QCoro::Task<> deleteMatches();
     QCoro::Task<> deleteConversations();
     // The bulk deletes of the member's likes, dislikes, visits, notices, blocks and points, in order.
-    QList<Step> relationDeletions(const QString &memberId) const;
+    QList<Step> relationDeletions() const;
     void setStatus(Status status);
 
     DocumentDatabase *database;
-    CloudStorage *storage;
     NotificationsApi notificationsApi;
     ConversationsApi conversationsApi;
     MessagesApi messagesApi;

@@ -18,6 +18,7 @@
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_logo.h"
+#include "app/widgets/centred_scroll_page.h"
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/styled_text.h"
 
@@ -197,21 +198,4 @@ void SplashScreen::showEvent(QShowEvent *) {
     m_description->setStyleSheet(
         QStringLiteral("color: %1;").arg(Theme::of(this).onSurfaceAt(0.6).name(QColor::HexArgb)));
     m_state->initState();
-}
-
-QScrollArea *centredScrollPage(QWidget *column) {
-    auto *body = new QWidget;
-    auto *centring = new QVBoxLayout(body);
-    centring->setContentsMargins(20, 20, 20, 20);
-    centring->addStretch();
-    centring->addWidget(column);
-    centring->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The page's own background shows through.
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(body);
-    return scroll;
 }

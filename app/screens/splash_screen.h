@@ -13,7 +13,6 @@
 #include <memory>
 
 class QLabel;
-class QScrollArea;
 class SplashScreen;
 
 // Where a starting member goes: loads the settings, then routes once to the update notice, sign-in,
@@ -72,7 +71,3 @@ private:
     QLabel *m_description;
     bool m_opened = false;
 };
-
-// `column` centred on the page, scrolling when the window is shorter than it; the splash and the
-// update notice stand on such a page.
-QScrollArea *centredScrollPage(QWidget *column);

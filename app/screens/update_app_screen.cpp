@@ -3,12 +3,12 @@
 #include "app/helpers/app_helper.h"
 #include "app/helpers/app_localizations.h"
 #include "app/platform/document_database.h"
-#include "app/screens/splash_screen.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/app_logo.h"
 #include "app/widgets/assets.h"
+#include "app/widgets/centred_scroll_page.h"
 #include "app/widgets/styled_text.h"
 
 #include <QScrollArea>

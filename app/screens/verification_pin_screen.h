@@ -7,22 +7,9 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class VerificationPinScreen;
-
-// What both PIN screens show: their texts over the phone icon on a gradient of the primary colour.
-struct PinKeypadOptions {
-    const char *headingKey;
-    const char *subheadingKey;
-    OtpValidateCode validateCode;
-    bool withBackButton = false;
-    std::function<void()> onBackButtonPressed;
-};
-OtpScreen *pinKeypad(QWidget *context, PinKeypadOptions options);
-// The error dialog of a PIN that could not be checked or stored.
-void showPinError(QWidget *context);
 
 // The PIN entry's logic: the typed PIN against the member's stored digest.
 class VerificationPinScreenState : public QObject {

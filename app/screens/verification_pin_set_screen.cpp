@@ -3,6 +3,7 @@
 #include "app/helpers/app_localizations.h"
 #include "app/models/user_model.h"
 #include "app/screens/account_check.h"
+#include "app/screens/pin_keypad.h"
 #include "app/screens/verification_pin_screen.h"
 #include "app/toolkit/async.h"
 

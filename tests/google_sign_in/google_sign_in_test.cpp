@@ -3,12 +3,11 @@
 #include "engine/plugin_registry.h"
 #include "host/services/google_sign_in_plugin.h"
 #include "tests/google_sign_in/google_sign_in_peer.h"
+#include "tests/google_sign_in/web_browser.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/log_capture.h"
 
 #include <QDesktopServices>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -18,39 +17,11 @@
 
 using vemora::testing::blockingWait;
 using vemora::testing::LogCapture;
+using vemora::testing::WebBrowser;
 
 namespace {
 
 constexpr char kClientId[] = "vemora-test-client.apps.example";
-
-// Stands in for the member's web browser: Qt hands it the links the program opens, and, when the member
-// goes through with it, it follows them (the authorization server's redirect included) like a browser.
-class Browser : public QObject {
-    Q_OBJECT
-public:
-    bool memberReturns = true;
-    QList<QUrl> opened;
-    QByteArray page;
-
-signals:
-    void loaded();
-
-public slots:
-    void open(const QUrl &url) {
-        opened.append(url);
-        if (!memberReturns)
-            return;
-        QNetworkReply *reply = network_.get(QNetworkRequest(url));
-        connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            page = reply->readAll();
-            reply->deleteLater();
-            emit loaded();
-        });
-    }
-
-private:
-    QNetworkAccessManager network_;
-};
 
 QJsonObject verifiedMember() {
     return {{"iss", "https://accounts.example"}, {"aud", kClientId},       {"sub", "1234567890"},
@@ -75,13 +46,13 @@ protected:
 
     void waitForThePage() {
         if (browser.page.isEmpty()) {
-            QSignalSpy loaded(&browser, &Browser::loaded);
+            QSignalSpy loaded(&browser, &WebBrowser::loaded);
             ASSERT_TRUE(loaded.wait());
         }
     }
 
     GoogleSignInPeer peer{kClientId};
-    Browser browser;
+    WebBrowser browser;
     OAuthClient client{.clientId = kClientId,
                        .authorizationEndpoint = peer.authorizationEndpoint(),
                        .tokenEndpoint = peer.tokenEndpoint()};
@@ -142,7 +113,7 @@ TEST_F(GoogleSignInTest, DecliningInTheBrowserGivesNoAccount) {
 
 struct FailureCase {
     const char *name;
-    std::function<void(GoogleSignInPeer &, Browser &, OAuthClient &)> arrange;
+    std::function<void(GoogleSignInPeer &, WebBrowser &, OAuthClient &)> arrange;
     const char *code;
     const char *message;
     bool browserOpened;
@@ -168,30 +139,30 @@ TEST_P(GoogleSignInFailureTest, FailsClearly) {
 }
 
 const FailureCase kFailures[] = {
-    {"NoClientIdBuiltIn", [](GoogleSignInPeer &, Browser &, OAuthClient &c) { c.clientId.clear(); },
+    {"NoClientIdBuiltIn", [](GoogleSignInPeer &, WebBrowser &, OAuthClient &c) { c.clientId.clear(); },
      "not_configured", "Google sign-in is not configured for this build", false},
     {"TokenEndpointInTheClear",
-     [](GoogleSignInPeer &, Browser &, OAuthClient &c) {
+     [](GoogleSignInPeer &, WebBrowser &, OAuthClient &c) {
          c.tokenEndpoint = QUrl("http://tokens.vemora.example/token");
      },
      "not_configured", "The token endpoint is not an HTTPS address", false},
     {"RedirectWithAnotherState",
-     [](GoogleSignInPeer &p, Browser &, OAuthClient &) { p.forgedState = "forged"; }, "state_mismatch",
+     [](GoogleSignInPeer &p, WebBrowser &, OAuthClient &) { p.forgedState = "forged"; }, "state_mismatch",
      "another sign-in", true},
     {"AuthorizationServerError",
-     [](GoogleSignInPeer &p, Browser &, OAuthClient &) { p.redirectError = "server_error"; },
+     [](GoogleSignInPeer &p, WebBrowser &, OAuthClient &) { p.redirectError = "server_error"; },
      "authorization_failed", "server_error", true},
     {"TokenEndpointRefusesTheCode",
-     [](GoogleSignInPeer &p, Browser &, OAuthClient &) { p.refusesCode = true; }, "token_exchange_failed",
+     [](GoogleSignInPeer &p, WebBrowser &, OAuthClient &) { p.refusesCode = true; }, "token_exchange_failed",
      "invalid_grant", true},
     {"EmailNotVerified",
-     [](GoogleSignInPeer &p, Browser &, OAuthClient &) { p.claims["email_verified"] = false; },
+     [](GoogleSignInPeer &p, WebBrowser &, OAuthClient &) { p.claims["email_verified"] = false; },
      "email_not_verified", "no verified e-mail", true},
     {"IdTokenForAnotherProgram",
-     [](GoogleSignInPeer &p, Browser &, OAuthClient &) { p.claims["aud"] = "someone-else"; },
+     [](GoogleSignInPeer &p, WebBrowser &, OAuthClient &) { p.claims["aud"] = "someone-else"; },
      "token_exchange_failed", "another program", true},
     {"MemberNeverComesBack",
-     [](GoogleSignInPeer &, Browser &b, OAuthClient &c) {
+     [](GoogleSignInPeer &, WebBrowser &b, OAuthClient &c) {
          b.memberReturns = false;
          c.timeout = std::chrono::milliseconds(1);
      },
@@ -202,5 +173,3 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoogleSignInFailureTest, ::testing::ValuesIn(kFa
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
-
-#include "google_sign_in_test.moc"

@@ -100,35 +100,8 @@ void SignInUiTest::goBack() {
     tap(back);
 }
 
-QAbstractButton *SignInUiTest::pressable(const QWidget *view, const QString &text) {
-    const auto find = [view, &text]() -> QAbstractButton * {
-        if (QAbstractButton *button = buttonWithText(view, text))
-            return button;
-        for (const QLabel *label : view->findChildren<QLabel *>()) {
-            if (!label->isVisible() || label->text() != text)
-                continue;
-            for (QWidget *above = label->parentWidget(); above && above != view;
-                 above = above->parentWidget()) {
-                if (auto *button = qobject_cast<QAbstractButton *>(above))
-                    return button;
-            }
-        }
-        return nullptr;
-    };
-    spinUntil([&find] {
-        const QAbstractButton *button = find();
-        return button && !button->size().isEmpty();
-    });
-    return find();
-}
-
 QString SignInUiTest::translate(const char *key) {
     return AppLocalizations::of(top()).translate(QString::fromLatin1(key));
-}
-
-QString SignInUiTest::messageBarText() {
-    toolkit::Messenger *messenger = scaffoldMessengerKey.currentState();
-    return messenger ? messenger->visibleText() : QString();
 }
 
 } // namespace vemora::testing

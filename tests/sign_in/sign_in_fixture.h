@@ -2,7 +2,7 @@
 
 #include "host/services/loopback_oauth_flow.h"
 #include "tests/google_sign_in/google_sign_in_peer.h"
-#include "tests/sign_in/web_browser.h"
+#include "tests/google_sign_in/web_browser.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QAbstractButton>
@@ -42,11 +42,7 @@ protected:
     // Goes back from the page on top by its app bar's back arrow.
     static void goBack();
 
-    // The visible button below `view` that shows `text`, as its own text or as its label's; waits until
-    // it has been laid out so that it can be tapped.
-    static QAbstractButton *pressable(const QWidget *view, const QString &text);
     static QString translate(const char *key);
-    static QString messageBarText();
     // Waits until the top route's content is a `Screen`; nullptr when it does not become one.
     template <typename Screen> static Screen *waitForTop() {
         spinUntil([] { return qobject_cast<Screen *>(top()) != nullptr; });

@@ -52,23 +52,4 @@ void SplashUiTest::showOnly(QWidget *screen) {
     ASSERT_TRUE(spinUntil([screen] { return !visibleTexts(screen).isEmpty(); }));
 }
 
-QAbstractButton *SplashUiTest::pressable(const QWidget *view, const QString &text) {
-    if (QAbstractButton *button = buttonWithText(view, text))
-        return button;
-    for (const QLabel *label : view->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->text() != text)
-            continue;
-        for (QWidget *above = label->parentWidget(); above && above != view; above = above->parentWidget()) {
-            if (auto *button = qobject_cast<QAbstractButton *>(above))
-                return button;
-        }
-    }
-    return nullptr;
-}
-
-QString SplashUiTest::messageBarText() {
-    toolkit::Messenger *messenger = scaffoldMessengerKey.currentState();
-    return messenger ? messenger->visibleText() : QString();
-}
-
 } // namespace vemora::testing

@@ -43,10 +43,6 @@ protected:
     static void settle() {
         spinUntil([] { return false; }, 100);
     }
-
-    // The visible button below `view` that shows `text`, as its own text or as its label's.
-    static QAbstractButton *pressable(const QWidget *view, const QString &text);
-    static QString messageBarText();
 };
 
 } // namespace vemora::testing

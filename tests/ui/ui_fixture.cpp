@@ -40,6 +40,33 @@ QAbstractButton *buttonWithText(const QWidget *view, const QString &text) {
     return nullptr;
 }
 
+QAbstractButton *pressable(const QWidget *view, const QString &text) {
+    const auto find = [view, &text]() -> QAbstractButton * {
+        if (QAbstractButton *button = buttonWithText(view, text))
+            return button;
+        for (const QLabel *label : view->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text() != text)
+                continue;
+            for (QWidget *above = label->parentWidget(); above && above != view;
+                 above = above->parentWidget()) {
+                if (auto *button = qobject_cast<QAbstractButton *>(above))
+                    return button;
+            }
+        }
+        return nullptr;
+    };
+    spinUntil([&find] {
+        const QAbstractButton *button = find();
+        return button && !button->size().isEmpty();
+    });
+    return find();
+}
+
+QString messageBarText() {
+    toolkit::Messenger *messenger = scaffoldMessengerKey.currentState();
+    return messenger ? messenger->visibleText() : QString();
+}
+
 void tap(QWidget *widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }

@@ -22,6 +22,11 @@ void useBuiltBundle();
 QStringList visibleTexts(const QWidget *view);
 // The visible button below `view` that shows `text`; nullptr when there is none.
 QAbstractButton *buttonWithText(const QWidget *view, const QString &text);
+// The visible button below `view` that shows `text` itself or in a label it holds, once it has been
+// laid out; nullptr when none appears.
+QAbstractButton *pressable(const QWidget *view, const QString &text);
+// The text of the message bar showing now; empty when none is.
+QString messageBarText();
 // What a member does: a left click in the middle of `widget`.
 void tap(QWidget *widget);
 

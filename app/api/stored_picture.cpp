@@ -1,0 +1,16 @@
+#include "app/api/stored_picture.h"
+
+#include "app/platform/cloud_storage.h"
+#include "engine/platform_exception.h"
+
+QCoro::Task<> deleteStoredPicture(QString link) {
+    if (!CloudStorage::isDownloadUrl(link))
+        co_return;
+    try {
+        QCoro::Task<> removing = CloudStorage::instance().refFromURL(link).remove();
+        co_await std::move(removing);
+    } catch (const engine::PlatformException &error) {
+        if (error.code() != QLatin1String("not-found"))
+            throw;
+    }
+}
