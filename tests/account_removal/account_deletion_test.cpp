@@ -34,7 +34,7 @@ const RelationKind kRelationKinds[] = {
     {LikesApi::kCollection, LikesApi::kLikedByUserId, LikesApi::kLikedUserId, true},
     {DislikesApi::kCollection, DislikesApi::kDislikedByUserId, DislikesApi::kDislikedUserId, true},
     {VisitsApi::kCollection, VisitsApi::kVisitedByUserId, VisitsApi::kVisitedUserId, false},
-    {NotificationsApi::kCollection, "n_sender_id", "n_receiver_id", true},
+    {NotificationsApi::kCollection, NotificationsApi::kSenderId, NotificationsApi::kReceiverId, true},
     {BlockedUsersApi::kCollection, BlockedUsersApi::kBlockedByUserId, BlockedUsersApi::kBlockedUserId, false},
 };
 
@@ -48,6 +48,20 @@ std::size_t documentsNow(const char *collectionPath) {
         .documents()
         .query({.collection = backend::CollectionPath::parse(collectionPath)})
         .size();
+}
+
+// Whether the document at `path` is, at this moment, a message in the member's copies of a chat with a
+// picture the member sent.
+bool isMyPictureMessage(const QString &path) {
+    if (!path.startsWith("Messages/me/"))
+        return false;
+    const backend::Map data =
+        CloudBackend::instance().documents().get(backend::DocumentPath::parse(path.toStdString())).data;
+    const auto field = [&](const char *key) {
+        const auto found = data.find(key);
+        return found == data.end() ? backend::Value() : found->second;
+    };
+    return field("message_type") == backend::Value("image") && field("user_id") == backend::Value("me");
 }
 
 void put(const QString &path, const QVariantMap &data) {
@@ -282,6 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ALike", channels::kDocumentDatabase,
                     [](const QVariantMap &arguments) {
                         return arguments.value(cloud::key::kPath).toString().startsWith("Likes/");
+                    }},
+        // Its picture is gone by then, which the retry must pass over.
+        FailureCase{"AChatPicturesMessage", channels::kDocumentDatabase,
+                    [](const QVariantMap &arguments) {
+                        return isMyPictureMessage(arguments.value(cloud::key::kPath).toString());
                     }},
         FailureCase{
             "TheMemberDocument", channels::kDocumentDatabase,

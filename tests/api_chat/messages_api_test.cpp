@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using vemora::testing::ApiChatTest;
@@ -42,6 +44,13 @@ QStringList texts(const QList<DocumentSnapshot> &messages) {
     return found;
 }
 
+// A picture uploaded by `sender`; gives its download address.
+QString upload(const QString &sender, const QString &name) {
+    const StorageReference picture = CloudStorage::instance().ref("uploads/messages/" + sender + "/" + name);
+    blockingWait(picture.putData("jpeg bytes"));
+    return blockingWait(picture.getDownloadURL());
+}
+
 class MessagesApiTest : public ApiChatTest {
 protected:
     void SetUp() override {
@@ -63,14 +72,6 @@ protected:
             api_.saveMessage(from.id, imgLink, true, to.id, from.id, text, type, to.fullname, to.photoLink));
         blockingWait(api_.saveMessage(from.id, imgLink, false, from.id, to.id, text, type, from.fullname,
                                       from.photoLink));
-    }
-
-    // A picture uploaded by `sender`; gives its download address.
-    static QString upload(const QString &sender, const QString &name) {
-        const StorageReference picture =
-            CloudStorage::instance().ref("uploads/messages/" + sender + "/" + name);
-        blockingWait(picture.putData("jpeg bytes"));
-        return blockingWait(picture.getDownloadURL());
     }
 
     static bool rowExists(const QString &ownerId, const QString &peerId) {
@@ -208,6 +209,47 @@ TEST_F(MessagesApiTest, DeleteChatOnEmptyCopiesRemovesTheRowOnlyWithIsDoubleDel)
     }
 }
 
+// The link a picture message of the member's holds when its chat is deleted.
+struct PictureLinkCase {
+    const char *name;
+    std::function<QString()> link;
+};
+
+void PrintTo(const PictureLinkCase &picture, std::ostream *out) {
+    *out << picture.name;
+}
+
+class DeleteChatPictureTest : public MessagesApiTest,
+                              public ::testing::WithParamInterface<PictureLinkCase> {};
+
+TEST_P(DeleteChatPictureTest, EveryMessageIsDeletedAndNoPictureOfTheMemberIsLeft) {
+    const QString link = GetParam().link();
+    send(kMe, kAnna, "text", "Hi");
+    send(kMe, kAnna, "image", "", link);
+    send(kAnna, kMe, "text", "Hello");
+
+    blockingWait(api_.deleteChat(kAnna.id, true));
+
+    EXPECT_TRUE(documents(copyPath(kMe.id, kAnna.id)).isEmpty());
+    EXPECT_TRUE(documents(copyPath(kAnna.id, kMe.id)).isEmpty());
+    EXPECT_TRUE(storedObjects().isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return !rowExists(kMe.id, kAnna.id); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, DeleteChatPictureTest,
+    ::testing::Values(PictureLinkCase{"Stored", [] { return upload(kMe.id, "me1"); }},
+                      // Deleted by an earlier attempt that failed afterwards.
+                      PictureLinkCase{"AlreadyGone",
+                                      [] {
+                                          const QString link = upload(kMe.id, "me1");
+                                          blockingWait(CloudStorage::instance().refFromURL(link).remove());
+                                          return link;
+                                      }},
+                      PictureLinkCase{"OfAnotherStore",
+                                      [] { return QString("https://elsewhere.example/a.jpg"); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(MessagesApiTest, DeleteChatStopsAtAMessageItCannotHandle) {
     struct Case {
         const char *name;
@@ -216,10 +258,6 @@ TEST_F(MessagesApiTest, DeleteChatStopsAtAMessageItCannotHandle) {
     const QList<Case> cases{
         {"no type", {{"user_id", "me"}, {"message_text", "Hi"}}},
         {"picture without a link", {{"user_id", "me"}, {"message_type", "image"}}},
-        {"picture of another store",
-         {{"user_id", "me"},
-          {"message_type", "image"},
-          {"message_img_link", "https://elsewhere.example/a.jpg"}}},
     };
     const QVariantMap text{{"user_id", "me"}, {"message_type", "text"}, {"message_text", "Hi"}};
     const QString copy = copyPath("me", "anna");

@@ -128,7 +128,7 @@ struct BulkDeletion {
     const char *collection;
     const char *memberKey;
     const char *otherKey;
-    std::function<void()> start;
+    std::function<QCoro::Task<>()> run;
     const char *doneLine;
 };
 
@@ -137,25 +137,26 @@ void PrintTo(const BulkDeletion &deletion, std::ostream *out) {
 }
 
 const BulkDeletion kBulkDeletions[] = {
-    {"deleteLikedUsers", "Likes", "liked_by_user_id", "liked_user_id", [] { LikesApi().deleteLikedUsers(); },
-     "deleteLikedUsers() -> deleted"},
+    {"deleteLikedUsers", "Likes", "liked_by_user_id", "liked_user_id",
+     [] { return LikesApi().deleteLikedUsers(); }, "deleteLikedUsers() -> deleted"},
     {"deleteLikedMeUsers", "Likes", "liked_user_id", "liked_by_user_id",
-     [] { LikesApi().deleteLikedMeUsers(); }, "deleteLikedMeUsers() -> deleted"},
+     [] { return LikesApi().deleteLikedMeUsers(); }, "deleteLikedMeUsers() -> deleted"},
     {"deleteDislikedUsers", "Dislikes", "disliked_by_user_id", "disliked_user_id",
-     [] { DislikesApi().deleteDislikedUsers(); }, "deleteDislikedUsers() -> deleted"},
+     [] { return DislikesApi().deleteDislikedUsers(); }, "deleteDislikedUsers() -> deleted"},
     {"deleteDislikedMeUsers", "Dislikes", "disliked_user_id", "disliked_by_user_id",
-     [] { DislikesApi().deleteDislikedMeUsers(); }, "deleteDislikedMeUsers() -> deleted"},
+     [] { return DislikesApi().deleteDislikedMeUsers(); }, "deleteDislikedMeUsers() -> deleted"},
     {"deleteVisitedUsers", "Visits", "visited_by_user_id", "visited_user_id",
-     [] { VisitsApi().deleteVisitedUsers(); }, "deleteVisitedUsers() -> deleted"},
+     [] { return VisitsApi().deleteVisitedUsers(); }, "deleteVisitedUsers() -> deleted"},
     {"deleteblockedUsers", "BlockedUsers", "blocked_by_user_id", "blocked_user_id",
-     [] { BlockedUsersApi().deleteBlockedUsers(); }, "deleteblockedUsers() -> success"},
+     [] { return BlockedUsersApi().deleteBlockedUsers(); }, "deleteblockedUsers() -> success"},
     {"deleteUserSentNotifications", "Notifications", "n_sender_id", "n_receiver_id",
-     [] { NotificationsApi().deleteUserSentNotifications(); }, "deleteUserSentNotifications() -> deleted"},
+     [] { return NotificationsApi().deleteUserSentNotifications(); },
+     "deleteUserSentNotifications() -> deleted"},
 };
 
 class BulkDeletionTest : public RelationsTest, public ::testing::WithParamInterface<BulkDeletion> {};
 
-TEST_P(BulkDeletionTest, DeletesTheMembersDocumentsOneAtATimeAndLeavesTheOthers) {
+TEST_P(BulkDeletionTest, OnceAwaitedTheMembersDocumentsAreDeletedOneAtATimeAndTheOthersLeft) {
     const BulkDeletion &deletion = GetParam();
     for (int i = 0; i < 4; ++i)
         putAt(deletion.collection, {{deletion.memberKey, "me"}, {deletion.otherKey, QString::number(i)}}, i);
@@ -171,18 +172,18 @@ TEST_P(BulkDeletionTest, DeletesTheMembersDocumentsOneAtATimeAndLeavesTheOthers)
                        [](const auto &) {});
     ASSERT_TRUE(spinUntil([&] { return !sizes.isEmpty(); }));
 
-    deletion.start();
-    ASSERT_TRUE(spinUntil([&] { return log_.count(deletion.doneLine) == 1; }));
-    ASSERT_TRUE(spinUntil([&] { return sizes.last() == 1; }));
-    EXPECT_EQ(sizes, (QList<qsizetype>{5, 4, 3, 2, 1}));
+    blockingWait(deletion.run());
     const QList<DocumentSnapshot> left = documents(deletion.collection);
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.first().path(), kept);
+    EXPECT_EQ(log_.count(deletion.doneLine), 1);
+    // The live query hears of the last deletion on a later turn.
+    ASSERT_TRUE(spinUntil([&] { return sizes.last() == 1; }));
+    EXPECT_EQ(sizes, (QList<qsizetype>{5, 4, 3, 2, 1}));
 }
 
 TEST_P(BulkDeletionTest, NothingToDeleteLogsNothing) {
-    GetParam().start();
-    settle();
+    blockingWait(GetParam().run());
     EXPECT_EQ(log_.count(GetParam().doneLine), 0);
 }
 
