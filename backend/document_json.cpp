@@ -2,10 +2,14 @@
 
 #include "backend/store_error.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <tuple>
 
 namespace vemora::backend {
 namespace {
@@ -31,6 +35,30 @@ bool validUtf8(std::string_view s) {
         i += extra + 1;
     }
     return true;
+}
+
+// The high bit of each zero byte of `word`, and no other bit.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+    return ~(((word & low7) + low7) | word | low7);
+}
+
+// The position of the first quote or backslash at or after `from`, or the size: eight bytes at a time,
+// as texts make up most of a stored document.
+std::size_t textEnd(std::string_view s, std::size_t from) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    for (; from + 8 <= s.size(); from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + from, 8);
+        const std::uint64_t found = zeroBytes(word ^ (ones * '"')) | zeroBytes(word ^ (ones * '\\'));
+        if (found)
+            return from + (std::endian::native == std::endian::little ? std::countr_zero(found)
+                                                                      : std::countl_zero(found)) /
+                              8;
+    }
+    while (from < s.size() && s[from] != '"' && s[from] != '\\')
+        ++from;
+    return from;
 }
 
 class Writer {
@@ -140,6 +168,8 @@ private:
     }
 };
 
+// Reads stored text straight into the values of a document: each map entry and list item is made in
+// place and then filled, rather than built apart and moved up level by level.
 class Reader {
 public:
     explicit Reader(std::string_view json)
@@ -149,11 +179,13 @@ public:
         skipSpace();
         if (peek() != '{')
             fail();
-        Value v = value(0);
+        Value read;
+        value(read, 0);
         skipSpace();
-        if (_i != _s.size())
+        Map *map = read.getIf<Map>();
+        if (_i != _s.size() || !map) // a timestamp or geo point alone is not a document
             fail();
-        return std::move(v.get<Map>());
+        return std::move(*map);
     }
 
 private:
@@ -173,79 +205,90 @@ private:
         ++_i;
     }
     bool literal(std::string_view word) {
-        if (_s.substr(_i, word.size()) != word)
+        if (!_s.substr(_i).starts_with(word))
             return false;
         _i += word.size();
         return true;
     }
 
-    Value value(int depth) {
+    void value(Value &out, int depth) {
         if (depth > maxDepth)
             fail();
         skipSpace();
         switch (peek()) {
         case '{':
-            return object(depth);
-        case '[': {
-            ++_i;
-            List list;
-            skipSpace();
-            if (peek() == ']') {
-                ++_i;
-                return list;
-            }
-            while (true) {
-                list.push_back(value(depth + 1));
-                skipSpace();
-                if (peek() == ',') {
-                    ++_i;
-                    continue;
-                }
-                expect(']');
-                return list;
-            }
-        }
+            return object(out, depth);
+        case '[':
+            return list(out.storage().emplace<List>(), depth);
         case '"':
-            return string();
+            return text(out.storage().emplace<std::string>());
         case 't':
-            if (literal("true"))
-                return true;
-            fail();
+            if (!literal("true"))
+                fail();
+            out.storage().emplace<bool>(true);
+            return;
         case 'f':
-            if (literal("false"))
-                return false;
-            fail();
+            if (!literal("false"))
+                fail();
+            out.storage().emplace<bool>(false);
+            return;
         case 'n':
-            if (literal("null"))
-                return nullptr;
-            fail();
+            if (!literal("null"))
+                fail();
+            out.storage().emplace<std::nullptr_t>();
+            return;
         default:
-            return number();
+            return number(out);
         }
     }
 
-    Value object(int depth) {
+    void list(List &list, int depth) {
         ++_i;
-        Map map;
+        skipSpace();
+        if (peek() == ']') {
+            ++_i;
+            return;
+        }
+        while (true) {
+            value(list.emplace_back(), depth + 1);
+            skipSpace();
+            if (peek() == ',') {
+                ++_i;
+                continue;
+            }
+            expect(']');
+            return;
+        }
+    }
+
+    void object(Value &out, int depth) {
+        ++_i;
+        if (typed(out))
+            return;
+        Map &map = out.storage().emplace<Map>();
         skipSpace();
         if (peek() == '}') {
             ++_i;
-            return map;
+            return;
         }
+        // Only keys spelled "$timestamp" or "$geopoint" make a typed value: an escaped user key such as
+        // "$$timestamp" reads as "$timestamp" and stays a map.
+        bool typedKeys = true;
         while (true) {
             skipSpace();
             if (peek() != '"')
                 fail();
-            std::string key = string();
+            std::string_view name = key();
+            typedKeys = typedKeys && (name == timestampKey || name == geoPointKey);
+            if (name.starts_with("$$"))
+                name.remove_prefix(1);
             expect(':');
-            Value item = value(depth + 1);
-            if (key.size() > 1 && key[0] == '$' && key[1] == '$')
-                key.erase(0, 1);
-            // Keys are stored in order, so each one goes at the end; a repeated key keeps the last value.
-            if (map.empty() || map.rbegin()->first < key)
-                map.emplace_hint(map.end(), std::move(key), std::move(item));
-            else
-                map.insert_or_assign(std::move(key), std::move(item));
+            // Keys are stored in order, so each entry goes at the end; a repeated key finds its entry
+            // again and keeps the last value.
+            Value &item = map.emplace_hint(map.end(), std::piecewise_construct, std::forward_as_tuple(name),
+                                           std::tuple<>())
+                              ->second;
+            value(item, depth + 1);
             skipSpace();
             if (peek() == ',') {
                 ++_i;
@@ -254,30 +297,73 @@ private:
             expect('}');
             break;
         }
-        return special(std::move(map));
+        if (!typedKeys)
+            return;
+        if (std::optional<Value> converted = typedFrom(map))
+            out = std::move(*converted);
     }
 
-    // The one-key maps that stand for timestamps and geo points (escaped user keys never start with one
-    // "$" only, so a user map cannot be mistaken for them).
-    static Value special(Map map) {
+    // A timestamp or geo point spelled exactly as the encoder writes it, read without making its maps.
+    // Any other spelling is left for object() to read as a map, and typedFrom() converts it just the same.
+    bool typed(Value &out) {
+        if (peek() != '"' || _i + 1 >= _s.size() || _s[_i + 1] != '$') // most maps stop here
+            return false;
+        const std::size_t start = _i;
+        Value first, second;
+        std::optional<Value> read;
+        if (spelled(R"("$timestamp":{"seconds":)", R"(,"nanos":)", first, second))
+            read = timestampOf(&first, &second);
+        else if (spelled(R"("$geopoint":{"latitude":)", R"(,"longitude":)", first, second))
+            read = geoPointOf(&first, &second);
+        if (!read) {
+            _i = start;
+            return false;
+        }
+        out = std::move(*read);
+        return true;
+    }
+    // `head` FIRST `middle` SECOND "}}", with two numbers; leaves the position as it was when not.
+    bool spelled(std::string_view head, std::string_view middle, Value &first, Value &second) {
+        const std::size_t start = _i;
+        if (literal(head) && spelledNumber(first) && literal(middle) && spelledNumber(second) &&
+            literal("}}"))
+            return true;
+        _i = start;
+        return false;
+    }
+    bool spelledNumber(Value &out) {
+        const char c = peek();
+        if (c != '-' && (c < '0' || c > '9'))
+            return false;
+        number(out);
+        return true;
+    }
+
+    // The one-key maps that stand for timestamps and geo points.
+    static std::optional<Value> typedFrom(const Map &map) {
         if (map.size() != 1)
-            return map;
+            return std::nullopt;
         const auto &[key, inner] = *map.begin();
         const Map *fields = inner.getIf<Map>();
-        if (!fields || (key != timestampKey && key != geoPointKey))
-            return map;
-        auto number = [&](const char *name) -> const Value * {
+        if (!fields)
+            return std::nullopt;
+        auto field = [&](const char *name) -> const Value * {
             const auto it = fields->find(name);
             return it == fields->end() ? nullptr : &it->second;
         };
-        if (key == timestampKey) {
-            const Value *seconds = number("seconds");
-            const Value *nanos = number("nanos");
-            if (seconds && nanos && seconds->is<std::int64_t>() && nanos->is<std::int64_t>())
-                return Timestamp{seconds->get<std::int64_t>(),
-                                 static_cast<std::int32_t>(nanos->get<std::int64_t>())};
-            return map;
-        }
+        if (key == timestampKey)
+            return timestampOf(field("seconds"), field("nanos"));
+        if (key == geoPointKey)
+            return geoPointOf(field("latitude"), field("longitude"));
+        return std::nullopt;
+    }
+    static std::optional<Value> timestampOf(const Value *seconds, const Value *nanos) {
+        if (seconds && nanos && seconds->is<std::int64_t>() && nanos->is<std::int64_t>())
+            return Timestamp{seconds->get<std::int64_t>(),
+                             static_cast<std::int32_t>(nanos->get<std::int64_t>())};
+        return std::nullopt;
+    }
+    static std::optional<Value> geoPointOf(const Value *latitude, const Value *longitude) {
         auto asDouble = [](const Value *v) -> std::optional<double> {
             if (v && v->is<double>())
                 return v->get<double>();
@@ -285,14 +371,16 @@ private:
                 return static_cast<double>(v->get<std::int64_t>());
             return std::nullopt;
         };
-        const auto latitude = asDouble(number("latitude"));
-        const auto longitude = asDouble(number("longitude"));
-        if (latitude && longitude)
-            return GeoPoint{*latitude, *longitude};
-        return map;
+        const auto lat = asDouble(latitude);
+        const auto lng = asDouble(longitude);
+        if (lat && lng)
+            return GeoPoint{*lat, *lng};
+        return std::nullopt;
     }
 
-    Value number() {
+    void number(Value &out) {
+        if (shortInteger(out))
+            return;
         const std::size_t start = _i;
         bool real = false;
         while (_i < _s.size()) {
@@ -310,30 +398,67 @@ private:
         if (!real) {
             std::int64_t i = 0;
             const auto result = std::from_chars(first, last, i);
-            if (result.ec == std::errc() && result.ptr == last)
-                return i;
+            if (result.ec == std::errc() && result.ptr == last) {
+                out.storage().emplace<std::int64_t>(i);
+                return;
+            }
         }
         double d = 0;
         const auto result = std::from_chars(first, last, d);
         if (result.ptr != last || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
             fail();
-        return d;
+        out.storage().emplace<double>(d);
     }
 
-    std::string string() {
+    // Most numbers stored are integers of a few digits: read in one pass, where up to 18 digits cannot
+    // overflow. Anything else is left for number() (and reads the same there).
+    bool shortInteger(Value &out) {
+        std::size_t at = _i;
+        const bool negative = at < _s.size() && _s[at] == '-';
+        at += negative;
+        std::uint64_t magnitude = 0;
+        const std::size_t digits = at;
+        while (at < _s.size() && at - digits < 19 && _s[at] >= '0' && _s[at] <= '9')
+            magnitude = magnitude * 10 + static_cast<unsigned>(_s[at++] - '0');
+        if (at == digits || at - digits > 18)
+            return false;
+        if (at < _s.size()) {
+            const char c = _s[at];
+            if (c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+' || (c >= '0' && c <= '9'))
+                return false;
+        }
+        const auto value = static_cast<std::int64_t>(magnitude);
+        out.storage().emplace<std::int64_t>(negative ? -value : value);
+        _i = at;
+        return true;
+    }
+
+    // A map key: a view of the stored text when it holds no escapes, else of its decoded copy (valid
+    // until the next key).
+    std::string_view key() {
+        const std::size_t start = _i + 1;
+        const std::size_t end = textEnd(_s, start);
+        if (end < _s.size() && _s[end] == '"') {
+            _i = end + 1;
+            return _s.substr(start, end - start);
+        }
+        _scratch.clear();
+        text(_scratch);
+        return _scratch;
+    }
+
+    // Appends the text that starts at the current quote to `out`.
+    void text(std::string &out) {
         ++_i;
-        std::string out;
         while (true) {
             // Runs without escapes are copied whole.
-            std::size_t run = _i;
-            while (run < _s.size() && _s[run] != '"' && _s[run] != '\\')
-                ++run;
+            const std::size_t run = textEnd(_s, _i);
             if (run == _s.size())
                 fail();
             out.append(_s.data() + _i, run - _i);
             _i = run + 1;
             if (_s[run] == '"')
-                return out;
+                return;
             if (_i >= _s.size())
                 fail();
             const char e = _s[_i++];
@@ -406,6 +531,7 @@ private:
 
     std::string_view _s;
     std::size_t _i = 0;
+    std::string _scratch;
 };
 
 } // namespace

@@ -37,6 +37,14 @@ std::string lastSegment(const std::string &path) {
     return path.substr(path.rfind('/') + 1);
 }
 
+// One allocation for the joined path: a query builds one per document it reads.
+std::string joined(const std::string &parent, std::string_view id) {
+    std::string path;
+    path.reserve(parent.size() + 1 + id.size());
+    path.append(parent).append(1, '/').append(id);
+    return path;
+}
+
 } // namespace
 
 CollectionPath CollectionPath::parse(std::string_view path) {
@@ -55,7 +63,7 @@ std::string CollectionPath::id() const {
 DocumentPath CollectionPath::document(std::string_view id) const {
     if (!validSegment(id))
         fail("invalid document id", id);
-    return DocumentPath(_path + '/' + std::string(id));
+    return DocumentPath(joined(_path, id));
 }
 
 DocumentPath DocumentPath::parse(std::string_view path) {
@@ -78,7 +86,7 @@ CollectionPath DocumentPath::parent() const {
 CollectionPath DocumentPath::collection(std::string_view id) const {
     if (!validSegment(id))
         fail("invalid collection id", id);
-    return CollectionPath(_path + '/' + std::string(id));
+    return CollectionPath(joined(_path, id));
 }
 
 } // namespace vemora::backend

@@ -5,6 +5,8 @@
 #include "backend/query_planner.h"
 #include "backend/sqlite_database.h"
 
+#include <deque>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -290,16 +292,19 @@ SqliteStatement &DocumentStoreEngine::cached(const std::string &sql) {
 
 std::vector<DocumentSnapshot> DocumentStoreEngine::query(const Query &query) {
     const PlannedQuery planned = _planner.plan(query, false);
-    std::vector<DocumentSnapshot> results;
     if (planned.empty)
-        return results;
+        return {};
+    // Read into small blocks and moved into one vector at the end: a large block allocated first makes the
+    // allocator merge all the small ones freed before (the previous page's documents, typically) instead
+    // of handing them out again for this page's documents, which costs more than the move.
+    std::deque<DocumentSnapshot> read;
     SqliteStatement::Use use(cached(planned.sql));
     for (std::size_t i = 0; i < planned.arguments.size(); ++i)
         use->bindValue(static_cast<int>(i + 1), planned.arguments[i]);
     while (use->step())
-        results.push_back(
+        read.push_back(
             {query.collection.document(use->text(0)), true, DocumentJson::decodeMap(use->text(1))});
-    return results;
+    return {std::make_move_iterator(read.begin()), std::make_move_iterator(read.end())};
 }
 
 std::int64_t DocumentStoreEngine::count(const Query &query) {

@@ -4,6 +4,7 @@
 #include "backend/store_error.h"
 
 #include <algorithm>
+#include <set>
 
 namespace vemora::backend {
 namespace {
@@ -49,6 +50,11 @@ std::string valueSql(const std::string &source, const std::string &path) {
            "WHEN 'object' THEN coalesce(" +
            extract + ".\"$timestamp\".seconds') * 1000000000 + " + extract + ".\"$timestamp\".nanos'), " +
            extract + ".\"$geopoint\".latitude'), " + extract + "')) ELSE " + extract + "') END)";
+}
+
+// Text that JSON stores and SQLite reads back unchanged, with nothing to check or decode.
+bool printableAscii(const std::string &text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 std::string column(int field, char part) {
@@ -98,6 +104,16 @@ QueryPlanner::QueryPlanner(SqliteDatabase &db)
 std::pair<SqlValue, SqlValue> QueryPlanner::key(const Value &value) {
     if (value.isSentinel())
         invalid("server timestamps, increments and field deletes cannot be compared in a query");
+    // What SQLite gives for these is known exactly (see rankSql and valueSql), so they skip the round trip
+    // through it that a page would otherwise pay for each filter and cursor field.
+    if (value.is<std::nullptr_t>())
+        return {std::int64_t{0}, std::int64_t{0}};
+    if (const bool *b = value.getIf<bool>())
+        return {std::int64_t{1}, std::int64_t{*b ? 1 : 0}};
+    if (const std::int64_t *i = value.getIf<std::int64_t>())
+        return {std::int64_t{2}, *i};
+    if (const std::string *s = value.getIf<std::string>(); s && printableAscii(*s))
+        return {std::int64_t{4}, *s};
     SqliteStatement::Use use(_key);
     use->bind(1, DocumentJson::encode(Map{{"v", value}}));
     use->step();
@@ -138,7 +154,7 @@ int QueryPlanner::fieldNumber(const FieldPath &field) {
 }
 
 std::string QueryPlanner::indexFor(const std::string &shape, const std::vector<KeyColumn> &columns,
-                                   const std::vector<int> &fields) {
+                                   const std::string &condition) {
     if (const auto it = _indexes.find(shape); it != _indexes.end())
         return it->second;
     _db.execute("BEGIN IMMEDIATE");
@@ -158,10 +174,7 @@ std::string QueryPlanner::indexFor(const std::string &shape, const std::vector<K
             std::string sql = "CREATE INDEX " + name + " ON documents(collection";
             for (const auto &c : columns)
                 sql += ", " + c.name + (c.descending ? " DESC" : "");
-            sql += ")";
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                sql += (i ? " AND " : " WHERE ") + column(fields[i], 'r') + " IS NOT NULL";
-            _db.execute(sql);
+            _db.execute(sql + ") WHERE " + condition);
         }
         find.restart();
         _db.execute("COMMIT");
@@ -173,6 +186,44 @@ std::string QueryPlanner::indexFor(const std::string &shape, const std::vector<K
     }
 }
 
+PlannedQuery QueryPlanner::planCount(const Query &query, const Equalities &equalities, PlannedQuery planned) {
+    std::vector<KeyColumn> columns;
+    std::string shape = "#";
+    std::string condition;
+    for (const auto &[number, wanted] : equalities) {
+        const std::string rank = std::to_string(std::get<std::int64_t>(wanted.first));
+        columns.push_back({column(number, 'v'), false});
+        shape.append(1, '=').append(std::to_string(number)).append(1, ':').append(rank);
+        condition.append(condition.empty() ? "" : " AND ")
+            .append(column(number, 'r'))
+            .append(" = ")
+            .append(rank);
+    }
+    std::set<int> held;
+    for (const auto &order : query.orderBy)
+        if (const int number = fieldNumber(order.field); !equalities.contains(number))
+            held.insert(number);
+    for (const int number : held) {
+        shape.append(1, '&').append(std::to_string(number));
+        condition.append(condition.empty() ? "" : " AND ").append(column(number, 'r')).append(" IS NOT NULL");
+    }
+    const std::string from = "documents INDEXED BY " + indexFor(shape, columns, condition);
+    // The query repeats the index's condition word for word, so that SQLite sees the index apply, and
+    // names no other column: one outside the index would be computed from each document's JSON.
+    std::string where = "collection = ? AND " + condition;
+    for (const auto &[number, wanted] : equalities) {
+        where += " AND " + column(number, 'v') + " = ?";
+        planned.arguments.push_back(wanted.second);
+    }
+    if (query.limit) {
+        planned.sql = "SELECT count(*) FROM (SELECT 1 FROM " + from + " WHERE " + where + " LIMIT ?)";
+        planned.arguments.push_back(*query.limit);
+    } else {
+        planned.sql = "SELECT count(*) FROM " + from + " WHERE " + where;
+    }
+    return planned;
+}
+
 PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
     if (query.limit && *query.limit < 0)
         invalid("a query limit cannot be negative");
@@ -180,7 +231,7 @@ PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
     planned.arguments.push_back(query.collection.str());
 
     // Equalities, one per field (two different values for one field match nothing).
-    std::map<int, std::pair<SqlValue, SqlValue>> equalities;
+    Equalities equalities;
     for (const auto &filter : query.equalities) {
         const int number = fieldNumber(filter.field);
         const auto wanted = key(filter.value);
@@ -188,6 +239,8 @@ PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
         if (!added && it->second != wanted)
             planned.empty = true;
     }
+    if (counting && !query.startAfter && !(equalities.empty() && query.orderBy.empty()))
+        return planCount(query, equalities, std::move(planned));
 
     // Key columns in index order. The index is built for the shape with the first order ascending; a query
     // whose first order is descending reads it backwards.
@@ -199,7 +252,7 @@ PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
         indexColumns.push_back({column(number, 'r'), false});
         indexColumns.push_back({column(number, 'v'), false});
         fields.push_back(number);
-        shape += "=" + std::to_string(number);
+        shape.append(1, '=').append(std::to_string(number));
     }
     std::vector<std::pair<std::string, bool>> orderColumns; // name, descending (as asked)
     std::vector<const FieldPath *> orderFields;
@@ -212,7 +265,7 @@ PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
         }
         fields.push_back(number);
         orderFields.push_back(&order.field);
-        shape += (descending != reversed ? "-" : "+") + std::to_string(number);
+        shape.append(1, descending != reversed ? '-' : '+').append(std::to_string(number));
     }
     const bool idDescending =
         !query.orderBy.empty() && query.orderBy.back().direction == Direction::Descending;
@@ -222,8 +275,12 @@ PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
     // One index per shape serves every collection (the collection leads its key), so sub-collections such
     // as one per chat do not multiply the indexes that each write keeps current.
     std::string from = "documents";
-    if (!fields.empty())
-        from += " INDEXED BY " + indexFor(shape, indexColumns, fields);
+    if (!fields.empty()) {
+        std::string held;
+        for (const int number : fields)
+            held.append(held.empty() ? "" : " AND ").append(column(number, 'r')).append(" IS NOT NULL");
+        from += " INDEXED BY " + indexFor(shape, indexColumns, held);
+    }
 
     std::string where = "collection = ?";
     for (const auto &[number, wanted] : equalities) {

@@ -25,9 +25,12 @@ struct PlannedQuery {
 // that SQLite orders as the store orders values of that rank. Each query shape (the equality fields, the
 // order fields and their directions) gets one partial index (collection, equality columns, order
 // columns, id) over the documents holding those fields, so a page costs an index seek plus its rows,
-// whatever the size of the collection. Columns and indexes are recorded in `indexed_fields` and
-// `query_indexes`, and SQLite keeps the indexes current on every write, from any process (the sqlite3
-// prompt included). Creating the index of a new shape reads the documents once.
+// whatever the size of the collection. A count without a cursor reads a narrower index made on its first
+// run: (collection, equality values) over the documents whose equality fields have the ranks of the values
+// asked for and that hold the order fields, recorded as "#", then "=N:R" for field N of rank R and "&N"
+// for the other fields. Columns and indexes are recorded in `indexed_fields` and `query_indexes`, and
+// SQLite keeps the indexes current on every write, from any process (the sqlite3 prompt included).
+// Creating the index of a new shape reads the documents once.
 class QueryPlanner {
 public:
     explicit QueryPlanner(SqliteDatabase &db);
@@ -42,9 +45,15 @@ private:
         std::string name;
         bool descending;
     };
+    // Field number -> (rank, value) wanted.
+    using Equalities = std::map<int, std::pair<SqlValue, SqlValue>>;
+
     int fieldNumber(const FieldPath &field);
+    // The index named `shape`, made on (collection, columns) WHERE `condition` when there is none yet.
     std::string indexFor(const std::string &shape, const std::vector<KeyColumn> &columns,
-                         const std::vector<int> &fields);
+                         const std::string &condition);
+    // A count without a cursor, over the narrower index described above; `planned` holds the collection.
+    PlannedQuery planCount(const Query &query, const Equalities &equalities, PlannedQuery planned);
     std::pair<SqlValue, SqlValue> key(const Value &value);
 
     SqliteDatabase &_db;

@@ -152,7 +152,12 @@ void generate(const std::filesystem::path &file, const std::filesystem::path &ha
         handDb.execute("ANALYZE");
         db.execute("PRAGMA journal_mode = WAL");
     }
-    DocumentStore(file).count(discover("Male", std::nullopt, Direction::Ascending)); // builds its index
+    {
+        // Builds the indexes of the page and of its count.
+        DocumentStore store(file);
+        store.query(discover("Male", std::nullopt, Direction::Ascending));
+        store.count(discover("Male", std::nullopt, Direction::Ascending));
+    }
     SqliteDatabase(file).execute("ANALYZE");
 }
 
@@ -201,39 +206,69 @@ void BM_DiscoverPageDescending(benchmark::State &state) {
             discover("Female", set.members[i++ % set.members.size()], Direction::Descending)));
 }
 
-// The same page by hand: SQL over an index made for exactly this query. With the second argument 1 it
-// also turns the rows into document data, as the store's page does.
+// The same page by hand: SQL over an index made for exactly this query. With `decode` it also turns the
+// rows into document data, as the store's page does.
+constexpr const char *handPageSql =
+    "SELECT id, data FROM hand_users WHERE status = 'active' AND level = 'user' "
+    "AND gender = 'Female' AND (geohash, id) > (?, ?) "
+    "ORDER BY geohash, id LIMIT 50";
+
+std::size_t handPage(SqliteStatement &page, const DocumentSnapshot &member, bool decode) {
+    SqliteStatement::Use use(page);
+    use->bind(1, member.data.at("user_geo_point").get<Map>().at("geohash").get<std::string>())
+        .bind(2, member.id());
+    std::vector<std::pair<std::string, Map>> rows;
+    std::size_t bytes = 0;
+    while (use->step()) {
+        if (decode)
+            rows.emplace_back(use->text(0), DocumentJson::decodeMap(use->text(1)));
+        else
+            bytes += use->text(0).size() + use->text(1).size();
+    }
+    return decode ? rows.size() : bytes; // kept by the caller, so that no reading is left out
+}
+
 void BM_HandWrittenPage(benchmark::State &state) {
     DataSet &set = dataSet(static_cast<int>(state.range(0)));
     const bool decode = state.range(1) != 0;
-    SqliteStatement page(*set.raw,
-                         "SELECT id, data FROM hand_users WHERE status = 'active' AND level = 'user' "
-                         "AND gender = 'Female' AND (geohash, id) > (?, ?) "
-                         "ORDER BY geohash, id LIMIT 50");
+    SqliteStatement page(*set.raw, handPageSql);
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(handPage(page, set.members[i++ % set.members.size()], decode));
+}
+
+// The store's page and the hand-written one (raw rows) in turns, each call timed: both meet the same
+// moments of a shared machine, whose speed drifts between runs by more than the difference sought.
+// `ratio` is the store's time over the hand-written query's.
+void BM_DiscoverPageOverHandWritten(benchmark::State &state) {
+    DataSet &set = dataSet(static_cast<int>(state.range(0)));
+    SqliteStatement page(*set.raw, handPageSql);
+    Clock::duration store{}, hand{};
     std::size_t i = 0;
     for (auto _ : state) {
         const DocumentSnapshot &member = set.members[i++ % set.members.size()];
-        SqliteStatement::Use use(page);
-        use->bind(1, member.data.at("user_geo_point").get<Map>().at("geohash").get<std::string>())
-            .bind(2, member.id());
-        std::vector<std::pair<std::string, Map>> rows;
-        std::size_t bytes = 0;
-        while (use->step()) {
-            if (decode)
-                rows.emplace_back(use->text(0), DocumentJson::decodeMap(use->text(1)));
-            else
-                bytes += use->text(0).size() + use->text(1).size();
-        }
-        benchmark::DoNotOptimize(bytes);
-        benchmark::DoNotOptimize(rows.data());
+        const Query query = discover("Female", member, Direction::Ascending);
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(set.store->query(query));
+        const auto middle = Clock::now();
+        benchmark::DoNotOptimize(handPage(page, member, false));
+        store += middle - start;
+        hand += Clock::now() - middle;
     }
+    const auto micros = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["store_us"] = micros(store);
+    state.counters["hand_us"] = micros(hand);
+    state.counters["ratio"] = micros(store) / micros(hand);
 }
 
 void BM_DiscoverCount(benchmark::State &state) {
     DataSet &set = dataSet(static_cast<int>(state.range(0)));
     Query query = discover("Female", std::nullopt, Direction::Ascending);
     query.limit.reset();
-    std::int64_t count = 0;
+    // The first count builds the index of the count when the set has none yet.
+    std::int64_t count = set.store->count(query);
     for (auto _ : state)
         benchmark::DoNotOptimize(count = set.store->count(query));
     state.counters["count"] = static_cast<double>(count);
@@ -358,6 +393,7 @@ BENCHMARK(BM_HandWrittenPage)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiscoverPageOverHandWritten)->Apply(sizes);
 BENCHMARK(BM_DiscoverCount)->Apply(sizes);
 BENCHMARK(BM_ReadById)->Apply(sizes);
 BENCHMARK(BM_Add)->Iterations(3000)->Unit(benchmark::kMicrosecond);

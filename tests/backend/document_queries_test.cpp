@@ -160,6 +160,32 @@ TEST_F(DocumentQueries, LimitsAndCounts) {
     EXPECT_EQ(store->count(Query{.collection = collection("Nothing")}), 0);
 }
 
+// A count reads an index of its own, one per rank of the values asked for: it finds what the query finds,
+// type by type, and leaves out the documents without the order field.
+TEST_F(DocumentQueries, CountsAgreeWithTheirQueries) {
+    const std::vector<Value> values{
+        nullptr,        false,   true,         0, 1, 1.0, 1.5, "1", "", Timestamp{1, 0},
+        GeoPoint{1, 0}, List{1}, Map{{"k", 1}}};
+    int n = 0;
+    for (const Value &value : values)
+        for (int copy = 0; copy < 2; ++copy, ++n)
+            put(("d" + std::to_string(n)).c_str(), {{"s", value}, {"v", n}});
+    put("unordered", {{"s", 1}});
+    const auto where = [&](const Value &value, bool ordered) {
+        Query query{.collection = collection("Things"), .equalities = {{field("s"), value}}};
+        if (ordered)
+            query.orderBy = {{field("v")}};
+        return query;
+    };
+    EXPECT_EQ(store->count(where(1, false)), 5);
+    EXPECT_EQ(store->count(where(1, true)), 4);
+    EXPECT_EQ(store->count(where("1", true)), 2);
+    for (const Value &value : values)
+        for (const bool ordered : {false, true})
+            EXPECT_EQ(store->count(where(value, ordered)),
+                      static_cast<std::int64_t>(ids(where(value, ordered)).size()));
+}
+
 struct BadQuery {
     const char *name;
     std::function<Query(DocumentStore &)> make;
