@@ -7,41 +7,15 @@
 #include "app/toolkit/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/widgets/assets.h"
+#include "app/widgets/icon_disc.h"
 #include "app/widgets/styled_text.h"
-#include "app/widgets/svg_icon.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace vemora::toolkit;
 
 namespace {
-
-constexpr int kBadgeSide = 100;
-
-// A white lock on a disc of the primary colour.
-class LockBadge final : public QWidget {
-public:
-    LockBadge() {
-        setFixedSize(kBadgeSide, kBadgeSide);
-        auto *centre = new QHBoxLayout(this);
-        centre->setContentsMargins(0, 0, 0, 0);
-        centre->addWidget(new SvgIcon(Assets::iconPath(QStringLiteral("lock_icon")),
-                                      {.width = 50, .height = 50, .colour = QColor(Qt::white)}),
-                          0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Highlight));
-        painter.drawEllipse(rect());
-    }
-};
 
 QLabel *centred(QLabel *label) {
     label->setAlignment(Qt::AlignCenter);
@@ -61,7 +35,7 @@ BlockedAccountScreen::BlockedAccountScreen(QWidget *parent)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(10);
     column->addStretch();
-    column->addWidget(new LockBadge, 0, Qt::AlignHCenter);
+    column->addWidget(new IconDisc(Assets::iconPath(QStringLiteral("lock_icon"))), 0, Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(m_oops);
     column->addWidget(m_blocked);

@@ -15,14 +15,12 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/default_button.h"
+#include "app/widgets/icon_disc.h"
 #include "app/widgets/styled_text.h"
-#include "app/widgets/svg_icon.h"
 #include "app/widgets/text_form_field.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -32,32 +30,6 @@ namespace {
 
 // Where the look-up and the PIN decision send the member.
 enum class Next { signUp, setPin, enterPin, accountCheck };
-
-// A circle of radius 50 in `colour` around the white call icon.
-class CallIconCircle final : public QWidget {
-public:
-    explicit CallIconCircle(QColor colour)
-        : m_colour(std::move(colour)) {
-        setFixedSize(100, 100);
-        auto *centre = new QHBoxLayout(this);
-        centre->setContentsMargins(0, 0, 0, 0);
-        centre->addWidget(new SvgIcon(QStringLiteral("assets/icons/call_icon.svg"),
-                                      {.width = 60, .height = 60, .colour = QColor(Qt::white)}),
-                          0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour);
-        painter.drawEllipse(rect());
-    }
-
-private:
-    QColor m_colour;
-};
 
 QLabel *centred(QLabel *label) {
     label->setAlignment(Qt::AlignCenter);
@@ -149,7 +121,9 @@ void PhoneNumberScreen::build() {
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
-    column->addWidget(new CallIconCircle(theme.primary), 0, Qt::AlignHCenter);
+    column->addWidget(
+        new IconDisc(QStringLiteral("assets/icons/call_icon.svg"), {.iconSide = 60, .disc = theme.primary}),
+        0, Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(centred(styledText(text("sign_in_with_phone_number"), 20)));
     column->addWidget(centred(

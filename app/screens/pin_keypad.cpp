@@ -3,39 +3,11 @@
 #include "app/dialogs/dialogs.h"
 #include "app/helpers/app_localizations.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/svg_icon.h"
-
-#include <QPainter>
-#include <QVBoxLayout>
+#include "app/widgets/icon_disc.h"
 
 using namespace vemora::toolkit;
 
 namespace {
-
-constexpr int kHeaderRadius = 50;
-constexpr int kPhoneIconSide = 40;
-
-// The header: the phone icon in the primary colour on a white disc.
-class PhoneHeaderIcon final : public QWidget {
-public:
-    explicit PhoneHeaderIcon(const QColor &primary) {
-        setFixedSize(2 * kHeaderRadius, 2 * kHeaderRadius);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SvgIcon(QStringLiteral("assets/icons/phone_icon.svg"),
-                                      {.width = kPhoneIconSide, .height = kPhoneIconSide, .colour = primary}),
-                          0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(rect());
-    }
-};
 
 QString translated(const QWidget *context, const char *key) {
     return AppLocalizations::of(context).translate(QString::fromLatin1(key));
@@ -50,7 +22,8 @@ OtpScreen *pinKeypad(QWidget *context, PinKeypadOptions options) {
     return OtpScreen::withGradientBackground({
         .headingText = translated(context, options.headingKey),
         .subheadingText = translated(context, options.subheadingKey),
-        .headerIcon = new PhoneHeaderIcon(primary),
+        .headerIcon = new IconDisc(QStringLiteral("assets/icons/phone_icon.svg"),
+                                   {.iconSide = 40, .disc = QColor(Qt::white), .icon = primary}),
         .gradientStartColor = primary,
         .gradientEndColor = fadedPrimary,
         .validateCode = std::move(options.validateCode),
