@@ -15,21 +15,11 @@
 
 using namespace vemora::toolkit;
 
-namespace {
-
-QLabel *centred(QLabel *label) {
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
-
 BlockedAccountScreen::BlockedAccountScreen(QWidget *parent)
     : QWidget(parent)
-    , m_oops(centred(styledText({}, 22, QFont::Bold)))
-    , m_blocked(centred(styledText({}, 18, QFont::Bold)))
-    , m_contactSupport(centred(styledText({}, 16)))
+    , m_oops(centredText({}, 22, QFont::Bold))
+    , m_blocked(centredText({}, 18, QFont::Bold))
+    , m_contactSupport(centredText({}, 16))
     , m_signOut(new QPushButton) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -41,7 +31,7 @@ BlockedAccountScreen::BlockedAccountScreen(QWidget *parent)
     column->addWidget(m_blocked);
     column->addWidget(m_contactSupport);
     column->addWidget(
-        centred(styledText(AppModel::instance().appInfo().appEmail, 18, QFont::Normal, QPalette::Highlight)));
+        centredText(AppModel::instance().appInfo().appEmail, 18, QFont::Normal, QPalette::Highlight));
     column->addSpacing(10);
     m_signOut->setFlat(true);
     m_signOut->setCursor(Qt::PointingHandCursor);

@@ -31,12 +31,6 @@ namespace {
 // Where the look-up and the PIN decision send the member.
 enum class Next { signUp, setPin, enterPin, accountCheck };
 
-QLabel *centred(QLabel *label) {
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 PhoneNumberScreenState::PhoneNumberScreenState(PhoneNumberScreen *screen)
@@ -125,9 +119,9 @@ void PhoneNumberScreen::build() {
         new IconDisc(QStringLiteral("assets/icons/call_icon.svg"), {.iconSide = 60, .disc = theme.primary}),
         0, Qt::AlignHCenter);
     column->addSpacing(10);
-    column->addWidget(centred(styledText(text("sign_in_with_phone_number"), 20)));
-    column->addWidget(centred(
-        styledText(text("enter_your_phone_number_to_continue"), 18, QFont::Normal, theme.onSurfaceAt(0.6))));
+    column->addWidget(centredText(text("sign_in_with_phone_number"), 20));
+    column->addWidget(
+        centredText(text("enter_your_phone_number_to_continue"), 18, QFont::Normal, theme.onSurfaceAt(0.6)));
     column->addSpacing(20);
 
     auto *picker = new DialCodePicker(QStringLiteral("US"));

@@ -33,6 +33,9 @@ using namespace vemora::toolkit;
 
 namespace {
 
+// The texts over the background picture.
+const QColor kWhite(Qt::white);
+
 constexpr int kProviderIconSide = 24;
 
 void pushPhoneNumberScreen(QWidget *screen, std::optional<QString> linkEmail) {
@@ -113,13 +116,6 @@ QPushButton *providerButton(const QString &label, const QPixmap &icon, const Pro
                        " font-size: 16px; font-weight: 500; padding: 0px 16px; }")
             .arg(look.background.name(QColor::HexArgb), look.text.name(QColor::HexArgb), look.border));
     return button;
-}
-
-QLabel *centredText(const QString &text, int pixelSize, int weight = QFont::Normal) {
-    QLabel *label = styledText(text, pixelSize, weight, QColor(Qt::white));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
 }
 
 } // namespace
@@ -203,9 +199,9 @@ void SignInScreen::build() {
     column->setSpacing(10);
     column->addStretch();
     column->addWidget(new AppLogo);
-    column->addWidget(centredText(QStringLiteral("Vemora"), 22, QFont::Bold));
-    column->addWidget(centredText(text("welcome_back"), 18));
-    column->addWidget(centredText(text("app_short_description"), 18));
+    column->addWidget(centredText(QStringLiteral("Vemora"), 22, QFont::Bold, kWhite));
+    column->addWidget(centredText(text("welcome_back"), 18, QFont::Normal, kWhite));
+    column->addWidget(centredText(text("app_short_description"), 18, QFont::Normal, kWhite));
     column->addSpacing(20);
     column->addWidget(
         new DefaultButton(styledText(text("sign_in_with_phone_number"), 18, QFont::Normal, QColor(Qt::white)),
@@ -229,7 +225,7 @@ void SignInScreen::build() {
     connect(&Provider::of<AppModel>(this), &AppModel::changed, this, &SignInScreen::showProviderButtons);
 
     column->addSpacing(10);
-    column->addWidget(centredText(text("by_tapping_log_in_you_agree_with_our"), 14, QFont::Bold));
+    column->addWidget(centredText(text("by_tapping_log_in_you_agree_with_our"), 14, QFont::Bold, kWhite));
     column->addWidget(new TermsOfServiceRow(QColor(0x8A000000), AppHelper(DocumentDatabase::instance())));
     column->addStretch();
 }

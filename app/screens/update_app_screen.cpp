@@ -28,14 +28,6 @@ QCoro::Task<> openAppStore() {
     co_await std::move(opening);
 }
 
-QLabel *centredText(const QString &text, int pixelSize, int weight = QFont::Normal,
-                    ViewColour colour = QPalette::WindowText) {
-    QLabel *label = styledText(text, pixelSize, weight, colour);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget *divider(const Theme &theme) {
     auto *line = new QWidget;
     line->setFixedHeight(1);

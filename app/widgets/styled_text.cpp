@@ -12,3 +12,10 @@ QLabel *styledText(const QString &text, int pixelSize, int weight, ViewColour co
         label->setForegroundRole(std::get<QPalette::ColorRole>(colour));
     return label;
 }
+
+QLabel *centredText(const QString &text, int pixelSize, int weight, ViewColour colour) {
+    QLabel *label = styledText(text, pixelSize, weight, colour);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}

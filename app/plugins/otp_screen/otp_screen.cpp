@@ -40,9 +40,7 @@ protected:
 };
 
 QLabel *centredWhiteText(const QString &text, int pixelSize, int weight) {
-    QLabel *label = styledText(text, pixelSize, weight, QColor(Qt::white));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
+    QLabel *label = centredText(text, pixelSize, weight, QColor(Qt::white));
     label->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     return label;
 }
