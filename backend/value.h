@@ -1,9 +1,10 @@
 #pragma once
 
+#include "backend/flat_map.h"
+
 #include <compare>
 #include <concepts>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,7 +46,7 @@ struct FieldDelete {
 };
 
 class Value;
-using Map = std::map<std::string, Value>;
+using Map = FlatMap<std::string, Value>;
 using List = std::vector<Value>;
 
 // A field value of a document. Integers and doubles are distinct types: 1 and 1.0 are different values
