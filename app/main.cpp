@@ -23,9 +23,6 @@
 
 using namespace vemora::toolkit;
 
-GlobalKey<Navigator> navigatorKey;
-GlobalKey<Messenger> scaffoldMessengerKey;
-
 namespace {
 
 constexpr char kLocationTimerReason[] = "update_location_timer";

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "app/toolkit/app_keys.h"
 #include "app/toolkit/clock.h"
-#include "app/toolkit/global_key.h"
-#include "app/toolkit/messenger.h"
-#include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
 
@@ -15,10 +13,6 @@
 #include <memory>
 
 class AppLocalizations;
-
-// The application's navigator and message-bar messenger, for code that has no context of its own.
-extern vemora::toolkit::GlobalKey<vemora::toolkit::Navigator> navigatorKey;
-extern vemora::toolkit::GlobalKey<vemora::toolkit::Messenger> scaffoldMessengerKey;
 
 namespace vemora {
 

@@ -1,6 +1,6 @@
 #include "app/dialogs/show_scaffold_message.h"
 
-#include "app/main.h"
+#include "app/toolkit/app_keys.h"
 
 void showScaffoldMessage(const QString &text, ScaffoldMessageOptions options) {
     vemora::toolkit::Messenger::showMessageBar(

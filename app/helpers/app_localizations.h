@@ -35,6 +35,7 @@ public:
 
     // The stored text of `key`; an empty text for a key the table lacks.
     QString translate(const QString &key) const override;
+    using TranslationTable::translate;
 
     // Loads the language of the preference "language" (English when absent).
     QCoro::Task<bool> load();

@@ -76,78 +76,119 @@ void UserModel::updateUserObject(const QVariantMap &map) {
     notifyListeners();
 }
 
-QCoro::Task<std::optional<DocumentSnapshot>> UserModel::getUserByPhone(QString phone, Callback onNoPin,
-                                                                       Callback onNotFound,
-                                                                       DataCallback onHasPin,
-                                                                       std::optional<QString> email) {
+QCoro::Task<UserModel::PhoneLookup> UserModel::lookUpPhone(QString phone, std::optional<QString> email) {
     const QList<DocumentSnapshot> found =
         co_await db().collection(kCollection).where(kPhoneNumber, phone).get();
-    if (found.isEmpty()) {
-        onNotFound();
-        co_return std::nullopt;
-    }
+    if (found.isEmpty())
+        co_return PhoneLookup{};
     const DocumentSnapshot &first = found.first();
     updateUserObject(first.data());
     // Each phone look-up starts a new sign-in: an e-mail held for an earlier one is dropped.
     pendingEmail.reset();
     if (email)
         pendingEmail = PendingEmail{*email, user_->userId};
-    if (DocumentFields(first.data()).textOr(kPin).isEmpty())
-        onNoPin();
-    else
-        onHasPin(first.data());
-    co_return first;
+    const bool hasPin = !DocumentFields(first.data()).textOr(kPin).isEmpty();
+    co_return PhoneLookup{hasPin ? PhoneLookup::Outcome::hasPin : PhoneLookup::Outcome::noPin, first};
 }
 
-QCoro::Task<std::optional<DocumentSnapshot>> UserModel::findUser(QString key, QString value, Callback onFound,
-                                                                 Callback onNotFound) {
-    const QList<DocumentSnapshot> found = co_await db().collection(kCollection).where(key, value).get();
-    if (found.isEmpty()) {
+QCoro::Task<std::optional<DocumentSnapshot>> UserModel::getUserByPhone(QString phone, Callback onNoPin,
+                                                                       Callback onNotFound,
+                                                                       DataCallback onHasPin,
+                                                                       std::optional<QString> email) {
+    QCoro::Task<PhoneLookup> lookingUp = lookUpPhone(std::move(phone), std::move(email));
+    const PhoneLookup found = co_await std::move(lookingUp);
+    switch (found.outcome) {
+    case PhoneLookup::Outcome::notFound:
         onNotFound();
-        co_return std::nullopt;
+        break;
+    case PhoneLookup::Outcome::noPin:
+        onNoPin();
+        break;
+    case PhoneLookup::Outcome::hasPin:
+        onHasPin(found.member->data());
+        break;
     }
+    co_return found.member;
+}
+
+QCoro::Task<std::optional<DocumentSnapshot>> UserModel::findUser(QString key, QString value) {
+    const QList<DocumentSnapshot> found = co_await db().collection(kCollection).where(key, value).get();
+    if (found.isEmpty())
+        co_return std::nullopt;
     updateUserObject(found.first().data());
-    onFound();
     co_return found.first();
+}
+
+QCoro::Task<std::optional<DocumentSnapshot>>
+UserModel::answer(QCoro::Task<std::optional<DocumentSnapshot>> lookUp, Callback onFound,
+                  Callback onNotFound) {
+    const std::optional<DocumentSnapshot> found = co_await std::move(lookUp);
+    if (found)
+        onFound();
+    else
+        onNotFound();
+    co_return found;
+}
+
+QCoro::Task<std::optional<DocumentSnapshot>> UserModel::lookUpEmail(QString email) {
+    return findUser(kEmail, std::move(email));
+}
+
+QCoro::Task<std::optional<DocumentSnapshot>> UserModel::lookUpAppleID(QString appleId) {
+    return findUser(kAppleId, std::move(appleId));
 }
 
 QCoro::Task<std::optional<DocumentSnapshot>> UserModel::getUserByEmail(QString email, Callback onFound,
                                                                        Callback onNotFound) {
-    return findUser(kEmail, std::move(email), std::move(onFound), std::move(onNotFound));
+    return answer(lookUpEmail(std::move(email)), std::move(onFound), std::move(onNotFound));
 }
 
 QCoro::Task<std::optional<DocumentSnapshot>> UserModel::getUserByAppleID(QString appleId, Callback onFound,
                                                                          Callback onNotFound) {
-    return findUser(kAppleId, std::move(appleId), std::move(onFound), std::move(onNotFound));
+    return answer(lookUpAppleID(std::move(appleId)), std::move(onFound), std::move(onNotFound));
 }
 
-QCoro::Task<> UserModel::authUserAccount(Callback onBlocked, Callback onHome, Callback onNotRegistered,
-                                         Callback onNeedLocation) {
+QCoro::Task<UserModel::AccountCheck> UserModel::checkUserAccount() {
     const DocumentSnapshot snapshot = co_await getUser(user().userId);
     if (!snapshot.exists()) {
         qDebug().noquote() << "firebaseUser does not exists";
-        onNotRegistered();
-        co_return;
+        co_return AccountCheck::notRegistered;
     }
-    if (snapshot.data().value(kStatus) == QLatin1String(kStatusBlocked)) {
-        onBlocked();
-        co_return;
-    }
+    if (snapshot.data().value(kStatus) == QLatin1String(kStatusBlocked))
+        co_return AccountCheck::blocked;
     updateUserObject(snapshot.data());
     updateUserDeviceInfo();
 
     const std::optional<QVariantMap> &settings = user_->userSettings;
     const QVariant hideLocation = settings ? settings->value(kHideLocation) : QVariant();
-    if (!hideLocation.isValid() || hideLocation.metaType().id() == QMetaType::Nullptr) {
-        onNeedLocation();
-        co_return;
-    }
+    if (!hideLocation.isValid() || hideLocation.metaType().id() == QMetaType::Nullptr)
+        co_return AccountCheck::needLocation;
     if (hideLocation.metaType().id() == QMetaType::Bool && !hideLocation.toBool()) {
         updateUserLocation(
             false, [] { qDebug().noquote() << "authUserAccount() -> failed to update location"; },
             [] { qDebug().noquote() << "authUserAccount() -> location updated successfully"; });
     }
-    onHome();
+    co_return AccountCheck::home;
+}
+
+QCoro::Task<> UserModel::authUserAccount(Callback onBlocked, Callback onHome, Callback onNotRegistered,
+                                         Callback onNeedLocation) {
+    QCoro::Task<AccountCheck> checking = checkUserAccount();
+    const AccountCheck outcome = co_await std::move(checking);
+    switch (outcome) {
+    case AccountCheck::blocked:
+        onBlocked();
+        break;
+    case AccountCheck::home:
+        onHome();
+        break;
+    case AccountCheck::notRegistered:
+        onNotRegistered();
+        break;
+    case AccountCheck::needLocation:
+        onNeedLocation();
+        break;
+    }
 }
 
 void UserModel::updateUserDeviceInfo() {

@@ -30,6 +30,27 @@ public:
     using Callback = std::function<void()>;
     using DataCallback = std::function<void(const QVariantMap &data)>;
 
+    // What a look-up by phone number found: nobody, a member without a PIN, or one with a PIN.
+    struct PhoneLookup {
+        enum class Outcome { notFound, noPin, hasPin };
+        Outcome outcome = Outcome::notFound;
+        // The first member document with the number; none when nobody has it.
+        std::optional<DocumentSnapshot> member;
+    };
+    // Where the account check sends the held member.
+    enum class AccountCheck { blocked, home, notRegistered, needLocation };
+    // What the sign-up form holds.
+    struct SignUpDetails {
+        QString bio;
+        QDate birthday;
+        QString fullname;
+        QString gender;
+        QString jobTitle;
+        QString phoneNumber;
+        QString photoFile;
+        QString school;
+    };
+
     // Picture folders of the object store.
     static constexpr char kProfilesFolder[] = "uploads/users/profiles";
     static constexpr char kGalleryFolder[] = "uploads/users/gallery";
@@ -48,9 +69,14 @@ public:
     User &user();
     bool isLoading() const { return isLoading_; }
 
-    // Look-ups, account check and sign-out.
+    // Look-ups, account check and sign-out. Each flow answers with its outcome; the forms that take one
+    // callback per outcome call the one that applies before they complete.
     QCoro::Task<DocumentSnapshot> getUser(QString userId);
     QCoro::Task<User> getUserObject(QString userId);
+    QCoro::Task<PhoneLookup> lookUpPhone(QString phone, std::optional<QString> email = {});
+    // The first member linked to the e-mail or Apple ID, made the held member; none when nobody is.
+    QCoro::Task<std::optional<DocumentSnapshot>> lookUpEmail(QString email);
+    QCoro::Task<std::optional<DocumentSnapshot>> lookUpAppleID(QString appleId);
     QCoro::Task<std::optional<DocumentSnapshot>> getUserByPhone(QString phone, Callback onNoPin,
                                                                 Callback onNotFound, DataCallback onHasPin,
                                                                 std::optional<QString> email = {});
@@ -59,6 +85,7 @@ public:
     QCoro::Task<std::optional<DocumentSnapshot>> getUserByAppleID(QString appleId, Callback onFound,
                                                                   Callback onNotFound);
     void updateUserObject(const QVariantMap &map);
+    QCoro::Task<AccountCheck> checkUserAccount();
     QCoro::Task<> authUserAccount(Callback onBlocked, Callback onHome, Callback onNotRegistered,
                                   Callback onNeedLocation);
     void updateUserDeviceInfo();
@@ -71,6 +98,8 @@ public:
     // Starts the update and returns; its failure goes to the uncaught-error hook.
     void updateUserData(const QVariantMap &map, const QString &userId);
     QCoro::Task<QString> uploadFile(QString file, QString folder, QString userId);
+    // Completes once the account exists and is held; fails, leaving nothing stored, otherwise.
+    QCoro::Task<> signUp(SignUpDetails details);
     QCoro::Task<> signUp(Callback onSuccess, QString bio, int birthDay, int birthMonth, int birthYear,
                          QString fullname, QString gender, QString jobTitle, QString phoneNumber,
                          QString photoFile, QString school);
@@ -90,7 +119,11 @@ public:
 
     // PIN.
     static QString getPinHash(const QString &pin);
+    // Whether `pin` is the one `storedHash` was made from; a right PIN starts the device's PIN session.
+    QCoro::Task<bool> checkPIN(QString pin, QString storedHash);
     QCoro::Task<> signInWithPIN(Callback onOk, QString pin, Callback onFail, QString storedHash);
+    // Whether the PIN was stored; a failure is recorded, not thrown.
+    QCoro::Task<bool> storePIN(QString pin);
     QCoro::Task<> setPIN(QString pin, Callback onError, Callback onOk);
 
 private:
@@ -106,8 +139,9 @@ private:
     DocumentDatabase &db() const;
     CloudStorage &objectStore() const;
     DocumentReference userDocument(const QString &userId) const;
-    QCoro::Task<std::optional<DocumentSnapshot>> findUser(QString key, QString value, Callback onFound,
-                                                          Callback onNotFound);
+    QCoro::Task<std::optional<DocumentSnapshot>> findUser(QString key, QString value);
+    static QCoro::Task<std::optional<DocumentSnapshot>>
+    answer(QCoro::Task<std::optional<DocumentSnapshot>> lookUp, Callback onFound, Callback onNotFound);
     // Writes the pending e-mail of the held member, if any, and forgets it.
     void linkPendingEmail();
     // Removes what a failed sign-up had already stored.

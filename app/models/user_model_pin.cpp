@@ -20,19 +20,27 @@ void UserModel::linkPendingEmail() {
     pendingEmail.reset();
 }
 
-QCoro::Task<> UserModel::signInWithPIN(Callback onOk, QString pin, Callback onFail, QString storedHash) {
-    if (getPinHash(pin) != storedHash) {
-        onFail();
-        co_return;
-    }
+QCoro::Task<bool> UserModel::checkPIN(QString pin, QString storedHash) {
+    if (getPinHash(pin) != storedHash)
+        co_return false;
     const User &member = user();
     if (!PinSessionHelper::isAlwaysAskEnabled(member.userSettings))
         co_await PinSessionHelper::markSessionActive(member.userId);
     linkPendingEmail();
-    onOk();
+    co_return true;
 }
 
-QCoro::Task<> UserModel::setPIN(QString pin, Callback onError, Callback onOk) {
+QCoro::Task<> UserModel::signInWithPIN(Callback onOk, QString pin, Callback onFail, QString storedHash) {
+    // The task in a local and the answer in a variable: GCC 12 miscompiles co_await in a condition.
+    QCoro::Task<bool> checking = checkPIN(std::move(pin), std::move(storedHash));
+    const bool right = co_await std::move(checking);
+    if (right)
+        onOk();
+    else
+        onFail();
+}
+
+QCoro::Task<bool> UserModel::storePIN(QString pin) {
     isLoading_ = true;
     try {
         const QString userId = user().userId;
@@ -48,8 +56,16 @@ QCoro::Task<> UserModel::setPIN(QString pin, Callback onError, Callback onOk) {
         isLoading_ = false;
         notifyListeners();
         qDebug().noquote() << "setPIN() -> error";
-        onError();
-        co_return;
+        co_return false;
     }
-    onOk();
+    co_return true;
+}
+
+QCoro::Task<> UserModel::setPIN(QString pin, Callback onError, Callback onOk) {
+    QCoro::Task<bool> storing = storePIN(std::move(pin));
+    const bool stored = co_await std::move(storing);
+    if (stored)
+        onOk();
+    else
+        onError();
 }

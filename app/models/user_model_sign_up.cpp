@@ -99,24 +99,25 @@ QString UserModel::createReferralCode(const QString &phoneNumber) {
     return code;
 }
 
-QCoro::Task<> UserModel::signUp(Callback onSuccess, QString bio, int birthDay, int birthMonth, int birthYear,
-                                QString fullname, QString gender, QString jobTitle, QString phoneNumber,
-                                QString photoFile, QString school) {
+QCoro::Task<> UserModel::signUp(SignUpDetails details) {
     isLoading_ = true;
     notifyListeners();
-    const SignUpForm form{bio,    birthDay, birthMonth,  birthYear, fullname,
-                          gender, jobTitle, phoneNumber, school};
+    const SignUpForm form{
+        details.bio,      details.birthday.day(), details.birthday.month(), details.birthday.year(),
+        details.fullname, details.gender,         details.jobTitle,         details.phoneNumber,
+        details.school};
     std::exception_ptr failure;
     QString userId;
     QString photoUrl;
     try {
         // Everything that can be refused is refused before the first write.
-        const QString referralCode = createReferralCode(phoneNumber);
+        const QString referralCode = createReferralCode(details.phoneNumber);
         const double maxDistance = AppModel::instance().appInfo().freeAccountMaxDistance;
 
-        const DocumentReference member = co_await db().collection(kCollection).add(phoneOnly(phoneNumber));
+        const DocumentReference member =
+            co_await db().collection(kCollection).add(phoneOnly(details.phoneNumber));
         userId = member.id();
-        photoUrl = co_await uploadFile(photoFile, kProfilesFolder, userId);
+        photoUrl = co_await uploadFile(details.photoFile, kProfilesFolder, userId);
         co_await member.set(
             form.document(userId, photoUrl, referralCode, maxDistance, geoFactory.point(0, 0).data()));
         const DocumentSnapshot stored = co_await member.get();
@@ -137,6 +138,20 @@ QCoro::Task<> UserModel::signUp(Callback onSuccess, QString bio, int birthDay, i
     isLoading_ = false;
     notifyListeners();
     qDebug().noquote() << "signUp() -> success";
+}
+
+QCoro::Task<> UserModel::signUp(Callback onSuccess, QString bio, int birthDay, int birthMonth, int birthYear,
+                                QString fullname, QString gender, QString jobTitle, QString phoneNumber,
+                                QString photoFile, QString school) {
+    QCoro::Task<> signingUp = signUp(SignUpDetails{.bio = bio,
+                                                   .birthday = QDate(birthYear, birthMonth, birthDay),
+                                                   .fullname = fullname,
+                                                   .gender = gender,
+                                                   .jobTitle = jobTitle,
+                                                   .phoneNumber = phoneNumber,
+                                                   .photoFile = photoFile,
+                                                   .school = school});
+    co_await std::move(signingUp);
     onSuccess();
 }
 

@@ -3,14 +3,12 @@
 #include "app/api/blocked_users_api.h"
 #include "app/api/stored_picture.h"
 #include "app/datas/user_keys.h"
-#include "app/helpers/app_localizations.h"
 #include "app/models/user_model.h"
 #include "app/platform/deployment_settings.h"
 #include "app/platform/document_database.h"
 #include "app/platform/document_reference.h"
-#include "app/screens/sign_in_screen.h"
+#include "app/screens/way_in.h"
 #include "app/toolkit/async.h"
-#include "app/toolkit/navigator.h"
 #include "app/widgets/default_button.h"
 #include "app/widgets/processing.h"
 #include "app/widgets/styled_text.h"
@@ -67,10 +65,8 @@ QCoro::Task<> DeleteAccountScreenState::run() {
         setStatus(Status::failed);
         co_return;
     }
-    QCoro::Task<> signingOut = within(this, UserModel::instance().signOut());
-    co_await std::move(signingOut);
     m_running = false;
-    setStatus(Status::signedOut);
+    setStatus(Status::deleted);
 }
 
 QCoro::Task<> DeleteAccountScreenState::_deleteUserAccount() {
@@ -149,32 +145,27 @@ QList<DeleteAccountScreenState::Step> DeleteAccountScreenState::relationDeletion
 }
 
 DeleteAccountScreen::DeleteAccountScreen(QWidget *parent)
-    : QWidget(parent)
+    : Screen(parent)
     , m_state(new DeleteAccountScreenState(this))
     , m_pages(new QStackedLayout(this)) {
     connect(m_state, &DeleteAccountScreenState::statusChanged, this, &DeleteAccountScreen::showStatus);
     m_state->start();
 }
 
-void DeleteAccountScreen::showEvent(QShowEvent *) {
-    if (m_pages->count() > 0)
-        return;
-    const AppLocalizations &texts = AppLocalizations::of(this);
-    m_pages->insertWidget(processingPage,
-                          new Processing(texts.translate(QStringLiteral("deleting_your_account"))));
+void DeleteAccountScreen::build() {
+    m_pages->insertWidget(processingPage, new Processing(text("deleting_your_account")));
 
     auto *failure = new QWidget;
     auto *column = new QVBoxLayout(failure);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
     column->addStretch();
-    QLabel *message = styledText(texts.translate(QStringLiteral("account_deletion_failed")), 18);
+    QLabel *message = styledText(text("account_deletion_failed"), 18);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     column->addWidget(message);
-    column->addWidget(new DefaultButton(
-        styledText(texts.translate(QStringLiteral("try_again")), 18, QFont::Normal, QColor(Qt::white)),
-        [this] { m_state->start(); }));
+    column->addWidget(new DefaultButton(styledText(text("try_again"), 18, QFont::Normal, QColor(Qt::white)),
+                                        [this] { m_state->start(); }));
     column->addStretch();
     m_pages->insertWidget(failurePage, failure);
     showStatus(m_state->status());
@@ -188,8 +179,8 @@ void DeleteAccountScreen::showStatus(DeleteAccountScreenState::Status status) {
     case DeleteAccountScreenState::Status::failed:
         m_pages->setCurrentIndex(failurePage);
         break;
-    case DeleteAccountScreenState::Status::signedOut:
-        Navigator::replaceAllOnNextTurn(this, [] { return new SignInScreen; });
+    case DeleteAccountScreenState::Status::deleted:
+        unawaited(signOutToSignIn(this));
         break;
     }
 }

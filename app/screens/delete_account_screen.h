@@ -8,25 +8,25 @@
 #include "app/api/notifications_api.h"
 #include "app/api/points_api.h"
 #include "app/api/visits_api.h"
+#include "app/toolkit/screen.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
 class DocumentDatabase;
 class QStackedLayout;
 
-// Removes the held member's pictures, relation documents and, last, the member document, then signs the
-// member out. A failed step stops the run; the next run starts again from the top, and what is already
-// gone counts as deleted, so that a retry finishes the job.
+// Removes the held member's pictures, relation documents and, last, the member document. A failed step stops
+// the run; the next run starts again from the top, and what is already gone counts as deleted, so that a
+// retry finishes the job.
 class DeleteAccountScreenState : public QObject {
     Q_OBJECT
 public:
-    enum class Status { deleting, failed, signedOut };
+    enum class Status { deleting, failed, deleted };
 
     explicit DeleteAccountScreenState(QObject *parent = nullptr);
 
@@ -66,7 +66,8 @@ private:
 
 // The page that removes the member's account; it has no way back. After a failure it says so and offers
 // to try again.
-class DeleteAccountScreen : public QWidget {
+// Once the account is gone the member is signed out and sent to sign-in.
+class DeleteAccountScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
     explicit DeleteAccountScreen(QWidget *parent = nullptr);
@@ -74,8 +75,7 @@ public:
     DeleteAccountScreenState &state() { return *m_state; }
 
 protected:
-    // The pages are built once the screen stands in the tree, where its translations are found.
-    void showEvent(QShowEvent *event) override;
+    void build() override;
 
 private:
     void showStatus(DeleteAccountScreenState::Status status);

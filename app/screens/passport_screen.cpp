@@ -1,13 +1,11 @@
 #include "app/screens/passport_screen.h"
 
-#include "app/helpers/app_localizations.h"
 #include "app/models/user_model.h"
 #include "app/platform/deployment_settings.h"
 #include "app/toolkit/pickers/place_picker.h"
+#include "app/toolkit/provider.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/assets.h"
-
-#include <QVBoxLayout>
 
 using namespace vemora::toolkit;
 
@@ -22,17 +20,10 @@ QString mapsKey() {
 } // namespace
 
 PassportScreen::PassportScreen(QWidget *parent)
-    : QWidget(parent) {}
-
-void PassportScreen::showEvent(QShowEvent *) {
-    if (!layout())
-        build();
-}
+    : Screen(parent) {}
 
 void PassportScreen::build() {
-    const AppLocalizations &texts = AppLocalizations::of(this);
-    const auto text = [&texts](const char *key) { return texts.translate(QString::fromLatin1(key)); };
-    const GeoPoint centre = UserModel::instance().user().userGeoPoint;
+    const GeoPoint centre = Provider::of<UserModel>(this).user().userGeoPoint;
     auto *picker = new PlacePicker(PlaceList::fromFile(Assets::path(QString::fromLatin1(kPlacesAsset))),
                                    {.mapsKey = mapsKey(),
                                     .languageCode = text("lang"),
@@ -44,9 +35,5 @@ void PassportScreen::build() {
                                     .unnamedPlaceText = text("unnamed_location"),
                                     .confirmRowText = text("tap_here_to_select_this_location")});
 
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new AppBar(text("travel_to_any_country_or_city")));
-    page->addWidget(picker, 1);
+    setPage(picker, new AppBar(text("travel_to_any_country_or_city")), Body::scrollsItself);
 }

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "app/toolkit/screen.h"
 
 // The travel page: a place picker that closes the page with the place the member chose.
-class PassportScreen : public QWidget {
+class PassportScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
     explicit PassportScreen(QWidget *parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void build();
+    void build() override;
 };

@@ -2,13 +2,13 @@
 
 #include "app/datas/app_info.h"
 #include "app/helpers/app_helper.h"
-#include "app/helpers/app_localizations.h"
 #include "app/models/app_model.h"
+#include "app/models/user_model.h"
 #include "app/platform/apple_sign_in.h"
 #include "app/platform/document_database.h"
 #include "app/platform/google_sign_in.h"
-#include "app/screens/account_check.h"
 #include "app/screens/phone_number_screen.h"
+#include "app/screens/way_in.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
@@ -23,7 +23,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,20 +36,6 @@ namespace {
 const QColor kWhite(Qt::white);
 
 constexpr int kProviderIconSide = 24;
-
-void pushPhoneNumberScreen(QWidget *screen, std::optional<QString> linkEmail) {
-    Navigator::of(screen).push(new PhoneNumberScreen(std::move(linkEmail)));
-}
-
-// The settings decide on the provider buttons. Sign-in after a start failure or time-out can come before
-// they were ever loaded; their own defaults apply then.
-AppInfo providerSettings(const QWidget *context) {
-    try {
-        return Provider::of<AppModel>(context).appInfo();
-    } catch (const std::logic_error &) {
-        return AppInfo{};
-    }
-}
 
 QPixmap iconCanvas(qreal ratio) {
     QPixmap pixmap(QSize(kProviderIconSide, kProviderIconSide) * ratio);
@@ -120,81 +105,63 @@ QPushButton *providerButton(const QString &label, const QPixmap &icon, const Pro
 
 } // namespace
 
-SignInScreenState::SignInScreenState(QWidget *screen)
-    : QObject(screen)
-    , m_screen(screen) {}
+using Next = SignInScreenState::Outcome::Next;
 
-QCoro::Task<> SignInScreenState::signInWithGoogle() {
+SignInScreenState::SignInScreenState(QObject *parent)
+    : QObject(parent) {}
+
+QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithGoogle() {
     try {
-        auto signingIn = GoogleSignIn::signIn();
-        auto signedIn = within(this, std::move(signingIn));
-        const std::optional<GoogleAccount> account = co_await std::move(signedIn);
+        QCoro::Task<std::optional<GoogleAccount>> signingIn = within(this, GoogleSignIn::signIn());
+        const std::optional<GoogleAccount> account = co_await std::move(signingIn);
         // The member closed the dialog without choosing an account.
         if (!account)
-            co_return;
+            co_return Outcome{};
         qDebug().noquote() << "Google Sign-In Success: " + account->email;
-        auto lookingUp =
-            UserModel::instance().getUserByEmail(account->email, onFound(), onNotFound(account->email));
-        co_await std::move(lookingUp);
+        QCoro::Task<std::optional<DocumentSnapshot>> lookingUp =
+            UserModel::instance().lookUpEmail(account->email);
+        const std::optional<DocumentSnapshot> member = co_await std::move(lookingUp);
+        if (member)
+            co_return Outcome{Next::accountCheck, std::nullopt};
+        co_return Outcome{Next::phoneNumber, account->email};
     } catch (const ContextClosed &) {
         throw;
     } catch (const std::exception &error) {
         qDebug().noquote() << "Google Sign-In Failed: " + QString::fromUtf8(error.what());
     }
+    co_return Outcome{};
 }
 
-QCoro::Task<> SignInScreenState::signInWithApple() {
+QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithApple() {
     try {
-        auto asking = AppleSignIn::getAppleIdCredential();
-        auto answered = within(this, std::move(asking));
-        const AppleIdCredential credential = co_await std::move(answered);
+        QCoro::Task<AppleIdCredential> asking = within(this, AppleSignIn::getAppleIdCredential());
+        const AppleIdCredential credential = co_await std::move(asking);
         // Without the identifier there is no Apple ID to look for.
         if (credential.userIdentifier.isEmpty())
             throw std::runtime_error("The Apple ID credential has no user identifier");
         qDebug().noquote() << "Apple Sign-In Success: " + credential.userIdentifier;
-        auto lookingUp = UserModel::instance().getUserByAppleID(credential.userIdentifier, onFound(),
-                                                                onNotFound(std::nullopt));
-        co_await std::move(lookingUp);
+        QCoro::Task<std::optional<DocumentSnapshot>> lookingUp =
+            UserModel::instance().lookUpAppleID(credential.userIdentifier);
+        const std::optional<DocumentSnapshot> member = co_await std::move(lookingUp);
+        if (member)
+            co_return Outcome{Next::accountCheck, std::nullopt};
+        co_return Outcome{Next::phoneNumber, std::nullopt};
     } catch (const ContextClosed &) {
         throw;
     } catch (const std::exception &error) {
         qDebug().noquote() << "Apple Sign-In Failed: " + QString::fromUtf8(error.what());
     }
-}
-
-void SignInScreenState::openPhoneNumberScreen(std::optional<QString> linkEmail) const {
-    pushPhoneNumberScreen(m_screen, std::move(linkEmail));
-}
-
-UserModel::Callback SignInScreenState::onFound() const {
-    return [screen = QPointer<QWidget>(m_screen)] {
-        if (screen)
-            startAccountCheck(screen);
-    };
-}
-
-UserModel::Callback SignInScreenState::onNotFound(std::optional<QString> linkEmail) const {
-    return [screen = QPointer<QWidget>(m_screen), linkEmail = std::move(linkEmail)] {
-        if (screen)
-            pushPhoneNumberScreen(screen, linkEmail);
-    };
+    co_return Outcome{};
 }
 
 SignInScreen::SignInScreen(QWidget *parent)
-    : QWidget(parent)
+    : Screen(parent)
     , m_state(new SignInScreenState(this))
     , m_background(Assets::path(QStringLiteral("assets/images/background_image.jpg"))) {}
 
-void SignInScreen::showEvent(QShowEvent *) {
-    if (!layout())
-        build();
-}
-
 void SignInScreen::build() {
-    const AppLocalizations &texts = AppLocalizations::of(this);
-    const auto text = [&texts](const char *key) { return texts.translate(QString::fromLatin1(key)); };
-
-    auto *column = new QVBoxLayout(this);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
     column->addStretch();
@@ -205,13 +172,13 @@ void SignInScreen::build() {
     column->addSpacing(20);
     column->addWidget(
         new DefaultButton(styledText(text("sign_in_with_phone_number"), 18, QFont::Normal, QColor(Qt::white)),
-                          [this] { m_state->openPhoneNumberScreen(); }));
+                          [this] { openPhoneNumberScreen(); }));
 
     const qreal ratio = devicePixelRatioF();
     m_appleButton = providerButton(text("sign_in_with_apple"), appleLogo(ratio),
                                    {.background = Qt::black, .text = Qt::white, .border = "none"});
     connect(m_appleButton, &QAbstractButton::clicked, this,
-            [this] { unawaited(m_state->signInWithApple()); });
+            [this] { unawaited(signIn(m_state->signInWithApple())); });
     column->addWidget(m_appleButton);
     m_googleButton =
         providerButton(text("sign_in_with_google"), googleLogo(ratio),
@@ -219,7 +186,7 @@ void SignInScreen::build() {
                         .text = QColor(0xDD000000),
                         .border = QStringLiteral("1px solid %1").arg(QColor(0xFF9E9E9E).name())});
     connect(m_googleButton, &QAbstractButton::clicked, this,
-            [this] { unawaited(m_state->signInWithGoogle()); });
+            [this] { unawaited(signIn(m_state->signInWithGoogle())); });
     column->addWidget(m_googleButton);
     showProviderButtons();
     connect(&Provider::of<AppModel>(this), &AppModel::changed, this, &SignInScreen::showProviderButtons);
@@ -228,10 +195,31 @@ void SignInScreen::build() {
     column->addWidget(centredText(text("by_tapping_log_in_you_agree_with_our"), 14, QFont::Bold, kWhite));
     column->addWidget(new TermsOfServiceRow(QColor(0x8A000000), AppHelper(DocumentDatabase::instance())));
     column->addStretch();
+    setPage(content);
+}
+
+QCoro::Task<> SignInScreen::signIn(QCoro::Task<SignInScreenState::Outcome> attempt) {
+    QCoro::Task<SignInScreenState::Outcome> attempting = within(this, std::move(attempt));
+    const SignInScreenState::Outcome outcome = co_await std::move(attempting);
+    switch (outcome.next) {
+    case Next::stay:
+        break;
+    case Next::accountCheck:
+        startAccountCheck(this);
+        break;
+    case Next::phoneNumber:
+        openPhoneNumberScreen(outcome.linkEmail);
+        break;
+    }
+}
+
+void SignInScreen::openPhoneNumberScreen(std::optional<QString> linkEmail) {
+    navigator().push(new PhoneNumberScreen(std::move(linkEmail)));
 }
 
 void SignInScreen::showProviderButtons() {
-    const AppInfo settings = providerSettings(this);
+    // Sign-in after a start failure or time-out can come before the settings were ever loaded.
+    const AppInfo settings = Provider::of<AppModel>(this).appInfoOrDefaults();
     m_appleButton->setVisible(settings.enaAppleAuth);
     m_googleButton->setVisible(settings.enaGoogleAuth);
 }
@@ -243,10 +231,9 @@ void SignInScreen::paintEvent(QPaintEvent *) {
     QRect cover(QPoint(0, 0), m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding));
     cover.moveCenter(rect().center());
     painter.drawPixmap(cover, m_background);
-    const Theme &theme = Theme::of(this);
     QLinearGradient overlay(0, 0, 0, height());
-    overlay.setColorAt(0, theme.primary);
-    overlay.setColorAt(1, theme.onSurface);
+    overlay.setColorAt(0, theme().primary);
+    overlay.setColorAt(1, theme().onSurface);
     painter.setOpacity(0.4);
     painter.fillRect(rect(), overlay);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/user_model.h"
+#include "app/toolkit/screen.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -13,40 +13,40 @@
 class QAbstractButton;
 
 // The sign-in flows of SignInScreen. Each press starts its own attempt; failures and cancels are only
-// logged, the screen stays as it is.
+// logged, and then, like an account the look-up did not find, leave the screen as it is.
 class SignInScreenState : public QObject {
     Q_OBJECT
 public:
-    explicit SignInScreenState(QWidget *screen);
+    // Where an attempt leads: nowhere, the account check of the member found, or the phone-number
+    // screen, with the e-mail to link when a Google account matched nobody.
+    struct Outcome {
+        enum class Next { stay, accountCheck, phoneNumber };
+        Next next = Next::stay;
+        std::optional<QString> linkEmail;
+    };
 
-    QCoro::Task<> signInWithGoogle();
-    QCoro::Task<> signInWithApple();
-    // Plain push, so that its back arrow comes back here.
-    void openPhoneNumberScreen(std::optional<QString> linkEmail = std::nullopt) const;
+    explicit SignInScreenState(QObject *parent = nullptr);
 
-private:
-    // The look-ups' answers; they do nothing once the screen has gone.
-    UserModel::Callback onFound() const;
-    UserModel::Callback onNotFound(std::optional<QString> linkEmail) const;
-
-    QWidget *m_screen;
+    QCoro::Task<Outcome> signInWithGoogle();
+    QCoro::Task<Outcome> signInWithApple();
 };
 
 // Where a person who is not signed in starts: by phone number, or by a Google account or an Apple ID
 // already linked to a member when the settings enable them.
-class SignInScreen : public QWidget {
+class SignInScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
     explicit SignInScreen(QWidget *parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void build() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Made once the screen stands in the view tree, where its translations and theme are.
-    void build();
     void showProviderButtons();
+    QCoro::Task<> signIn(QCoro::Task<SignInScreenState::Outcome> attempt);
+    // Plain push, so that its back arrow comes back here.
+    void openPhoneNumberScreen(std::optional<QString> linkEmail = std::nullopt);
 
     SignInScreenState *m_state;
     QPixmap m_background;

@@ -1,34 +1,45 @@
 #include "app/screens/sign_up_screen.h"
 
+#include "app/dialogs/show_scaffold_message.h"
 #include "app/helpers/app_helper.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/screens/sign_up_birthday_card.h"
 #include "app/screens/sign_up_gender_field.h"
 #include "app/screens/sign_up_photo_circle.h"
+#include "app/screens/verification_pin_set_screen.h"
+#include "app/screens/way_in.h"
 #include "app/toolkit/async.h"
+#include "app/toolkit/navigator.h"
+#include "app/toolkit/pickers/wheel_date_picker.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/default_button.h"
+#include "app/widgets/image_source_sheet.h"
 #include "app/widgets/processing.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
 #include "app/widgets/terms_of_service_row.h"
 #include "app/widgets/text_form_field.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace vemora::toolkit;
 
 namespace {
 
 constexpr int kFormMargin = 15;
+const QDate kEarliestBirthday(1920, 1, 1);
 
 // The agreement's compact checkbox: 24 x 24, filled with the primary colour when ticked.
 class AgreeCheckBox final : public QAbstractButton {
@@ -75,28 +86,15 @@ QPushButton *textButton(const QString &text, int pixelSize, const QColor &colour
 } // namespace
 
 SignUpScreen::SignUpScreen(QString phoneNumber, QWidget *parent)
-    : QWidget(parent)
-    , m_phoneNumber(std::move(phoneNumber))
-    , m_state(new SignUpScreenState(this)) {}
-
-void SignUpScreen::showEvent(QShowEvent *) {
-    if (m_body)
-        return;
-    m_state->didChangeDependencies();
-    build();
-    connect(m_state, &SignUpScreenState::changed, this, &SignUpScreen::redraw);
-    connect(&Provider::of<UserModel>(this), &UserModel::changed, this, &SignUpScreen::showBusyOrForm);
-    redraw();
-    showBusyOrForm();
-}
+    : Screen(parent)
+    , m_state(new SignUpScreenState(std::move(phoneNumber), this)) {}
 
 void SignUpScreen::build() {
-    const Theme &theme = Theme::of(this);
-    auto *appBar = new AppBar(m_state->translate("sign_up"));
-    auto *signOut = textButton(m_state->translate("sign_out"), 16, theme.primary);
+    auto *appBar = new AppBar(text("sign_up"));
+    auto *signOut = textButton(text("sign_out"), 16, theme().primary);
     signOut->setObjectName(QStringLiteral("signOutAction"));
     signOut->setMinimumHeight(48);
-    connect(signOut, &QPushButton::clicked, m_state, [this] { unawaited(m_state->signOut()); });
+    connect(signOut, &QPushButton::clicked, this, [this] { unawaited(signOutToSignIn(this)); });
     appBar->addAction(signOut);
 
     auto *scroll = new QScrollArea;
@@ -108,16 +106,21 @@ void SignUpScreen::build() {
     m_body = new QStackedWidget;
     m_body->addWidget(m_form);
     m_body->addWidget(m_processing);
+    setPage(m_body, appBar, Body::scrollsItself);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(appBar);
-    column->addWidget(m_body, 1);
+    connect(m_state, &SignUpScreenState::changed, this, &SignUpScreen::redraw);
+    connect(&Provider::of<UserModel>(this), &UserModel::changed, this, &SignUpScreen::showBusyOrForm);
+    redraw();
+    showBusyOrForm();
+}
+
+QString SignUpScreen::genderLabel(const QString &gender) const {
+    if (text("lang") == QLatin1String("en"))
+        return gender;
+    return gender + QStringLiteral(" - ") + texts().translate(gender.toLower());
 }
 
 QWidget *SignUpScreen::buildForm() {
-    const SignUpScreenState &state = *m_state;
     auto *form = new QWidget;
     // Never squeezed into the view: a form taller than the screen scrolls.
     form->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -125,28 +128,28 @@ QWidget *SignUpScreen::buildForm() {
     column->setContentsMargins(kFormMargin, kFormMargin, kFormMargin, kFormMargin);
     column->setSpacing(0);
 
-    column->addWidget(styledText(state.translate("create_account"), 20, QFont::Bold), 0, Qt::AlignHCenter);
+    column->addWidget(styledText(text("create_account"), 20, QFont::Bold), 0, Qt::AlignHCenter);
     column->addSpacing(20);
 
     m_photo = new SignUpPhotoCircle;
-    connect(m_photo, &QAbstractButton::clicked, m_state, &SignUpScreenState::_getImage);
+    connect(m_photo, &QAbstractButton::clicked, this, &SignUpScreen::_getImage);
     column->addWidget(m_photo, 0, Qt::AlignHCenter);
     column->addSpacing(10);
-    auto *profilePhoto = styledText(state.translate("profile_photo"), 16);
+    auto *profilePhoto = styledText(text("profile_photo"), 16);
     profilePhoto->setAlignment(Qt::AlignCenter);
     column->addWidget(profilePhoto);
     column->addSpacing(22);
 
     // Blanks alone are no name and no biography.
-    const auto required = [&state](const char *message) {
-        return [message = state.translate(message)](const QString &text) -> std::optional<QString> {
+    const auto required = [this](const char *message) {
+        return [message = text(message)](const QString &text) -> std::optional<QString> {
             if (text.trimmed().isEmpty())
                 return message;
             return std::nullopt;
         };
     };
-    m_name = new TextFormField({.label = state.translate("fullname"),
-                                .hint = state.translate("enter_your_fullname"),
+    m_name = new TextFormField({.label = text("fullname"),
+                                .hint = text("enter_your_fullname"),
                                 .leading = new SvgIcon(QStringLiteral("assets/icons/user_icon.svg")),
                                 .validator = required("please_enter_your_fullname")});
     column->addWidget(m_name);
@@ -154,28 +157,28 @@ QWidget *SignUpScreen::buildForm() {
 
     QList<SignUpGenderField::Entry> genders;
     for (const QString &gender : SignUpScreenState::kGenders)
-        genders.append({gender, state.genderLabel(gender)});
+        genders.append({gender, genderLabel(gender)});
     m_gender = new SignUpGenderField(
-        {.hint = state.translate("select_gender"),
+        {.hint = text("select_gender"),
          .entries = genders,
-         .validator = [message = state.translate("please_select_your_gender")](
+         .validator = [message = text("please_select_your_gender")](
                           const std::optional<QString> &gender) -> std::optional<QString> {
              if (!gender)
                  return message;
              return std::nullopt;
          }},
-        Theme::of(this));
+        theme());
     connect(m_gender, &SignUpGenderField::chosen, m_state, &SignUpScreenState::setSelectedGender);
     column->addWidget(m_gender);
     column->addSpacing(20);
 
     m_birthday = new SignUpBirthdayCard;
-    connect(m_birthday, &QAbstractButton::clicked, m_state, &SignUpScreenState::_showDatePicker);
+    connect(m_birthday, &QAbstractButton::clicked, this, &SignUpScreen::_showDatePicker);
     column->addWidget(m_birthday);
     column->addSpacing(20);
 
-    m_bio = new TextFormField({.label = state.translate("bio"),
-                               .hint = state.translate("please_write_your_bio"),
+    m_bio = new TextFormField({.label = text("bio"),
+                               .hint = text("please_write_your_bio"),
                                .leading = new SvgIcon(QStringLiteral("assets/icons/info_icon.svg")),
                                .lines = 4,
                                .validator = required("please_write_your_bio")});
@@ -185,9 +188,8 @@ QWidget *SignUpScreen::buildForm() {
     column->addWidget(_agreePrivacy());
     column->addSpacing(20);
 
-    auto *create =
-        new DefaultButton(styledText(state.translate("CREATE_ACCOUNT"), 18, QFont::Normal, QColor(Qt::white)),
-                          [this] { m_state->_createAccount(); });
+    auto *create = new DefaultButton(styledText(text("CREATE_ACCOUNT"), 18, QFont::Normal, QColor(Qt::white)),
+                                     [this] { pressCreateAccount(); });
     create->setObjectName(QStringLiteral("createAccountButton"));
     column->addWidget(create);
     column->addStretch();
@@ -205,15 +207,14 @@ QWidget *SignUpScreen::_agreePrivacy() {
     m_agree = checkBox;
     layout->addWidget(checkBox);
 
-    const QColor text = Theme::of(this).onSurface;
-    auto *agreeWith = textButton(m_state->translate("i_agree_with"), 14, text);
+    auto *agreeWith = textButton(text("i_agree_with"), 14, theme().onSurface);
     agreeWith->setObjectName(QStringLiteral("agreeWithText"));
     connect(agreeWith, &QPushButton::clicked, m_state,
             [this] { m_state->_setAgreeTerms(!m_state->agreedToTerms()); });
     layout->addWidget(agreeWith);
 
     layout->addWidget(
-        new TermsOfServiceRow(Theme::of(this).onSurfaceAt(0.87), AppHelper(DocumentDatabase::instance())));
+        new TermsOfServiceRow(theme().onSurfaceAt(0.87), AppHelper(DocumentDatabase::instance())));
     layout->addStretch();
     return row;
 }
@@ -228,8 +229,55 @@ void SignUpScreen::redraw() {
     const SignUpScreenState &state = *m_state;
     if (state.profileImageFile())
         m_photo->setPhoto(*state.profileImageFile());
-    m_birthday->setLabel(state.birthdayLabel());
+    m_birthday->setLabel(state.birthdayChosen() ? state.birthdayDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                                : text("select_your_birthday"));
     m_agree->setChecked(state.agreedToTerms());
+}
+
+void SignUpScreen::_getImage() {
+    // The sheet's own route, so that a pick closes that sheet and nothing else.
+    auto sheetRoute = std::make_shared<RouteHandle>();
+    // The sheet is a route of its own: the screen may have closed under it.
+    auto *sheet = new ImageSourceSheet([screen = QPointer(this), sheetRoute](const QString &file) {
+        if (!screen || file.isEmpty())
+            return;
+        screen->m_state->setProfileImageFile(file);
+        screen->navigator().removeRoute(*sheetRoute);
+    });
+    *sheetRoute = navigator().push(sheet, RouteOptions::bottomSheet(true));
+}
+
+void SignUpScreen::_showDatePicker() {
+    auto *picker = new WheelDatePicker({.earliest = kEarliestBirthday,
+                                        .latest = QDate::currentDate(),
+                                        .shown = m_state->birthdayDate(),
+                                        .confirmText = text("DONE"),
+                                        .background = Qt::white});
+    connect(picker, &WheelDatePicker::dateChosen, m_state, &SignUpScreenState::_updateUserBithdayInfo);
+    connect(picker, &WheelDatePicker::cancelled, this, [] { qDebug().noquote() << "onCancel"; });
+    connect(picker, &WheelDatePicker::closed, this, [] { qDebug().noquote() << "----- onClose -----"; });
+    picker->open(this);
+}
+
+void SignUpScreen::pressCreateAccount() {
+    if (const std::optional<SignUpScreenState::Refusal> refused = m_state->refusal()) {
+        ScaffoldMessageOptions options{.bgcolor = theme().feedback.error};
+        if (refused->duration)
+            options.duration = *refused->duration;
+        showScaffoldMessage(text(refused->key), options);
+        return;
+    }
+    if (validateForm())
+        unawaited(_createAccount());
+}
+
+QCoro::Task<> SignUpScreen::_createAccount() {
+    QCoro::Task<> creating =
+        within(this, m_state->_createAccount({.fullname = m_name->text(), .bio = m_bio->text()}));
+    co_await std::move(creating);
+    showScaffoldMessage(text("your_account_has_been_created_successfully"),
+                        {.bgcolor = theme().feedback.success});
+    Navigator::replaceAllOnNextTurn(this, [] { return new VerificationPinSetScreen(false); });
 }
 
 void SignUpScreen::showBusyOrForm() {

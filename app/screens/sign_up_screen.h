@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/screens/sign_up_screen_state.h"
+#include "app/toolkit/screen.h"
 
+#include <QCoroTask>
 #include <QString>
-#include <QWidget>
 
 class QAbstractButton;
 class QStackedWidget;
@@ -13,11 +14,11 @@ class SignUpPhotoCircle;
 class TextFormField;
 
 // Creates the member account for a phone number that matched no member.
-class SignUpScreen : public QWidget {
+class SignUpScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
     explicit SignUpScreen(QString phoneNumber, QWidget *parent = nullptr);
-    const QString &phoneNumber() const { return m_phoneNumber; }
+    const QString &phoneNumber() const { return m_state->phoneNumber(); }
     const SignUpScreenState &state() const { return *m_state; }
 
     // The form's parts, once the screen has been shown.
@@ -32,17 +33,21 @@ public:
     bool validateForm();
 
 protected:
-    // The form is built once the screen stands in the tree, whose translations and theme it takes.
-    void showEvent(QShowEvent *event) override;
+    void build() override;
 
 private:
-    void build();
     QWidget *buildForm();
+    // What the drop-down shows for `gender`: the value, and in other languages than English its
+    // translation beside it.
+    QString genderLabel(const QString &gender) const;
+    void _getImage();
+    void _showDatePicker();
+    void pressCreateAccount();
+    QCoro::Task<> _createAccount();
     QWidget *_agreePrivacy();
     void redraw();
     void showBusyOrForm();
 
-    QString m_phoneNumber;
     SignUpScreenState *m_state;
     QStackedWidget *m_body = nullptr;
     QWidget *m_processing = nullptr;

@@ -9,11 +9,8 @@
 #include <chrono>
 #include <optional>
 
-class AppLocalizations;
-class SignUpScreen;
-
-// The entries of the sign-up form and what is done with them. The screen draws them, forwards the
-// member's input here and redraws on `changed`.
+// The entries of the sign-up form that are not text fields, the checks on them and the sign-up itself.
+// The screen forwards the member's input here and redraws on `changed`.
 class SignUpScreenState : public QObject {
     Q_OBJECT
 public:
@@ -21,48 +18,46 @@ public:
     static inline const QStringList kGenders{"Male", "Female", "Transgender"};
     static constexpr int kMinimumAge = 18;
 
-    explicit SignUpScreenState(SignUpScreen *screen);
+    // Why the form cannot be sent yet: the key of the text to show, and for how long when not the
+    // message bars' usual time.
+    struct Refusal {
+        const char *key;
+        std::optional<std::chrono::milliseconds> duration;
+    };
+    // The text fields, as the member left them.
+    struct TypedFields {
+        QString fullname;
+        QString bio;
+    };
 
+    explicit SignUpScreenState(QString phoneNumber, QObject *parent = nullptr);
+
+    const QString &phoneNumber() const { return m_phoneNumber; }
     const std::optional<QString> &profileImageFile() const { return m_profileImageFile; }
     const std::optional<QString> &selectedGender() const { return m_selectedGender; }
     QDate birthdayDate() const { return m_birthdayDate; }
-    const QString &birthdayLabel() const { return m_birthdayLabel; }
+    // Whether the member has chosen a birthday on the picker: the date held before is only a start.
+    bool birthdayChosen() const { return m_birthdayChosen; }
     bool agreedToTerms() const { return m_agreedToTerms; }
 
-    // The translation of `key` in the screen's language.
-    QString translate(const char *key) const;
-    // What the drop-down shows for `gender`: the value, and in other languages than English its
-    // translation beside it.
-    QString genderLabel(const QString &gender) const;
+    void setProfileImageFile(const QString &file);
+    void setSelectedGender(const QString &gender);
+    void _updateUserBithdayInfo(const QDate &date);
+    void _setAgreeTerms(bool agreed);
+
+    // The first check of the photo, the agreement and the birthday that fails, in that order.
+    std::optional<Refusal> refusal() const;
+    // Creates the account from the entries and `fields`; completes once it exists. Needs no refusal.
+    QCoro::Task<> _createAccount(TypedFields fields);
 
 signals:
     void changed();
 
 private:
-    friend class SignUpScreen;
-
-    // Takes the translations of the tree the screen now stands in.
-    void didChangeDependencies();
-    void setProfileImageFile(const QString &file);
-    void setSelectedGender(const QString &gender);
-
-    void _createAccount();
-    void _getImage();
-    void _showDatePicker();
-    void _updateUserBithdayInfo(const QDate &date);
-    void _setAgreeTerms(bool agreed);
-    QCoro::Task<> signOut();
-
-    // A red message bar with the translation of `key`, for the message bars' usual time unless told.
-    void refuse(const char *key, std::optional<std::chrono::milliseconds> duration = std::nullopt) const;
-
-    SignUpScreen *m_screen;
-    const AppLocalizations *_i18n = nullptr;
+    QString m_phoneNumber;
     std::optional<QString> m_profileImageFile;
     std::optional<QString> m_selectedGender;
     QDate m_birthdayDate;
-    QString m_birthdayLabel;
-    // Whether the member has chosen a birthday on the picker: the date held before is only a start.
     bool m_birthdayChosen = false;
     bool m_agreedToTerms = false;
 };

@@ -1,7 +1,6 @@
 #include "app/screens/update_app_screen.h"
 
 #include "app/helpers/app_helper.h"
-#include "app/helpers/app_localizations.h"
 #include "app/platform/document_database.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/theme.h"
@@ -51,33 +50,20 @@ QToolButton *storeBadge() {
 } // namespace
 
 UpdateAppScreen::UpdateAppScreen(QWidget *parent)
-    : QWidget(parent) {}
-
-void UpdateAppScreen::showEvent(QShowEvent *) {
-    if (!layout())
-        build();
-}
+    : Screen(parent) {}
 
 void UpdateAppScreen::build() {
-    const AppLocalizations &texts = AppLocalizations::of(this);
-    const auto text = [&texts](const char *key) { return texts.translate(QString::fromLatin1(key)); };
-    const Theme &theme = Theme::of(this);
-
     auto *column = new QWidget;
     auto *items = new QVBoxLayout(column);
     items->setSpacing(12);
     items->addWidget(new AppLogo);
     items->addWidget(centredText(QStringLiteral("Vemora"), 25, QFont::Bold));
-    items->addWidget(centredText(text("app_new_version"), 20, QFont::Bold, theme.primary));
+    items->addWidget(centredText(text("app_new_version"), 20, QFont::Bold, theme().primary));
     items->addWidget(centredText(text("please_install_it_now"), 18));
     items->addWidget(centredText(text("don_worry_your_data_will_not_be_lost"), 18));
-    items->addWidget(divider(theme));
+    items->addWidget(divider(theme()));
     items->addWidget(centredText(text("click_this_button_to_install"), 18));
     items->addWidget(storeBadge(), 0, Qt::AlignHCenter);
 
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new AppBar(text("update_application")));
-    page->addWidget(centredScrollPage(column), 1);
+    setPage(centredScrollPage(column), new AppBar(text("update_application")), Body::scrollsItself);
 }

@@ -2,7 +2,6 @@
 
 #include "app/datas/user_keys.h"
 #include "app/dialogs/show_scaffold_message.h"
-#include "app/helpers/app_localizations.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/screens/home_screen.h"
@@ -20,7 +19,6 @@ using namespace vemora::toolkit;
 
 namespace {
 
-const QColor kSavedMessageColour(0xFF4CAF50);
 // The place stored for a member who hides the location.
 constexpr char kUnknownPlace[] = "Unknown";
 
@@ -28,24 +26,13 @@ QString hideLocationPath() {
     return QString::fromLatin1(UserKeys::kSettings) + '.' + QString::fromLatin1(UserKeys::kHideLocation);
 }
 
-// A flow that fails has told the member so; its error still goes where every unhandled one goes.
-void runFlow(const std::function<void()> &flow) {
-    try {
-        flow();
-    } catch (...) {
-        reportUncaughtError(std::current_exception());
-    }
-}
-
 } // namespace
 
-UpdateLocationScreenState::UpdateLocationScreenState(UpdateLocationScreen *screen)
-    : m_screen(screen)
-    , _appHelper(DocumentDatabase::instance())
-    , _pr(screen, false) {}
+UpdateLocationScreenState::UpdateLocationScreenState()
+    : _appHelper(DocumentDatabase::instance()) {}
 
-void UpdateLocationScreenState::_getLocationPermission() {
-    saveChoice(false, [this] {
+QString UpdateLocationScreenState::_getLocationPermission() {
+    return saveChoice(false, [this] {
         const QString userId = UserModel::instance().user().userId;
         QString locality;
         // This build answers both platform steps at once, so the place is stored before they return.
@@ -61,61 +48,53 @@ void UpdateLocationScreenState::_getLocationPermission() {
     });
 }
 
-void UpdateLocationScreenState::_hideLocation() {
-    saveChoice(true, [this] {
+QString UpdateLocationScreenState::_hideLocation() {
+    return saveChoice(true, [this] {
         const QString unknown = QString::fromLatin1(kUnknownPlace);
         _appHelper.updateUserLocation(unknown, unknown, UserModel::instance().user().userId, 0, 0);
         return unknown;
     });
 }
 
-void UpdateLocationScreenState::saveChoice(bool hideLocation, const std::function<QString()> &storePlace) {
-    unawaited(_pr.show(translate("processing")));
-    QString locality;
-    try {
-        UserModel &model = UserModel::instance();
-        if (std::optional<QVariantMap> &settings = model.user().userSettings)
-            settings->insert(QString::fromLatin1(UserKeys::kHideLocation), hideLocation);
-        model.updateUserData({{hideLocationPath(), hideLocation}}, model.user().userId);
-        locality = storePlace();
-    } catch (...) {
-        // The modal dialog would otherwise spin over the screen for good; the member may try again.
-        _pr.hide();
-        showScaffoldMessage(translate("something_went_wrong_try_again"));
-        throw;
-    }
-    _pr.hide();
-    showScaffoldMessage(translate("updated_successfully") + ' ' + translate("your_location_is") + ' ' +
-                            locality,
-                        {.bgcolor = kSavedMessageColour});
-    _nextScreen();
-}
-
-void UpdateLocationScreenState::_nextScreen() {
-    Navigator::replaceAllOnNextTurn(m_screen, [] { return new HomeScreen; });
-}
-
-QString UpdateLocationScreenState::translate(const char *key) const {
-    return AppLocalizations::of(m_screen).translate(QString::fromLatin1(key));
+QString UpdateLocationScreenState::saveChoice(bool hideLocation, const std::function<QString()> &storePlace) {
+    UserModel &model = UserModel::instance();
+    if (std::optional<QVariantMap> &settings = model.user().userSettings)
+        settings->insert(QString::fromLatin1(UserKeys::kHideLocation), hideLocation);
+    model.updateUserData({{hideLocationPath(), hideLocation}}, model.user().userId);
+    return storePlace();
 }
 
 UpdateLocationScreen::UpdateLocationScreen(QWidget *parent)
-    : QWidget(parent)
-    , m_state(std::make_unique<UpdateLocationScreenState>(this)) {}
+    : Screen(parent)
+    , _pr(this, false) {}
 
-UpdateLocationScreen::~UpdateLocationScreen() = default;
+void UpdateLocationScreen::choose(QString (UpdateLocationScreenState::*choice)()) {
+    unawaited(_pr.show(text("processing")));
+    QString locality;
+    try {
+        locality = (m_state.*choice)();
+    } catch (...) {
+        // The modal dialog would otherwise spin over the screen for good; the member may try again, and
+        // the error still goes where every unhandled one goes.
+        _pr.hide();
+        showScaffoldMessage(text("something_went_wrong_try_again"), {.bgcolor = theme().feedback.error});
+        reportUncaughtError(std::current_exception());
+        return;
+    }
+    _pr.hide();
+    showScaffoldMessage(text("updated_successfully") + ' ' + text("your_location_is") + ' ' + locality,
+                        {.bgcolor = theme().feedback.success});
+    _nextScreen();
+}
 
-void UpdateLocationScreen::showEvent(QShowEvent *) {
-    if (!layout())
-        build();
+void UpdateLocationScreen::_nextScreen() {
+    Navigator::replaceAllOnNextTurn(this, [] { return new HomeScreen; });
 }
 
 void UpdateLocationScreen::build() {
-    const AppLocalizations &texts = AppLocalizations::of(this);
-    const auto text = [&texts](const char *key) { return texts.translate(QString::fromLatin1(key)); };
-    const auto button = [&text](const char *key, std::function<void()> onPressed) {
+    const auto button = [this](const char *key, QString (UpdateLocationScreenState::*choice)()) {
         return new DefaultButton(styledText(text(key), 18, QFont::Bold, QColor(Qt::white)),
-                                 [onPressed = std::move(onPressed)] { runFlow(onPressed); });
+                                 [this, choice] { choose(choice); });
     };
 
     QLabel *question =
@@ -123,21 +102,17 @@ void UpdateLocationScreen::build() {
     question->setAlignment(Qt::AlignCenter);
     question->setWordWrap(true);
 
-    auto *body = new QVBoxLayout;
+    auto *content = new QWidget;
+    auto *body = new QVBoxLayout(content);
     body->setContentsMargins(20, 20, 20, 20);
     body->setSpacing(20);
     body->addStretch();
     body->addWidget(new SvgIcon(QStringLiteral("assets/icons/location_point_icon.svg"),
-                                {.width = 100, .height = 100, .colour = Theme::of(this).primary}),
+                                {.width = 100, .height = 100, .colour = theme().primary}),
                     0, Qt::AlignHCenter);
     body->addWidget(question);
-    body->addWidget(button("CONTINUE", [this] { m_state->_getLocationPermission(); }));
-    body->addWidget(button("HIDE_LOCATION", [this] { m_state->_hideLocation(); }));
+    body->addWidget(button("CONTINUE", &UpdateLocationScreenState::_getLocationPermission));
+    body->addWidget(button("HIDE_LOCATION", &UpdateLocationScreenState::_hideLocation));
     body->addStretch();
-
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new AppBar(text("your_current_location")));
-    page->addLayout(body, 1);
+    setPage(content, new AppBar(text("your_current_location")));
 }

@@ -2,50 +2,45 @@
 
 #include "app/dialogs/progress_dialog.h"
 #include "app/helpers/app_helper.h"
+#include "app/toolkit/screen.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
-#include <memory>
 
-class UpdateLocationScreen;
-
-// The member's choice between storing the device's place and hiding the location; either ends on the
-// home shell.
+// The member's choice between storing the device's place and hiding the location. Each choice stores
+// it and gives the locality stored; it throws when the choice could not be stored.
 class UpdateLocationScreenState {
 public:
-    // `screen` owns this state.
-    explicit UpdateLocationScreenState(UpdateLocationScreen *screen);
+    UpdateLocationScreenState();
 
     // CONTINUE: stores the device's present place, shown to others.
-    void _getLocationPermission();
+    QString _getLocationPermission();
     // HIDE_LOCATION: stores the unknown place at 0, 0, hidden from others.
-    void _hideLocation();
+    QString _hideLocation();
 
 private:
     // The steps both choices share; `storePlace` starts the place's write and gives its locality.
-    void saveChoice(bool hideLocation, const std::function<QString()> &storePlace);
-    void _nextScreen();
-    QString translate(const char *key) const;
+    QString saveChoice(bool hideLocation, const std::function<QString()> &storePlace);
 
-    UpdateLocationScreen *m_screen;
     AppHelper _appHelper;
-    ProgressDialog _pr;
 };
 
-// The step of the way in for a member who has not yet chosen to show or hide the location.
-class UpdateLocationScreen : public QWidget {
+// The step of the way in for a member who has not yet chosen to show or hide the location; either
+// choice ends on the home shell.
+class UpdateLocationScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
     explicit UpdateLocationScreen(QWidget *parent = nullptr);
-    ~UpdateLocationScreen() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void build() override;
 
 private:
-    void build();
+    // Runs `choice` under the progress dialog and tells the member how it went.
+    void choose(QString (UpdateLocationScreenState::*choice)());
+    void _nextScreen();
 
-    std::unique_ptr<UpdateLocationScreenState> m_state;
+    UpdateLocationScreenState m_state;
+    ProgressDialog _pr;
 };

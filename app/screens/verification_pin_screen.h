@@ -1,50 +1,50 @@
 #pragma once
 
 #include "app/plugins/otp_screen/otp_screen.h"
+#include "app/toolkit/screen.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
-
-class VerificationPinScreen;
 
 // The PIN entry's logic: the typed PIN against the member's stored digest.
 class VerificationPinScreenState : public QObject {
     Q_OBJECT
 public:
-    explicit VerificationPinScreenState(VerificationPinScreen *screen);
+    // `storedPinDigest`: the member's `user_pin`.
+    explicit VerificationPinScreenState(QString storedPinDigest, QObject *parent = nullptr);
 
-    // The keypad's check. A right PIN starts the account check, which replaces every screen; a wrong
-    // one shows the error dialog. Yields nothing either way, so that the keypad empties its boxes.
-    QCoro::Task<std::optional<QString>> validatePin(QString pin);
-    // Back to sign-in. This is no sign-out: the device still names the member, who is asked again at
-    // the next start.
-    void back();
+    const QString &storedPinDigest() const { return m_storedPinDigest; }
+    // Whether `pin` is the member's; a right one starts the device's PIN session. Fails when the session
+    // cannot be stored.
+    QCoro::Task<bool> validatePin(QString pin);
 
 private:
-    VerificationPinScreen *m_screen;
+    QString m_storedPinDigest;
 };
 
-// Asks a member found by phone number for the PIN.
-class VerificationPinScreen : public QWidget {
+// Asks a member found by phone number for the PIN. A right PIN starts the account check, which replaces
+// every screen; a wrong one shows the error dialog.
+class VerificationPinScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
-    // `storedPinDigest`: the member's `user_pin`.
     explicit VerificationPinScreen(QString storedPinDigest, QWidget *parent = nullptr);
-    const QString &storedPinDigest() const { return m_storedPinDigest; }
-    VerificationPinScreenState &state() const { return *m_state; }
+    const QString &storedPinDigest() const { return m_state->storedPinDigest(); }
     // Nothing until the screen is first shown.
     OtpScreen *keypad() const { return m_keypad; }
 
 protected:
-    // The keypad needs the translations and the theme, found once the screen stands in the tree.
-    void showEvent(QShowEvent *event) override;
+    void build() override;
 
 private:
-    QString m_storedPinDigest;
+    // The keypad's check; yields nothing either way, so that the keypad empties its boxes.
+    QCoro::Task<std::optional<QString>> checkPin(QString pin);
+    // Back to sign-in. This is no sign-out: the device still names the member, who is asked again at
+    // the next start.
+    void back();
+
     VerificationPinScreenState *m_state;
     OtpScreen *m_keypad = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace vemora::toolkit {
 
@@ -25,19 +26,34 @@ public:
     const char *what() const noexcept override { return "the screen that awaited this has closed"; }
 };
 
-// Awaits `task`; afterwards throws ContextClosed when `context` has gone, so that a screen's coroutine
-// never touches a closed screen: `auto users = co_await within(this, api.getUsers());`.
+// Awaits `task`; afterwards throws ContextClosed when `context` has gone, whether the work succeeded or
+// failed, so that a screen's coroutine never touches a closed screen, not even in its error handler:
+// `auto users = co_await within(this, api.getUsers());`.
 template <typename T> QCoro::Task<T> within(QObject *context, QCoro::Task<T> task) {
     QPointer<QObject> alive(context);
+    std::exception_ptr failure;
     if constexpr (std::is_void_v<T>) {
-        co_await std::move(task);
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!alive)
             throw ContextClosed();
+        if (failure)
+            std::rethrow_exception(failure);
     } else {
-        T value = co_await std::move(task);
+        std::optional<T> value;
+        try {
+            value.emplace(co_await std::move(task));
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!alive)
             throw ContextClosed();
-        co_return value;
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return std::move(*value);
     }
 }
 

@@ -25,6 +25,11 @@ struct Theme {
     QColor topBarBackground;
     QColor topBarIcon;
     QColor topBarTitle;
+    // Message bars and feedback dialogs: red for refusals and errors, green for success, in both sets.
+    struct Feedback {
+        QColor error = QColor(0xFFF44336);
+        QColor success = QColor(0xFF4CAF50);
+    } feedback;
 
     static Theme light();
     static Theme darkTheme();

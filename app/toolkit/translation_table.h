@@ -10,6 +10,8 @@ class TranslationTable {
 public:
     virtual ~TranslationTable() = default;
     virtual QString translate(const QString &key) const = 0;
+    // The keys are written in the code: `texts.translate("sign_out")`.
+    QString translate(const char *key) const { return translate(QString::fromUtf8(key)); }
 };
 
 } // namespace vemora::toolkit

@@ -2,11 +2,6 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/helpers/app_localizations.h"
-#include "app/models/user_model.h"
-#include "app/screens/delete_account_screen.h"
-#include "app/screens/sign_in_screen.h"
-#include "app/screens/verification_pin_set_screen.h"
-#include "app/toolkit/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
@@ -109,9 +104,9 @@ SignOutButtonCard::SignOutButtonCard(QWidget *parent)
         column->addWidget(row);
         m_rows.append(row);
     };
-    addRow("lock_icon", false, [this] { resetPin(); });
+    addRow("lock_icon", false, [this] { emit resetPinRequested(); });
     addRow("trash_icon", false, [this] { confirmDeletion(); });
-    addRow("exit_icon", true, [this] { unawaited(signOut()); });
+    addRow("exit_icon", true, [this] { emit signOutRequested(); });
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 2);
@@ -126,7 +121,7 @@ void SignOutButtonCard::showEvent(QShowEvent *) {
     const AppLocalizations &texts = AppLocalizations::of(this);
     const char *titles[] = {"pin_code_reset", "delete_account", "sign_out"};
     for (qsizetype i = 0; i < m_rows.size(); ++i)
-        m_rows[i]->setText(texts.translate(QString::fromLatin1(titles[i])));
+        m_rows[i]->setText(texts.translate(titles[i]));
 }
 
 void SignOutButtonCard::paintEvent(QPaintEvent *) {
@@ -142,10 +137,6 @@ void SignOutButtonCard::paintEvent(QPaintEvent *) {
     }
 }
 
-void SignOutButtonCard::resetPin() {
-    Navigator::of(this).push(new VerificationPinSetScreen(true));
-}
-
 void SignOutButtonCard::confirmDeletion() {
     const AppLocalizations &texts = AppLocalizations::of(this);
     QPointer<SignOutButtonCard> card(this);
@@ -157,22 +148,13 @@ void SignOutButtonCard::confirmDeletion() {
     auto deleteAccount = [card, closeDialog] {
         closeDialog();
         if (card)
-            Navigator::replaceAllOnNextTurn(card, [] { return new DeleteAccountScreen; });
+            emit card->deleteAccountRequested();
     };
-    *dialog =
-        infoDialog(this, texts.translate(QStringLiteral("all_your_profile_data_will_be_permanently_deleted")),
-                   {.icon = new CrossBadge,
-                    .negativeAction = closeDialog,
-                    .negativeText = {},
-                    .positiveAction = deleteAccount,
-                    .positiveText = texts.translate(QStringLiteral("DELETE")),
-                    .title = texts.translate(QStringLiteral("delete_account")) + QStringLiteral(" ?")});
-}
-
-QCoro::Task<> SignOutButtonCard::signOut() {
-    QPointer<SignOutButtonCard> card(this);
-    QCoro::Task<> signingOut = UserModel::instance().signOut();
-    co_await std::move(signingOut);
-    if (card)
-        Navigator::replaceAllOnNextTurn(card, [] { return new SignInScreen; });
+    *dialog = infoDialog(this, texts.translate("all_your_profile_data_will_be_permanently_deleted"),
+                         {.icon = new CrossBadge,
+                          .negativeAction = closeDialog,
+                          .negativeText = {},
+                          .positiveAction = deleteAccount,
+                          .positiveText = texts.translate("DELETE"),
+                          .title = texts.translate("delete_account") + QStringLiteral(" ?")});
 }

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(PinEntryTest, ShowsThePinTextsWithABackArrow) {
     holdAndAsk();
-    EXPECT_EQ(keypad()->parentWidget(), screen_);
+    EXPECT_TRUE(screen_->isAncestorOf(keypad()));
     const QStringList texts = visibleTexts(screen_);
     EXPECT_EQ(texts.mid(0, 2), QStringList({"PIN code", "Please enter your 6-digit PIN code"}));
     EXPECT_TRUE(backArrow());

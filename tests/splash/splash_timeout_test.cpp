@@ -91,7 +91,7 @@ class SplashStoreVersionTest : public SplashTimeoutTest, public ::testing::WithP
 TEST_P(SplashStoreVersionTest, ANewerStoreVersionOpensOnlyTheUpdateNotice) {
     LogCapture log;
     SplashScreen *splash = showSplash(clock_);
-    toolkit::unawaited(splash->state().continueWithStoreVersion(GetParam()));
+    toolkit::unawaited(splash->continueWithStoreVersion(GetParam()));
     // Due before the notice replaces the splash, the time-out finds the navigation already started.
     clock_.advance(SplashScreenState::kTimeout);
     ASSERT_TRUE(spinUntil([] { return qobject_cast<UpdateAppScreen *>(top()) && navigator().depth() == 1; }));

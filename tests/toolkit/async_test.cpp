@@ -87,6 +87,48 @@ TEST_F(AsyncTest, AGuardedCoroutineThatResumesAfterItsScreenClosedDoesNothing) {
     delete open;
 }
 
+// A screen whose save fails after its screen has closed: its error handler must not run.
+class SavingScreen : public QLabel {
+public:
+    explicit SavingScreen(vemora::testing::ManualClock &clock)
+        : m_clock(clock) {}
+
+    QCoro::Task<> save() {
+        try {
+            auto saving = within(this, failLater(m_clock));
+            co_await std::move(saving);
+        } catch (const ContextClosed &) {
+            throw;
+        } catch (const std::exception &) {
+            setText("try again"); // would touch a freed screen
+            ++*errorsShown;
+        }
+    }
+
+    int *errorsShown = nullptr;
+
+private:
+    vemora::testing::ManualClock &m_clock;
+};
+
+TEST_F(AsyncTest, AGuardedCoroutineWhoseWorkFailsAfterItsScreenClosedDoesNothing) {
+    int errors = 0;
+    QPointer<SavingScreen> open = new SavingScreen(clock);
+    open->errorsShown = &errors;
+    unawaited(open->save());
+    auto *closing = new SavingScreen(clock);
+    closing->errorsShown = &errors;
+    unawaited(closing->save());
+    delete closing;
+
+    clock.advance(1s);
+
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(open->text(), "try again");
+    EXPECT_TRUE(uncaught.empty());
+    delete open;
+}
+
 TEST_F(AsyncTest, DelayResumesOnTheEventLoopAfterItsTime) {
     const auto started = std::chrono::steady_clock::now();
     vemora::testing::blockingWait(delay(30ms));

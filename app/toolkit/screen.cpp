@@ -1,0 +1,71 @@
+#include "app/toolkit/screen.h"
+
+#include "app/helpers/app_localizations.h"
+#include "app/toolkit/navigator.h"
+#include "app/toolkit/theme.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vemora::toolkit {
+
+Screen::Screen(QWidget *parent)
+    : QWidget(parent) {}
+
+const AppLocalizations &Screen::texts() const {
+    return AppLocalizations::of(this);
+}
+
+QString Screen::text(const char *key) const {
+    return texts().translate(key);
+}
+
+const Theme &Screen::theme() const {
+    return Theme::of(this);
+}
+
+Navigator &Screen::navigator() const {
+    return Navigator::of(this);
+}
+
+void Screen::setPage(QWidget *body, QWidget *appBar, Body fit) {
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    if (appBar) {
+        page->addWidget(appBar);
+        // Built while the screen is being shown: at once, so that the page is whole when the route hands
+        // out the keyboard.
+        appBar->show();
+    }
+    if (fit == Body::scrollsItself) {
+        page->addWidget(body, 1);
+        body->show();
+        return;
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("screenScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The keyboard goes to the page's own controls; the wheel and the bar still scroll it.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    // What the screen paints behind its content shows through.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    page->addWidget(scroll, 1);
+    body->show();
+    scroll->show();
+}
+
+void Screen::showEvent(QShowEvent *event) {
+    if (!m_built) {
+        m_built = true;
+        build();
+    }
+    QWidget::showEvent(event);
+}
+
+} // namespace vemora::toolkit

@@ -1,0 +1,36 @@
+# Fails when a file of a layer of App includes a file of a higher layer, or an App file that belongs to
+# no layer. Run as a script: cmake -DSOURCE_DIR=... -DLAYER_MAP=... [-DSTAMP=...] -P check_layers.cmake
+# LAYER_MAP holds one line per file: "<path from SOURCE_DIR>|<layer index>|<layer name>".
+file(STRINGS "${LAYER_MAP}" entries)
+set(files)
+foreach(line IN LISTS entries)
+  string(REPLACE "|" ";" entry "${line}")
+  list(GET entry 0 path)
+  list(GET entry 1 index)
+  list(GET entry 2 name)
+  set("layer_of_${path}" ${index})
+  set("layer_name_${path}" ${name})
+  list(APPEND files ${path})
+endforeach()
+
+set(faults)
+foreach(path IN LISTS files)
+  file(STRINGS "${SOURCE_DIR}/${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"app/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"(app/[^\"]+)\".*$" "\\1" included "${line}")
+    if(NOT DEFINED "layer_of_${included}")
+      list(APPEND faults "${path} includes ${included}, which is in no layer")
+    elseif(${layer_of_${included}} GREATER ${layer_of_${path}})
+      list(APPEND faults
+        "${path} (${layer_name_${path}}) includes ${included} of the higher layer ${layer_name_${included}}")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " report)
+  message(FATAL_ERROR "App's layers are crossed:\n  ${report}")
+endif()
+if(STAMP)
+  file(TOUCH "${STAMP}")
+endif()
