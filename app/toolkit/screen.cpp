@@ -53,8 +53,9 @@ void Screen::setPage(QWidget *body, QWidget *appBar, Body fit) {
     // What the screen paints behind its content shows through.
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
     scroll->setWidget(body);
+    // After setWidget, which would fill the body with the window colour.
+    body->setAutoFillBackground(false);
     page->addWidget(scroll, 1);
     body->show();
     scroll->show();

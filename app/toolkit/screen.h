@@ -14,6 +14,10 @@ struct Theme;
 class Screen : public QWidget {
     Q_OBJECT
 public:
+    // How the body of a page fits the screen: it scrolls when the screen is smaller than it needs, or
+    // it scrolls on its own (a list) and fills the screen.
+    enum class Body { scrolled, scrollsItself };
+
     explicit Screen(QWidget *parent = nullptr);
 
     bool isBuilt() const { return m_built; }
@@ -28,9 +32,6 @@ protected:
     const Theme &theme() const;
     Navigator &navigator() const;
 
-    // How the body of a page fits the screen: it scrolls when the screen is smaller than it needs, or
-    // it scrolls on its own (a list) and fills the screen.
-    enum class Body { scrolled, scrollsItself };
     // Lays out the page: `appBar` (none when null) over `body`, so that every screen can be used at the
     // window's smallest size.
     void setPage(QWidget *body, QWidget *appBar = nullptr, Body fit = Body::scrolled);
