@@ -80,6 +80,35 @@ std::string percentDecoded(std::string_view s) {
     return out;
 }
 
+// Writes `bytes` to `file`, creating its folders. A folder that another process removes between the two,
+// as it empties, is made again once.
+std::error_code writeFile(const std::filesystem::path &file, std::string_view bytes) {
+    std::error_code error;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error)
+            return error;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (!out.is_open() && !std::filesystem::is_directory(file.parent_path()))
+            continue;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        return out ? std::error_code() : std::make_error_code(std::errc::io_error);
+    }
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+// Removes the folders above `file` that are empty, from the nearest up to, but not including, `root`;
+// stops at the first that still holds something.
+void removeEmptyFolders(const std::filesystem::path &file, const std::filesystem::path &root) {
+    std::error_code error;
+    for (std::filesystem::path folder = file.parent_path();
+         folder != root && folder.native().size() > root.native().size(); folder = folder.parent_path()) {
+        if (!std::filesystem::remove(folder, error) || error)
+            return;
+    }
+}
+
 } // namespace
 
 ObjectStore::ObjectStore(const std::filesystem::path &folder) {
@@ -99,19 +128,11 @@ std::filesystem::path ObjectStore::fileOf(std::string_view path) const {
 
 std::string ObjectStore::put(std::string_view path, std::string_view bytes) {
     const std::filesystem::path target = fileOf(path);
-    std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
     // Written beside the target and renamed over it, so a reader sees the old object or the new one.
     thread_local std::mt19937_64 random{std::random_device{}()};
     const std::filesystem::path temporary =
         target.parent_path() / (".upload-" + std::to_string(random()) + ".tmp");
-    if (!error) {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-            error = std::make_error_code(std::errc::io_error);
-    }
+    std::error_code error = writeFile(temporary, bytes);
     if (!error)
         std::filesystem::rename(temporary, target, error);
     if (error) {
@@ -159,6 +180,8 @@ void ObjectStore::remove(std::string_view address) {
     if (!std::filesystem::remove(file, error) || error)
         throw StoreError(StoreError::Code::Unavailable,
                          "cannot delete the object at " + std::string(address) + ": " + error.message());
+    // Nothing stays behind that is named after whose objects they were, such as a deleted member.
+    removeEmptyFolders(file, _folder);
 }
 
 } // namespace vemora::backend

@@ -32,6 +32,8 @@ public:
     std::string pathOf(std::string_view address) const;
     // Throws StoreError: InvalidArgument for a foreign address, NotFound when no object is stored there.
     std::string read(std::string_view address) const;
+    // Deletes the object and then the folders that its deletion leaves empty, up to the store's folder,
+    // which stays.
     void remove(std::string_view address);
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/api/relation_collection.h"
+#include "app/datas/user_keys.h"
 #include "app/platform/document_snapshot.h"
 
 #include <QCoroTask>
@@ -14,6 +16,10 @@ public:
     static constexpr char kCollection[] = "BlockedUsers";
     static constexpr char kBlockedUserId[] = "blocked_user_id";
     static constexpr char kBlockedByUserId[] = "blocked_by_user_id";
+    // The blocking member's own `user_total_blocked` follows the blocks the member makes.
+    static constexpr RelationCollection kRelation{kCollection, kBlockedUserId, kBlockedByUserId,
+                                                  UserKeys::kTotalBlocked,
+                                                  RelationCollection::CounterHolder::maker};
 
     // Whether `blockingUserId` blocked `blockedUserId`; a failed read is logged and passed on.
     QCoro::Task<bool> isBlocked(QString blockingUserId, QString blockedUserId) const;
@@ -26,13 +32,10 @@ public:
     QCoro::Task<QList<DocumentSnapshot>>
     getblockedUsers(bool paginate, bool loadMore = false,
                     std::optional<DocumentSnapshot> userLastDoc = {}) const;
-    // Removes from `users`, in place, every member document of a member whom the member blocked. The
-    // list must outlive the wait.
-    QCoro::Task<> removeBlockedUsers(QList<DocumentSnapshot> *users) const;
+    // `users` without the member documents of members whom the member blocked. Fails, giving nothing,
+    // when a block or a member document lacks its member id.
+    QCoro::Task<QList<DocumentSnapshot>> removeBlockedUsers(QList<DocumentSnapshot> users) const;
     // Deletes every block the member made, one at a time, and completes when the last is gone; blocks
     // against the member stay. Failures reach the caller.
     QCoro::Task<> deleteBlockedUsers() const;
-
-private:
-    static QCoro::Task<> removeBlock(QString otherUserId);
 };

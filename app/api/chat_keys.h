@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/api/document_keys.h"
+
 // The one-to-one chats' collections and keys, as the data access and the chat screens name them.
 namespace ChatKeys {
 
@@ -13,7 +15,7 @@ inline constexpr char kUserId[] = "user_id";
 inline constexpr char kMessageType[] = "message_type";
 inline constexpr char kMessageText[] = "message_text";
 inline constexpr char kMessageImgLink[] = "message_img_link";
-inline constexpr char kTimestamp[] = "timestamp";
+using DocumentKeys::kTimestamp;
 inline constexpr char kUserPhotoLink[] = "user_photo_link";
 inline constexpr char kUserFullname[] = "user_fullname";
 inline constexpr char kLastMessage[] = "last_message";

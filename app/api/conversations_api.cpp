@@ -3,7 +3,7 @@
 #include "app/api/chat_keys.h"
 #include "app/api/matches_api.h"
 #include "app/api/operation_log.h"
-#include "app/models/user_model.h"
+#include "app/api/signed_in_member.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 
@@ -52,17 +52,17 @@ QCoro::Task<> ConversationsApi::saveConversation(bool isRead, QString peerId, QS
 
 Query ConversationsApi::getConversations() const {
     return database->collection(MatchesApi::kConnections)
-        .doc(UserModel::instance().user().userId)
+        .doc(memberId())
         .collection(kConversationsCollection)
         .orderBy(kTimestamp, true);
 }
 
 QCoro::Task<> ConversationsApi::deleteConversation(QString peerId, bool isDoubleDel) {
-    const QString memberId = UserModel::instance().user().userId;
+    const QString ownId = memberId();
     // Both references are made before the first wait: this work is often started without waiting and
     // may outlive the object that started it.
-    const DocumentReference memberRow = row(memberId, peerId);
-    const DocumentReference peerRow = row(peerId, memberId);
+    const DocumentReference memberRow = row(ownId, peerId);
+    const DocumentReference peerRow = row(peerId, ownId);
     QCoro::Task<> deletingMemberRow = memberRow.remove();
     co_await std::move(deletingMemberRow);
     if (isDoubleDel) {

@@ -93,6 +93,37 @@ QVariantMap report(const QString &code, const QString &reportedUserId, const QSt
     return fields;
 }
 
+// True when the sender's newest message among the ten newest of `newest` is less than 3 seconds old.
+QCoro::Task<bool> rateLimitedIn(Query newest, const vemora::toolkit::Clock &clock, QString senderId) {
+    QCoro::Task<QList<DocumentSnapshot>> reading = newest.limit(kRateCheckMessages).get();
+    const QList<DocumentSnapshot> messages = co_await std::move(reading);
+    QList<DocumentSnapshot> sendersOwn;
+    for (const DocumentSnapshot &message : messages) {
+        if (message.get(kSenderUserId).toString() == senderId)
+            sendersOwn.append(message);
+    }
+    if (sendersOwn.isEmpty())
+        co_return false;
+    const QVariant createdAt = sendersOwn.first().get(kCreatedAt);
+    if (holdsNoValue(createdAt))
+        co_return false;
+    // A server clock ahead of ours gives a negative gap, which limits too.
+    const qint64 gap = clock.now().toMSecsSinceEpoch() - millisecondsOf(createdAt, kCreatedAt);
+    co_return gap < kMinimumGapMs;
+}
+
+// True while the mute stored at `mute` lasts; a mute without end lasts for ever.
+QCoro::Task<bool> mutedIn(DocumentReference mute, const vemora::toolkit::Clock &clock) {
+    QCoro::Task<DocumentSnapshot> reading = mute.get();
+    const DocumentSnapshot stored = co_await std::move(reading);
+    if (!stored.exists())
+        co_return false;
+    const QVariant mutedUntil = stored.get(kMutedUntil);
+    if (holdsNoValue(mutedUntil))
+        co_return true;
+    co_return millisecondsOf(mutedUntil, kMutedUntil) > clock.now().toMSecsSinceEpoch();
+}
+
 } // namespace
 
 CountryChatApi::CountryChatApi(vemora::toolkit::Clock &clock)
@@ -105,6 +136,10 @@ CollectionReference CountryChatApi::roomMessages(const QString &code) const {
 
 Query CountryChatApi::newestFirst(const QString &code) const {
     return roomMessages(code).orderBy(kCreatedAt, true);
+}
+
+DocumentReference CountryChatApi::muteOf(const QString &code, const QString &userId) const {
+    return database->collection(kMutesCollection).doc(userId + QLatin1Char('_') + code);
 }
 
 QCoro::Task<DocumentSnapshot> CountryChatApi::getUserCountryRoom(QString code, QString countryName) {
@@ -135,12 +170,16 @@ QCoro::Task<> CountryChatApi::sendMessage(QString code, QString text, QString se
                                           QString senderPhotoLink) {
     const QString message = trimmedText(text);
     checkLength(message);
+    // Everything the send needs of this object is taken before its first wait: the screen that owns the
+    // object may close while the send goes on.
     const CollectionReference messages = roomMessages(code);
-    QCoro::Task<bool> rateChecking = isRateLimited(senderId, code);
+    const DocumentReference mute = muteOf(code, senderId);
+    const vemora::toolkit::Clock &now = *clock;
+    QCoro::Task<bool> rateChecking = rateLimitedIn(newestFirst(code), now, senderId);
     const bool rateLimited = co_await std::move(rateChecking);
     if (rateLimited)
         throw std::runtime_error(kRateLimitedError);
-    QCoro::Task<bool> muteChecking = isUserMuted(senderId, code);
+    QCoro::Task<bool> muteChecking = mutedIn(mute, now);
     const bool muted = co_await std::move(muteChecking);
     if (muted)
         throw std::runtime_error(kMutedError);
@@ -152,35 +191,11 @@ QCoro::Task<> CountryChatApi::sendMessage(QString code, QString text, QString se
 }
 
 QCoro::Task<bool> CountryChatApi::isRateLimited(QString senderId, QString code) {
-    const vemora::toolkit::Clock *now = clock;
-    QCoro::Task<QList<DocumentSnapshot>> reading = newestFirst(code).limit(kRateCheckMessages).get();
-    const QList<DocumentSnapshot> newest = co_await std::move(reading);
-    QList<DocumentSnapshot> sendersOwn;
-    for (const DocumentSnapshot &message : newest) {
-        if (message.get(kSenderUserId).toString() == senderId)
-            sendersOwn.append(message);
-    }
-    if (sendersOwn.isEmpty())
-        co_return false;
-    const QVariant createdAt = sendersOwn.first().get(kCreatedAt);
-    if (holdsNoValue(createdAt))
-        co_return false;
-    // A server clock ahead of ours gives a negative gap, which limits too.
-    const qint64 gap = now->now().toMSecsSinceEpoch() - millisecondsOf(createdAt, kCreatedAt);
-    co_return gap < kMinimumGapMs;
+    return rateLimitedIn(newestFirst(code), *clock, std::move(senderId));
 }
 
 QCoro::Task<bool> CountryChatApi::isUserMuted(QString userId, QString code) {
-    const vemora::toolkit::Clock *now = clock;
-    QCoro::Task<DocumentSnapshot> reading =
-        database->collection(kMutesCollection).doc(userId + QLatin1Char('_') + code).get();
-    const DocumentSnapshot mute = co_await std::move(reading);
-    if (!mute.exists())
-        co_return false;
-    const QVariant mutedUntil = mute.get(kMutedUntil);
-    if (holdsNoValue(mutedUntil))
-        co_return true;
-    co_return millisecondsOf(mutedUntil, kMutedUntil) > now->now().toMSecsSinceEpoch();
+    return mutedIn(muteOf(code, userId), *clock);
 }
 
 QCoro::Task<> CountryChatApi::reportMessage(QString code, QString reportedUserId, QString reporterUserId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/collection_reference.h"
+#include "app/platform/document_reference.h"
 #include "app/platform/document_snapshot.h"
 #include "app/platform/query.h"
 #include "app/toolkit/clock.h"
@@ -15,7 +16,8 @@ class DocumentDatabase;
 
 // The public chat rooms, one per country and one global: finding or opening a room, its newest
 // messages live and older ones page by page, sending under the length, rate and mute rules, and
-// reports for the moderators. Each user keeps its own instance.
+// reports for the moderators. Each user keeps its own instance; work it started finishes after it is
+// gone, measured against the clock it was made with, which must outlive that work.
 class CountryChatApi {
 public:
     static constexpr qint64 kLiveMessages = 50;
@@ -53,6 +55,7 @@ public:
 private:
     CollectionReference roomMessages(const QString &code) const;
     Query newestFirst(const QString &code) const;
+    DocumentReference muteOf(const QString &code, const QString &userId) const;
 
     DocumentDatabase *database;
     vemora::toolkit::Clock *clock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/api/relation_collection.h"
+#include "app/datas/user_keys.h"
 #include "app/platform/document_snapshot.h"
 
 #include <QCoroTask>
@@ -15,6 +17,10 @@ public:
     static constexpr char kCollection[] = "Dislikes";
     static constexpr char kDislikedUserId[] = "disliked_user_id";
     static constexpr char kDislikedByUserId[] = "disliked_by_user_id";
+    // The member's own `user_total_disliked` follows the dislikes the member gives.
+    static constexpr RelationCollection kRelation{kCollection, kDislikedUserId, kDislikedByUserId,
+                                                  UserKeys::kTotalDisliked,
+                                                  RelationCollection::CounterHolder::maker};
 
     // The dislike toggle: starts its work and returns. `onResult` gets true when a dislike is being
     // added, false when the existing one is being removed; failures are logged.
@@ -31,9 +37,4 @@ public:
     // Failures reach the caller.
     QCoro::Task<> deleteDislikedUsers() const;
     QCoro::Task<> deleteDislikedMeUsers() const;
-
-private:
-    static QCoro::Task<> toggleDislike(QString otherUserId, std::function<void(bool)> onResult);
-    static QCoro::Task<> saveDislike(QString otherUserId);
-    static QCoro::Task<> removeDislike(QString otherUserId);
 };

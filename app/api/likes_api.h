@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/api/notifications_api.h"
+#include "app/api/relation_collection.h"
+#include "app/datas/user_keys.h"
 #include "app/platform/document_snapshot.h"
 #include "app/toolkit/clock.h"
 
@@ -19,6 +21,10 @@ public:
     static constexpr char kCollection[] = "Likes";
     static constexpr char kLikedUserId[] = "liked_user_id";
     static constexpr char kLikedByUserId[] = "liked_by_user_id";
+    // The liked member's `user_total_likes` follows the likes.
+    static constexpr RelationCollection kRelation{kCollection, kLikedUserId, kLikedByUserId,
+                                                  UserKeys::kTotalLikes,
+                                                  RelationCollection::CounterHolder::target};
 
     explicit LikesApi(NotificationsApi notifications = NotificationsApi(),
                       vemora::toolkit::Clock &clock = vemora::toolkit::Clock::system());
@@ -48,8 +54,6 @@ private:
         bool notifyAllowed = true;
     };
 
-    static QCoro::Task<> toggleLike(std::shared_ptr<Notices> notices, QString likedUserId, QString message,
-                                    std::function<void(bool)> onResult, QString deviceToken);
     static QCoro::Task<> saveLike(std::shared_ptr<Notices> notices, QString likedUserId, QString message,
                                   QString deviceToken);
     // The unlike lowers the liked member's counter; deleteLike does not.

@@ -1,7 +1,9 @@
 #include "app/api/matches_api.h"
 
+#include "app/api/document_keys.h"
 #include "app/api/likes_api.h"
 #include "app/api/operation_log.h"
+#include "app/api/signed_in_member.h"
 #include "app/datas/user_keys.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
@@ -11,10 +13,6 @@
 using vemora::toolkit::unawaited;
 
 namespace {
-
-QString memberId() {
-    return UserModel::instance().user().userId;
-}
 
 // `Connections/{ownerId}/Matches/{otherId}`.
 DocumentReference matchDocument(const QString &ownerId, const QString &otherId) {
@@ -26,7 +24,7 @@ DocumentReference matchDocument(const QString &ownerId, const QString &otherId) 
 }
 
 QVariantMap matchData() {
-    return {{"timestamp", FieldValue::serverTimestamp()}};
+    return {{DocumentKeys::kTimestamp, FieldValue::serverTimestamp()}};
 }
 
 } // namespace
@@ -35,24 +33,20 @@ void MatchesApi::checkMatch(std::function<void(bool)> onResult, const QString &o
     unawaited(findMatch(std::move(onResult), memberId(), otherUserId));
 }
 
-QCoro::Task<> MatchesApi::findMatch(std::function<void(bool)> onResult, QString memberId,
-                                    QString otherUserId) {
+QCoro::Task<> MatchesApi::findMatch(std::function<void(bool)> onResult, QString ownId, QString otherUserId) {
     try {
-        const DocumentSnapshot existing = co_await matchDocument(memberId, otherUserId).get();
+        const DocumentSnapshot existing = co_await matchDocument(ownId, otherUserId).get();
         if (existing.exists())
             co_return;
-        const QList<DocumentSnapshot> likedBack = co_await DocumentDatabase::instance()
-                                                      .collection(LikesApi::kCollection)
-                                                      .where(LikesApi::kLikedUserId, memberId)
-                                                      .where(LikesApi::kLikedByUserId, otherUserId)
-                                                      .get();
+        const QList<DocumentSnapshot> likedBack =
+            co_await relationsBetween(LikesApi::kRelation, otherUserId, ownId).get();
         if (likedBack.isEmpty()) {
             onResult(false);
             co_return;
         }
         onResult(true);
-        co_await matchDocument(memberId, otherUserId).set(matchData());
-        co_await matchDocument(otherUserId, memberId).set(matchData());
+        co_await matchDocument(ownId, otherUserId).set(matchData());
+        co_await matchDocument(otherUserId, ownId).set(matchData());
     } catch (const std::exception &failure) {
         OperationLog::error("checkMatch", failure);
     }
@@ -76,6 +70,6 @@ QCoro::Task<QList<DocumentSnapshot>> MatchesApi::getMatches() const {
         .collection(kConnections)
         .doc(memberId())
         .collection(kMatches)
-        .orderBy(QStringLiteral("timestamp"), true)
+        .orderBy(DocumentKeys::kTimestamp, true)
         .get();
 }

@@ -25,5 +25,5 @@ public:
     QCoro::Task<QList<DocumentSnapshot>> getMatches() const;
 
 private:
-    static QCoro::Task<> findMatch(std::function<void(bool)> onResult, QString memberId, QString otherUserId);
+    static QCoro::Task<> findMatch(std::function<void(bool)> onResult, QString ownId, QString otherUserId);
 };

@@ -1,9 +1,9 @@
 #include "app/api/messages_api.h"
 
 #include "app/api/chat_keys.h"
+#include "app/api/signed_in_member.h"
 #include "app/api/stored_picture.h"
 #include "app/datas/user_keys.h"
-#include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/toolkit/async.h"
@@ -55,16 +55,18 @@ CollectionReference MessagesApi::chatCopy(const QString &ownerId, const QString 
 QCoro::Task<> MessagesApi::saveMessage(QString senderId, QString imgLink, bool isRead, QString peerId,
                                        QString ownerId, QString text, QString type, QString peerFullname,
                                        QString peerPhotoLink) {
+    // Taken before the first wait, like everything else of this object that the work needs.
+    ConversationsApi rows = conversations;
     QCoro::Task<DocumentReference> adding =
         chatCopy(ownerId, peerId).add(messageDocument(senderId, type, text, imgLink));
     co_await std::move(adding);
     QCoro::Task<> rowWriting =
-        conversations.saveConversation(isRead, peerId, ownerId, text, type, peerFullname, peerPhotoLink);
+        rows.saveConversation(isRead, peerId, ownerId, text, type, peerFullname, peerPhotoLink);
     co_await std::move(rowWriting);
 }
 
 Query MessagesApi::getMessages(const QString &peerId) const {
-    return chatCopy(UserModel::instance().user().userId, peerId).orderBy(kTimestamp);
+    return chatCopy(memberId(), peerId).orderBy(kTimestamp);
 }
 
 QCoro::Task<bool> MessagesApi::isNotExist(QString userId) {
@@ -75,16 +77,19 @@ QCoro::Task<bool> MessagesApi::isNotExist(QString userId) {
 }
 
 QCoro::Task<> MessagesApi::deleteChat(QString peerId, bool isDoubleDel) {
-    const QString memberId = UserModel::instance().user().userId;
-    QCoro::Task<bool> deletingMemberCopy = deleteCopy(chatCopy(memberId, peerId), memberId);
+    const QString ownId = memberId();
+    // Taken before the first wait, like everything else of this object that the work needs.
+    ConversationsApi rows = conversations;
+    const CollectionReference peersCopy = chatCopy(peerId, ownId);
+    QCoro::Task<bool> deletingMemberCopy = deleteCopy(chatCopy(ownId, peerId), ownId);
     const bool memberCopyHeldMessages = co_await std::move(deletingMemberCopy);
     if (!isDoubleDel) {
         // An empty copy leaves the member's row in place.
         if (memberCopyHeldMessages)
-            unawaited(conversations.deleteConversation(peerId));
+            unawaited(rows.deleteConversation(peerId));
         co_return;
     }
-    QCoro::Task<bool> deletingPeerCopy = deleteCopy(chatCopy(peerId, memberId), peerId);
+    QCoro::Task<bool> deletingPeerCopy = deleteCopy(peersCopy, peerId);
     co_await std::move(deletingPeerCopy);
-    unawaited(conversations.deleteConversation(peerId));
+    unawaited(rows.deleteConversation(peerId));
 }

@@ -1,8 +1,10 @@
 #include "app/api/notifications_api.h"
 
 #include "app/api/bulk_delete.h"
+#include "app/api/document_keys.h"
 #include "app/api/operation_log.h"
 #include "app/api/push_endpoint.h"
+#include "app/api/signed_in_member.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
@@ -19,10 +21,6 @@
 using vemora::toolkit::unawaited;
 
 namespace {
-
-QString memberId() {
-    return UserModel::instance().user().userId;
-}
 
 // The members in the order the push service's senders use; QJsonObject would sort them.
 QByteArray pushBody(const QString &message, const QString &senderId, const QString &type,
@@ -56,7 +54,7 @@ QVariantMap noticeDocument(const QString &message, const QString &receiverId, co
             {"n_type", type},
             {"n_message", message},
             {"n_read", false},
-            {"timestamp", FieldValue::serverTimestamp()}};
+            {DocumentKeys::kTimestamp, FieldValue::serverTimestamp()}};
 }
 
 QCoro::Task<> addNotice(CollectionReference notices, QVariantMap document) {
@@ -97,7 +95,7 @@ engine::EventSubscription NotificationsApi::getNotifications(Query::ResultsCallb
                                                              Query::ErrorCallback onError) const {
     return db_->collection(kCollection)
         .where(kReceiverId, memberId())
-        .orderBy(QStringLiteral("timestamp"), true)
+        .orderBy(DocumentKeys::kTimestamp, true)
         .snapshots(std::move(onResults), std::move(onError));
 }
 

@@ -1,8 +1,8 @@
 #include "app/api/points_api.h"
 
 #include "app/api/bulk_delete.h"
+#include "app/api/signed_in_member.h"
 #include "app/datas/document_fields.h"
-#include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 CollectionReference memberPoints() {
     return DocumentDatabase::instance()
         .collection(PointsApi::kReferrals)
-        .doc(UserModel::instance().user().userId)
+        .doc(memberId())
         .collection(PointsApi::kPoints);
 }
 

@@ -1,5 +1,6 @@
 #include "app/api/relation_page.h"
 
+#include "app/api/document_keys.h"
 #include "app/api/operation_log.h"
 
 #include <stdexcept>
@@ -8,7 +9,7 @@ namespace {
 
 Query pageQuery(const Query &query, bool loadMore, const std::optional<DocumentSnapshot> &userLastDoc,
                 std::optional<qint64> pageSize) {
-    Query page = query.orderBy(QStringLiteral("timestamp"), true);
+    Query page = query.orderBy(DocumentKeys::kTimestamp, true);
     if (pageSize)
         page = page.limit(*pageSize);
     if (loadMore) {

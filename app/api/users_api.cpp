@@ -3,6 +3,7 @@
 #include "app/api/blocked_users_api.h"
 #include "app/api/dislikes_api.h"
 #include "app/api/operation_log.h"
+#include "app/api/signed_in_member.h"
 #include "app/datas/document_fields.h"
 #include "app/datas/user_keys.h"
 #include "app/models/user_model.h"
@@ -57,12 +58,8 @@ double maxDistance(const QVariantMap &settings) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-QString memberId(const DocumentSnapshot &member) {
-    return member.get(kUserId).toString();
-}
-
 void removeMembersWithId(QList<DocumentSnapshot> &users, const QString &userId) {
-    users.removeIf([&](const DocumentSnapshot &member) { return memberId(member) == userId; });
+    users.removeIf([&](const DocumentSnapshot &member) { return member.get(kUserId).toString() == userId; });
 }
 
 int ageOf(const DocumentSnapshot &member) {
@@ -103,7 +100,7 @@ Query UsersApi::discoverQuery(bool descending) const {
 }
 
 QCoro::Task<std::optional<DocumentSnapshot>> UsersApi::getCurrentUsers() {
-    QCoro::Task<QList<DocumentSnapshot>> reading = membersWithId(UserModel::instance().user().userId).get();
+    QCoro::Task<QList<DocumentSnapshot>> reading = membersWithId(memberId()).get();
     const QList<DocumentSnapshot> found = co_await std::move(reading);
     if (found.isEmpty())
         co_return std::nullopt;
@@ -111,9 +108,10 @@ QCoro::Task<std::optional<DocumentSnapshot>> UsersApi::getCurrentUsers() {
 }
 
 QCoro::Task<QList<DocumentSnapshot>> UsersApi::firstPage(bool descending) {
+    // Made before the wait: nothing of this object is read after it.
+    Query page = discoverQuery(descending).limit(kFirstPageSize);
     QCoro::Task<std::optional<DocumentSnapshot>> finding = getCurrentUsers();
     const std::optional<DocumentSnapshot> own = co_await std::move(finding);
-    Query page = discoverQuery(descending).limit(kFirstPageSize);
     // The member's own place is the cursor, whether or not discovery would show the member.
     if (own)
         page = page.startAfterDocument(*own);
@@ -156,31 +154,35 @@ QCoro::Task<qint64> UsersApi::countUsers() {
 }
 
 QCoro::Task<QList<DocumentSnapshot>> UsersApi::filter(QList<DocumentSnapshot> dislikes,
-                                                      QList<DocumentSnapshot> *users) {
+                                                      QList<DocumentSnapshot> users) {
     const QVariantMap settings = memberSettings();
     const GeoFirePoint point = memberPoint();
 
-    if (!users->isEmpty()) {
+    // Each step reads the documents it compares only while somebody is left to compare them with.
+    if (!users.isEmpty()) {
         const double furthest = maxDistance(settings);
-        users->removeIf([&](const DocumentSnapshot &member) { return !(kmFrom(point, member) <= furthest); });
+        users.removeIf([&](const DocumentSnapshot &member) { return !(kmFrom(point, member) <= furthest); });
     }
-    removeMembersWithId(*users, UserModel::instance().user().userId);
-    for (const DocumentSnapshot &dislike : std::as_const(dislikes))
-        removeMembersWithId(*users, dislike.get(DislikesApi::kDislikedUserId).toString());
-
-    try {
-        BlockedUsersApi blocked;
-        QCoro::Task<> removing = blocked.removeBlockedUsers(users);
-        co_await std::move(removing);
-    } catch (const std::exception &error) {
-        OperationLog::error("removeBlockedUsers", error);
+    removeMembersWithId(users, memberId());
+    for (const DocumentSnapshot &dislike : std::as_const(dislikes)) {
+        if (users.isEmpty())
+            break;
+        removeMembersWithId(users, dislike.get(DislikesApi::kDislikedUserId).toString());
+    }
+    if (!users.isEmpty()) {
+        try {
+            QCoro::Task<QList<DocumentSnapshot>> removing = BlockedUsersApi().removeBlockedUsers(users);
+            users = co_await std::move(removing);
+        } catch (const std::exception &error) {
+            OperationLog::error("removeBlockedUsers", error);
+        }
     }
 
     const DocumentFields ages(settings);
     const qint64 youngest = ages.integer(kMinAge);
     const qint64 oldest = ages.integer(kMaxAge);
     QList<DocumentSnapshot> shown;
-    for (const DocumentSnapshot &member : std::as_const(*users)) {
+    for (const DocumentSnapshot &member : std::as_const(users)) {
         const int age = ageOf(member);
         if (age >= youngest && age <= oldest)
             shown.append(member);

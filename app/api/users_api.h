@@ -13,7 +13,8 @@ class DocumentDatabase;
 
 // Member discovery: pages of members in the order of their geohash, walking away from the signed-in
 // member's own document in both directions, their count, the filter applied on this machine and the
-// order by distance. A screen keeps its own instance; it holds nothing between calls.
+// order by distance. A screen keeps its own instance; it holds nothing between calls, and work it started
+// finishes after it is gone.
 class UsersApi {
 public:
     static constexpr int kFirstPageSize = 50;
@@ -32,11 +33,10 @@ public:
     QCoro::Task<QList<DocumentSnapshot>> getDescUsersNext(QList<DocumentSnapshot> loaded);
     // How many members discovery can show, counted by the database; -1 when it gives no count.
     QCoro::Task<qint64> countUsers();
-    // Removes from `*users`, in place, the members too far away, the member himself, the disliked and the
-    // blocked; gives those of them within the member's age range, nearest first. The caller keeps the
-    // list alive and unchanged until the result arrives.
+    // `users` without the members too far away, the member himself, the disliked and the blocked, and only
+    // those within the member's age range, nearest first. When the blocks cannot be read the blocked stay.
     QCoro::Task<QList<DocumentSnapshot>> filter(QList<DocumentSnapshot> dislikes,
-                                                QList<DocumentSnapshot> *users);
+                                                QList<DocumentSnapshot> users);
     // Nearest first by whole kilometres from the signed-in member; equal kilometres keep their order.
     void sortByDistance(QList<DocumentSnapshot> &users) const;
     // The member's photo link; empty when no document holds the id or it has no link.

@@ -3,31 +3,10 @@
 #include "app/api/bulk_delete.h"
 #include "app/api/operation_log.h"
 #include "app/api/relation_page.h"
-#include "app/datas/user_keys.h"
-#include "app/models/user_model.h"
-#include "app/platform/document_database.h"
-#include "app/platform/field_value.h"
+#include "app/api/signed_in_member.h"
 #include "app/toolkit/async.h"
 
 using vemora::toolkit::unawaited;
-
-namespace {
-
-QString memberId() {
-    return UserModel::instance().user().userId;
-}
-
-CollectionReference visits() {
-    return DocumentDatabase::instance().collection(VisitsApi::kCollection);
-}
-
-QVariantMap visitDocument(const QString &visitedUserId, const QString &visitorId) {
-    return {{VisitsApi::kVisitedUserId, visitedUserId},
-            {VisitsApi::kVisitedByUserId, visitorId},
-            {"timestamp", FieldValue::serverTimestamp()}};
-}
-
-} // namespace
 
 VisitsApi::VisitsApi(NotificationsApi notifications)
     : notifications_(std::move(notifications)) {}
@@ -43,7 +22,7 @@ QCoro::Task<> VisitsApi::recordVisit(NotificationsApi notifications, QString mes
                                      QString visitedUserId) {
     try {
         const QList<DocumentSnapshot> earlier =
-            co_await visits().where(kVisitedByUserId, memberId()).where(kVisitedUserId, visitedUserId).get();
+            co_await relationsBetween(kRelation, memberId(), visitedUserId).get();
         if (!earlier.isEmpty()) {
             OperationLog::line(QStringLiteral("You already visited the user"));
             co_return;
@@ -58,9 +37,7 @@ QCoro::Task<> VisitsApi::recordVisit(NotificationsApi notifications, QString mes
 QCoro::Task<> VisitsApi::saveVisit(NotificationsApi notifications, QString message, QString deviceToken,
                                    QString visitedUserId) {
     const QString visitorId = memberId();
-    co_await visits().add(visitDocument(visitedUserId, visitorId));
-    UserModel::instance().updateUserData({{UserKeys::kTotalVisits, FieldValue::increment(qint64(1))}},
-                                         visitedUserId);
+    co_await saveRelation(kRelation, visitedUserId);
     notifications.saveNotification(message, visitedUserId, NotificationsApi::kTypeVisit);
     co_await notifications.sendPushNotification(message, visitorId, NotificationsApi::kTypeVisit,
                                                 deviceToken);
@@ -68,11 +45,10 @@ QCoro::Task<> VisitsApi::saveVisit(NotificationsApi notifications, QString messa
 
 QCoro::Task<QList<DocumentSnapshot>>
 VisitsApi::getUserVisits(bool loadMore, std::optional<DocumentSnapshot> userLastDoc) const {
-    return readRelationPage(visits().where(kVisitedUserId, memberId()), "getUserVisits", loadMore,
-                            std::move(userLastDoc), kRelationPageSize);
+    return readRelationPage(relationsReceived(kRelation), "getUserVisits", loadMore, std::move(userLastDoc),
+                            kRelationPageSize);
 }
 
 QCoro::Task<> VisitsApi::deleteVisitedUsers() const {
-    return deleteOneByOne(visits().where(kVisitedByUserId, memberId()),
-                          QStringLiteral("deleteVisitedUsers() -> deleted"));
+    return deleteOneByOne(relationsMade(kRelation), QStringLiteral("deleteVisitedUsers() -> deleted"));
 }

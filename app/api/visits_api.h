@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/api/notifications_api.h"
+#include "app/api/relation_collection.h"
+#include "app/datas/user_keys.h"
 #include "app/platform/document_snapshot.h"
 
 #include <QCoroTask>
@@ -16,6 +18,10 @@ public:
     static constexpr char kCollection[] = "Visits";
     static constexpr char kVisitedUserId[] = "visited_user_id";
     static constexpr char kVisitedByUserId[] = "visited_by_user_id";
+    // The visited member's `user_total_visits` counts first visits.
+    static constexpr RelationCollection kRelation{kCollection, kVisitedUserId, kVisitedByUserId,
+                                                  UserKeys::kTotalVisits,
+                                                  RelationCollection::CounterHolder::target};
 
     explicit VisitsApi(NotificationsApi notifications = NotificationsApi());
 

@@ -77,7 +77,7 @@ FirstLoad loadFirst(UsersApi &api) {
     members += blockingWait(api.getDescUsers());
     load.loaded = members.size();
     load.count = blockingWait(api.countUsers());
-    load.shown = blockingWait(api.filter({}, &members)).size();
+    load.shown = blockingWait(api.filter({}, members)).size();
     return load;
 }
 

@@ -6,6 +6,7 @@
 #include "app/api/notifications_api.h"
 #include "app/api/points_api.h"
 #include "app/api/visits_api.h"
+#include "app/platform/cloud_app.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/screens/delete_account_screen.h"
@@ -16,6 +17,7 @@
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
 
+#include <QDirIterator>
 #include <QLabel>
 
 namespace vemora::testing {
@@ -37,6 +39,19 @@ const RelationKind kRelationKinds[] = {
     {NotificationsApi::kCollection, NotificationsApi::kSenderId, NotificationsApi::kReceiverId, true},
     {BlockedUsersApi::kCollection, BlockedUsersApi::kBlockedByUserId, BlockedUsersApi::kBlockedUserId, false},
 };
+
+// The object store's folders named after the member, as paths below the store's folder.
+QStringList storageFoldersOf(const QString &userId) {
+    const QString folder = CloudApp::storageFolder();
+    QStringList found;
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() == userId)
+            found.append(path.mid(folder.size() + 1));
+    }
+    return found;
+}
 
 QVariant at(qint64 seconds) {
     return QVariant::fromValue(Timestamp{1700000000 + seconds, 0});
@@ -131,6 +146,7 @@ protected:
         pictures.sort();
         EXPECT_EQ(pictures,
                   (QStringList{"uploads/defaults/kept.jpg", "uploads/users/profiles/anna/photo.jpg"}));
+        EXPECT_EQ(storageFoldersOf("me"), QStringList());
         for (const RelationKind &kind : kRelationKinds)
             EXPECT_EQ(ids(kind.collection), QStringList{"anna-ben"}) << kind.collection;
         EXPECT_TRUE(ids("Connections/me/Matches").isEmpty());
@@ -216,6 +232,7 @@ TEST_P(ProfilePicturesTest, EveryStoredPictureOfTheMemberGoesButTheKeptOne) {
     QStringList left = storedObjects();
     left.sort();
     EXPECT_EQ(left, (QStringList{"uploads/defaults/kept.jpg", "uploads/users/profiles/anna/photo.jpg"}));
+    EXPECT_EQ(storageFoldersOf("me"), QStringList());
     EXPECT_FALSE(memberExists("me"));
     EXPECT_EQ(sequenceLines(), kSequenceLines);
     EXPECT_TRUE(uncaughtErrors_.isEmpty()) << uncaughtErrors_.join("\n").toStdString();

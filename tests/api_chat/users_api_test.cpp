@@ -90,7 +90,7 @@ protected:
         return read;
     }
 
-    QList<DocumentSnapshot> filtered(QList<DocumentSnapshot> *members,
+    QList<DocumentSnapshot> filtered(const QList<DocumentSnapshot> &members,
                                      const QList<DocumentSnapshot> &dislikes = {}) {
         return blockingWait(api_.filter(dislikes, members));
     }
@@ -211,7 +211,7 @@ TEST_F(UsersApiTest, ACountTheServiceDoesNotGiveIsMinusOne) {
 
 TEST_F(UsersApiTest, FilterTakesItsStepsInOrderAndSortsByWholeKilometres) {
     holdMe(mySettings({{"user_min_age", qlonglong(20)}, {"user_max_age", qlonglong(35)}}));
-    QList<DocumentSnapshot> members =
+    const QList<DocumentSnapshot> members =
         stored({memberNorth("m39", 3.9), memberNorth("far", 60), memberNorth("me", 0), memberNorth("ben", 1),
                 memberNorth("carl", 1.5), memberNorth("dan", 1.7), memberNorth("old", 2, bornYearsAgo(40)),
                 memberNorth("m32", 3.2), memberNorth("near", 2.99)});
@@ -220,12 +220,10 @@ TEST_F(UsersApiTest, FilterTakesItsStepsInOrderAndSortsByWholeKilometres) {
     // Who blocked the member is not removed here.
     put("BlockedUsers/b2", {{"blocked_user_id", "me"}, {"blocked_by_user_id", "dan"}});
 
-    const QList<DocumentSnapshot> shown = filtered(&members, documents("Dislikes"));
+    const QList<DocumentSnapshot> shown = filtered(members, documents("Dislikes"));
 
     EXPECT_EQ(ids(shown), QStringList({"dan", "near", "m39", "m32"}))
         << "3.9 and 3.2 km are both 3: input order";
-    EXPECT_EQ(ids(members), QStringList({"m39", "dan", "old", "m32", "near"}))
-        << "distance, self, dislikes and blocks are removed in place; the age range only from the result";
 }
 
 TEST_F(UsersApiTest, FilterKeepsAMemberExactlyAtTheFurthestDistance) {
@@ -248,18 +246,18 @@ TEST_F(UsersApiTest, FilterKeepsAMemberExactlyAtTheFurthestDistance) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         holdMe(mySettings({{"user_max_distance", c.furthest}}));
-        QList<DocumentSnapshot> members = stored({edge});
-        EXPECT_EQ(filtered(&members).size(), c.kept ? 1 : 0);
+        const QList<DocumentSnapshot> members = stored({edge});
+        EXPECT_EQ(filtered(members).size(), c.kept ? 1 : 0);
     }
 }
 
 TEST_F(UsersApiTest, FilterKeepsBothEndsOfTheAgeRange) {
     holdMe(mySettings({{"user_min_age", qlonglong(25)}, {"user_max_age", qlonglong(30)}}));
-    QList<DocumentSnapshot> members = stored(
+    const QList<DocumentSnapshot> members = stored(
         {memberNorth("25", 1, bornYearsAgo(25)), memberNorth("24", 1, bornYearsAgo(25, 1)),
          memberNorth("30", 1, bornYearsAgo(30)), memberNorth("30-until-tomorrow", 1, bornYearsAgo(31, 1)),
          memberNorth("31", 1, bornYearsAgo(31))});
-    EXPECT_EQ(ids(filtered(&members)), QStringList({"25", "30", "30-until-tomorrow"}));
+    EXPECT_EQ(ids(filtered(members)), QStringList({"25", "30", "30-until-tomorrow"}));
 }
 
 TEST_F(UsersApiTest, FilterFailsOnMissingSettingsAndMemberKeys) {
@@ -288,23 +286,48 @@ TEST_F(UsersApiTest, FilterFailsOnMissingSettingsAndMemberKeys) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         holdMe(c.settings);
-        QList<DocumentSnapshot> members = c.member ? stored({*c.member}) : QList<DocumentSnapshot>();
+        const QList<DocumentSnapshot> members = c.member ? stored({*c.member}) : QList<DocumentSnapshot>();
         if (c.fails)
-            EXPECT_ANY_THROW(filtered(&members));
+            EXPECT_ANY_THROW(filtered(members));
         else
-            EXPECT_TRUE(filtered(&members).isEmpty());
+            EXPECT_TRUE(filtered(members).isEmpty());
     }
 }
 
 TEST_F(UsersApiTest, AFailedBlocksReadLeavesBlockedMembersAndIsLogged) {
     holdMe();
-    QList<DocumentSnapshot> members = stored({memberNorth("carl", 1)});
+    const QList<DocumentSnapshot> members = stored({memberNorth("carl", 1)});
     put("BlockedUsers/b1", {{"blocked_user_id", "carl"}, {"blocked_by_user_id", "me"}});
     refuseDatabaseCalls([](const QString &method, const QString &path) {
         return method == vemora::cloud::method::kQuery && path == "BlockedUsers";
     });
-    EXPECT_EQ(ids(filtered(&members)), QStringList({"carl"}));
+    EXPECT_EQ(ids(filtered(members)), QStringList({"carl"}));
     EXPECT_EQ(log_.startingWith("removeBlockedUsers() -> error: permission-denied").size(), 1);
+}
+
+TEST_F(UsersApiTest, ABlockStepThatFailsHalfWayRemovesNobody) {
+    holdMe();
+    const QList<DocumentSnapshot> members = stored({memberNorth("carl", 1), memberNorth("dan", 2)});
+    put("BlockedUsers/b1", {{"blocked_user_id", "carl"}, {"blocked_by_user_id", "me"}});
+    // Read after b1: a block that names nobody fails the step.
+    put("BlockedUsers/b2", {{"blocked_by_user_id", "me"}});
+    EXPECT_EQ(ids(filtered(members)), QStringList({"carl", "dan"}));
+    EXPECT_EQ(log_.startingWith("removeBlockedUsers() -> error: ").size(), 1);
+}
+
+TEST_F(UsersApiTest, WithNobodyLeftToFilterMalformedDislikesAndBlocksChangeNothing) {
+    holdMe();
+    put("Dislikes/d1", {{"disliked_by_user_id", "me"}});
+    put("BlockedUsers/b1", {{"blocked_by_user_id", "me"}});
+    struct Case {
+        const char *name;
+        QList<QVariantMap> members;
+    };
+    for (const Case &c : {Case{"no members", {}}, Case{"every member too far", {memberNorth("far", 60)}}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(filtered(stored(c.members), documents("Dislikes")).isEmpty());
+    }
+    EXPECT_TRUE(log_.startingWith("removeBlockedUsers()").isEmpty());
 }
 
 TEST_F(UsersApiTest, SortByDistanceOrdersByWholeKilometresFromTheHeldMember) {

@@ -149,17 +149,17 @@ TEST_F(BlocksTest, OnlyTheMembersOwnBlocksLeaveTheList) {
     for (const char *id : {"anna", "ben", "me"})
         users.append(blockingWait(DocumentDatabase::instance().doc(QStringLiteral("Users/") + id).get()));
 
-    blockingWait(BlockedUsersApi().removeBlockedUsers(&users));
-    ASSERT_EQ(users.size(), 2);
-    EXPECT_EQ(users[0].id(), "ben");
-    EXPECT_EQ(users[1].id(), "me");
+    const QList<DocumentSnapshot> left = blockingWait(BlockedUsersApi().removeBlockedUsers(users));
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].id(), "ben");
+    EXPECT_EQ(left[1].id(), "me");
 }
 
 TEST_F(BlocksTest, AMemberDocumentWithoutItsIdFailsTheRemoval) {
     putAt("BlockedUsers", {{"blocked_by_user_id", "me"}, {"blocked_user_id", "anna"}}, 1);
     blockingWait(DocumentDatabase::instance().doc("Users/broken").set({{"user_fullname", "No Id"}}));
-    QList<DocumentSnapshot> users{blockingWait(DocumentDatabase::instance().doc("Users/broken").get())};
-    EXPECT_THROW(blockingWait(BlockedUsersApi().removeBlockedUsers(&users)), MissingFieldError);
+    const QList<DocumentSnapshot> users{blockingWait(DocumentDatabase::instance().doc("Users/broken").get())};
+    EXPECT_THROW(blockingWait(BlockedUsersApi().removeBlockedUsers(users)), MissingFieldError);
 }
 
 } // namespace

@@ -50,6 +50,24 @@ TEST_F(ObjectStoreTest, DeleteByAddressAndThenItIsGone) {
     expectError(StoreError::Code::NotFound, [&] { objects.downloadAddress("chat/a.png"); });
 }
 
+TEST_F(ObjectStoreTest, DeletingAnObjectRemovesTheFoldersItLeavesEmptyButNotTheStoresOwn) {
+    const std::string photo = objects.put("uploads/users/profiles/u1/photo.jpg", "x");
+    const std::string gallery = objects.put("uploads/users/gallery/u1/1.jpg", "x");
+    const std::string othersPhoto = objects.put("uploads/users/profiles/u2/photo.jpg", "x");
+
+    objects.remove(photo);
+    EXPECT_FALSE(std::filesystem::exists(folder / "uploads/users/profiles/u1"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "uploads/users/profiles/u2/photo.jpg"));
+    objects.remove(gallery);
+    EXPECT_FALSE(std::filesystem::exists(folder / "uploads/users/gallery"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "uploads/users/profiles"));
+    objects.remove(othersPhoto);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    EXPECT_EQ(objects.read(objects.put("uploads/users/profiles/u1/photo.jpg", "y")), "y");
+}
+
 TEST_F(ObjectStoreTest, PathsCannotLeaveTheFolder) {
     for (const char *path : {"", "/etc/passwd", "a/../../x", "..", "a//b", "./a", "a/", "a\\..\\b", "a\nb"})
         expectError(StoreError::Code::InvalidArgument, [&] { objects.put(path, "x"); });
