@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/api/document_keys.h"
+#include "app/datas/document_keys.h"
 
 // The one-to-one chats' collections and keys, as the data access and the chat screens name them.
 namespace ChatKeys {

@@ -1,6 +1,6 @@
 #include "app/api/matches_api.h"
 
-#include "app/api/document_keys.h"
+#include "app/datas/document_keys.h"
 #include "app/api/likes_api.h"
 #include "app/api/operation_log.h"
 #include "app/api/signed_in_member.h"

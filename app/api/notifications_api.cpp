@@ -1,7 +1,7 @@
 #include "app/api/notifications_api.h"
 
 #include "app/api/bulk_delete.h"
-#include "app/api/document_keys.h"
+#include "app/datas/document_keys.h"
 #include "app/api/operation_log.h"
 #include "app/api/push_endpoint.h"
 #include "app/api/signed_in_member.h"

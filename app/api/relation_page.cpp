@@ -1,6 +1,6 @@
 #include "app/api/relation_page.h"
 
-#include "app/api/document_keys.h"
+#include "app/datas/document_keys.h"
 #include "app/api/operation_log.h"
 
 #include <stdexcept>

@@ -1,4 +1,5 @@
 #include "app/datas/document_fields.h"
+#include "app/datas/document_keys.h"
 #include "app/datas/user_keys.h"
 #include "app/models/app_model.h"
 #include "app/models/user_model.h"
@@ -27,7 +28,7 @@ QVariantMap flagDocument(const QString &userId, const QString &reason, const QSt
     return {{QStringLiteral("flagged_user_id"), userId},
             {QStringLiteral("flag_reason"), reason},
             {QStringLiteral("flagged_by_user_id"), flaggedBy},
-            {QStringLiteral("timestamp"), FieldValue::serverTimestamp()}};
+            {DocumentKeys::kTimestamp, FieldValue::serverTimestamp()}};
 }
 
 QVariantMap statusUpdate(const char *status) {
