@@ -12,6 +12,7 @@
 #include "app/screens/verification_pin_set_screen.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
 
 using namespace vemora::toolkit;
 
@@ -32,7 +33,8 @@ std::function<QWidget *()> screenAfter(UserModel::AccountCheck outcome) {
 }
 
 QCoro::Task<> checkAndRoute(QWidget *context) {
-    QCoro::Task<UserModel::AccountCheck> checking = within(context, UserModel::instance().checkUserAccount());
+    QCoro::Task<UserModel::AccountCheck> checking =
+        within(context, Provider::of<UserModel>(context).checkUserAccount());
     const UserModel::AccountCheck outcome = co_await std::move(checking);
     Navigator::replaceAllOnNextTurn(context, screenAfter(outcome));
 }
@@ -82,12 +84,13 @@ void startAccountCheck(QWidget *context) {
 
 QCoro::Task<> signOutToSignIn(QWidget *context, bool leaveAtOnce) {
     const auto toSignIn = [] { return new SignInScreen; };
+    QCoro::Task<> signingOut = Provider::of<UserModel>(context).signOut();
     if (leaveAtOnce) {
         Navigator::replaceAllOnNextTurn(context, toSignIn);
-        co_await UserModel::instance().signOut();
+        co_await std::move(signingOut);
         co_return;
     }
-    QCoro::Task<> signingOut = within(context, UserModel::instance().signOut());
-    co_await std::move(signingOut);
+    QCoro::Task<> whileOpen = within(context, std::move(signingOut));
+    co_await std::move(whileOpen);
     Navigator::replaceAllOnNextTurn(context, toSignIn);
 }
