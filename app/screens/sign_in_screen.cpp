@@ -226,7 +226,7 @@ void SignInScreen::build() {
 
     column->addSpacing(10);
     column->addWidget(centredText(text("by_tapping_log_in_you_agree_with_our"), 14, QFont::Bold, kWhite));
-    column->addWidget(new TermsOfServiceRow(QColor(0x8A000000), AppHelper(DocumentDatabase::instance())));
+    column->addWidget(new TermsOfServiceRow(kWhite, AppHelper(DocumentDatabase::instance())));
     column->addStretch();
 }
 
@@ -246,7 +246,7 @@ void SignInScreen::paintEvent(QPaintEvent *) {
     const Theme &theme = Theme::of(this);
     QLinearGradient overlay(0, 0, 0, height());
     overlay.setColorAt(0, theme.primary);
-    overlay.setColorAt(1, theme.onSurface);
+    overlay.setColorAt(1, theme.scrim);
     painter.setOpacity(0.4);
     painter.fillRect(rect(), overlay);
 }

@@ -77,8 +77,7 @@ void SignUpScreenState::_showDatePicker() {
     auto *picker = new WheelDatePicker({.earliest = kEarliestBirthday,
                                         .latest = QDate::currentDate(),
                                         .shown = m_birthdayDate,
-                                        .confirmText = translate("DONE"),
-                                        .background = Qt::white});
+                                        .confirmText = translate("DONE")});
     connect(picker, &WheelDatePicker::dateChosen, this, &SignUpScreenState::_updateUserBithdayInfo);
     connect(picker, &WheelDatePicker::cancelled, this, [] { qDebug().noquote() << "onCancel"; });
     connect(picker, &WheelDatePicker::closed, this, [] { qDebug().noquote() << "----- onClose -----"; });

@@ -25,6 +25,8 @@ struct Theme {
     QColor topBarBackground;
     QColor topBarIcon;
     QColor topBarTitle;
+    // The dark shade laid over a picture so that white text reads on it, in either theme.
+    QColor scrim;
 
     static Theme light();
     static Theme darkTheme();
