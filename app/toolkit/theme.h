@@ -39,7 +39,8 @@ struct Theme {
     QColor onSurfaceAt(qreal opacity) const;
     QPalette palette() const;
     QString styleSheet() const;
-    // Palette and style sheet on `root`, so that every view below it draws in this theme.
+    // Palette and style sheet on `root`, so that every view below it draws in this theme, and the
+    // behaviour every view shares (the wheel over drop-downs).
     void applyTo(QWidget *root) const;
 
     // The application font: Noto Sans, falling back to the Noto faces that shape Thai and Khmer.
