@@ -112,6 +112,10 @@ void TermsOfServiceRow::showEvent(QShowEvent *) {
     const AppLocalizations &texts = AppLocalizations::of(this);
     showLink(m_termsLink, texts.translate(QStringLiteral("terms_of_service")));
     showLink(m_privacyLink, texts.translate(QStringLiteral("privacy_policy")));
+    // As much room above the line as the underlines take below it: the texts stay centred in the row.
+    const int below =
+        std::max(m_termsLink->contentsMargins().bottom(), m_privacyLink->contentsMargins().bottom());
+    layout()->setContentsMargins(0, below, 0, 0);
     // The row's own size changes with the texts; the layout it stands in has to hear of it.
     updateGeometry();
 }
