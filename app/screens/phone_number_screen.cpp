@@ -56,7 +56,8 @@ void PhoneNumberScreen::build() {
                                           if (typed.isEmpty())
                                               return empty;
                                           return std::nullopt;
-                                      }});
+                                      },
+                                      .onSubmitted = [this] { pressContinue(); }});
     m_phoneField->editor()->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(m_phoneField);
     column->addSpacing(20);

@@ -5,7 +5,8 @@
 #include <functional>
 #include <QWidget>
 
-// What both PIN screens show: their texts over the phone icon on a gradient of the primary colour.
+// What both PIN screens show: their texts over the phone icon on a gradient of the primary colour. The
+// keyboard's digits and Backspace work like the keypad's keys.
 struct PinKeypadOptions {
     const char *headingKey;
     const char *subheadingKey;

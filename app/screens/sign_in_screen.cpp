@@ -193,7 +193,7 @@ void SignInScreen::build() {
 
     column->addSpacing(10);
     column->addWidget(centredText(text("by_tapping_log_in_you_agree_with_our"), 14, QFont::Bold, kWhite));
-    column->addWidget(new TermsOfServiceRow(QColor(0x8A000000), AppHelper(DocumentDatabase::instance())));
+    column->addWidget(new TermsOfServiceRow(kWhite, AppHelper(DocumentDatabase::instance())));
     column->addStretch();
     setPage(content);
 }
@@ -233,7 +233,7 @@ void SignInScreen::paintEvent(QPaintEvent *) {
     painter.drawPixmap(cover, m_background);
     QLinearGradient overlay(0, 0, 0, height());
     overlay.setColorAt(0, theme().primary);
-    overlay.setColorAt(1, theme().onSurface);
+    overlay.setColorAt(1, theme().scrim);
     painter.setOpacity(0.4);
     painter.fillRect(rect(), overlay);
 }

@@ -52,8 +52,12 @@ SignUpGenderField::SignUpGenderField(Options options, const Theme &theme, QWidge
     arrowRow->setContentsMargins(0, 0, 12, 0);
     arrowRow->addStretch();
     arrowRow->addWidget(arrow);
-    connect(m_dropDown, &QComboBox::activated, this,
-            [this](int index) { emit chosen(m_dropDown->itemData(index).toString()); });
+    connect(m_dropDown, &QComboBox::activated, this, [this](int index) {
+        // A choice made after the error showed is checked at once, so a fitting one clears it.
+        if (!m_error->isHidden())
+            validate();
+        emit chosen(m_dropDown->itemData(index).toString());
+    });
     column->addWidget(m_dropDown);
 
     m_error->setProperty("role", "fieldError");

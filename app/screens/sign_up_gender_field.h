@@ -13,7 +13,7 @@ class QComboBox;
 class QLabel;
 
 // The gender drop-down of the sign-up form. Like a text field of the form it checks itself when asked
-// and shows its error text below it.
+// and shows its error text below it; once the error shows, a new choice is checked at once.
 class SignUpGenderField : public QWidget {
     Q_OBJECT
 public:

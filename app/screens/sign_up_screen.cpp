@@ -251,8 +251,7 @@ void SignUpScreen::_showDatePicker() {
     auto *picker = new WheelDatePicker({.earliest = kEarliestBirthday,
                                         .latest = QDate::currentDate(),
                                         .shown = m_state->birthdayDate(),
-                                        .confirmText = text("DONE"),
-                                        .background = Qt::white});
+                                        .confirmText = text("DONE")});
     connect(picker, &WheelDatePicker::dateChosen, m_state, &SignUpScreenState::_updateUserBithdayInfo);
     connect(picker, &WheelDatePicker::cancelled, this, [] { qDebug().noquote() << "onCancel"; });
     connect(picker, &WheelDatePicker::closed, this, [] { qDebug().noquote() << "----- onClose -----"; });

@@ -78,6 +78,13 @@ void Navigator::replaceAllOnNextTurn(QWidget *context, std::function<QWidget *()
     });
 }
 
+int Navigator::modalsOnTop() const {
+    int modals = 0;
+    for (auto it = m_routes.rbegin(); it != m_routes.rend() && (*it)->options().isModal(); ++it)
+        ++modals;
+    return modals;
+}
+
 void Navigator::close(Route *route, const QVariant &result) {
     const bool wasTop = route == m_routes.last();
     m_routes.removeOne(route);

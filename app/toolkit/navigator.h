@@ -40,6 +40,8 @@ public:
     // The place of `route` in the stack counted from the first page; -1 when it is not in it.
     int indexOf(const Route *route) const { return int(m_routes.indexOf(route)); }
     RouteHandle top() const { return m_routes.last()->handle(); }
+    // How many modal routes lie over the topmost page, each over its own barrier.
+    int modalsOnTop() const;
 
 signals:
     void stackChanged();

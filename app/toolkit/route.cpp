@@ -12,7 +12,6 @@ namespace vemora::toolkit {
 
 namespace {
 
-const QColor kBarrier(0, 0, 0, 138);
 constexpr int kDialogInsetX = 40;
 constexpr int kDialogInsetY = 24;
 constexpr int kDialogMinWidth = 280;
@@ -58,6 +57,10 @@ Route::Route(QWidget *content, RouteOptions options, QWidget *parent)
     content->setParent(this);
     content->installEventFilter(this);
     content->show();
+}
+
+QColor Route::barrierColour() {
+    return {0, 0, 0, 138};
 }
 
 void Route::finish(const QVariant &result) {
@@ -120,7 +123,7 @@ void Route::paintEvent(QPaintEvent *) {
         painter.fillRect(rect(), theme ? theme->background : palette().color(QPalette::Window));
         return;
     }
-    painter.fillRect(rect(), kBarrier);
+    painter.fillRect(rect(), barrierColour());
     if (m_options.kind == RouteKind::BottomSheet && !m_options.transparent)
         painter.fillRect(m_content->geometry(), theme ? theme->card : palette().color(QPalette::Window));
 }

@@ -66,6 +66,9 @@ class Route : public QWidget {
 public:
     Route(QWidget *content, RouteOptions options, QWidget *parent);
 
+    // The shade a modal route lays over everything below it.
+    static QColor barrierColour();
+
     const RouteOptions &options() const { return m_options; }
     QWidget *content() const { return m_content; }
     RouteHandle handle() const { return RouteHandle(m_state); }

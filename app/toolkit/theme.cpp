@@ -1,5 +1,6 @@
 #include "app/toolkit/theme.h"
 
+#include "app/toolkit/drop_down_wheel.h"
 #include "app/toolkit/provider.h"
 
 #include <QApplication>
@@ -37,7 +38,8 @@ Theme Theme::light() {
                  .card = Qt::white,
                  .topBarBackground = Qt::white,
                  .topBarIcon = Qt::black,
-                 .topBarTitle = Qt::gray};
+                 .topBarTitle = QColor(0xDE000000),
+                 .scrim = Qt::black};
 }
 
 Theme Theme::darkTheme() {
@@ -54,7 +56,8 @@ Theme Theme::darkTheme() {
                  .card = QColor(0xFF1E1E1E),
                  .topBarBackground = QColor(0xFF1E1E1E),
                  .topBarIcon = Qt::white,
-                 .topBarTitle = withAlpha(Qt::white, 0.7)};
+                 .topBarTitle = withAlpha(Qt::white, 0.87),
+                 .scrim = Qt::black};
 }
 
 Theme Theme::fromSystem() {
@@ -98,7 +101,8 @@ QPalette Theme::palette() const {
 
 QString Theme::styleSheet() const {
     // Text fields: outlined, fully rounded, never filled; the outline takes the accent on focus and the
-    // error colour when a field is marked invalid.
+    // error colour when a field is marked invalid. Scroll bars: a thin rounded handle in the text colour,
+    // which the platform style would draw in the card colour, invisible on the page.
     return QStringLiteral(R"(
 QLineEdit, QPlainTextEdit, QTextEdit {
     background: transparent;
@@ -116,12 +120,21 @@ QLabel[role="fieldLabel"] { color: %2; font-size: 12px; padding-left: 20px; }
 QWidget#TopBar { background: %5; }
 QWidget#TopBar QLabel#TopBarTitle { color: %6; font-size: 18px; }
 QToolButton#TopBarButton { border: none; background: transparent; color: %7; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }
+QScrollBar::handle { background: %8; border-radius: 3px; margin: 2px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %9; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )")
         .arg(css(onSurface), css(onSurfaceAt(0.6)), css(primary), css(error), css(topBarBackground),
-             css(topBarTitle), css(topBarIcon));
+             css(topBarTitle), css(topBarIcon), css(onSurfaceAt(0.5)), css(onSurfaceAt(0.7)));
 }
 
 void Theme::applyTo(QWidget *root) const {
+    DropDownWheel::install();
     // Under a style sheet, views take the application's palette rather than their parent's, so the
     // theme's palette has to be the application's too for every view to draw in it.
     QApplication::setPalette(palette());

@@ -25,6 +25,8 @@ struct Theme {
     QColor topBarBackground;
     QColor topBarIcon;
     QColor topBarTitle;
+    // The dark shade laid over a picture so that white text reads on it, in either theme.
+    QColor scrim;
     // Message bars and feedback dialogs: red for refusals and errors, green for success, in both sets.
     struct Feedback {
         QColor error = QColor(0xFFF44336);
@@ -42,7 +44,8 @@ struct Theme {
     QColor onSurfaceAt(qreal opacity) const;
     QPalette palette() const;
     QString styleSheet() const;
-    // Palette and style sheet on `root`, so that every view below it draws in this theme.
+    // Palette and style sheet on `root`, so that every view below it draws in this theme, and the
+    // behaviour every view shares (the wheel over drop-downs).
     void applyTo(QWidget *root) const;
 
     // The application font: Noto Sans, falling back to the Noto faces that shape Thai and Khmer.

@@ -52,6 +52,7 @@ TextFormField::TextFormField(TextFormFieldOptions options, QWidget *parent)
         else
             editor->setViewportMargins(0, 8, 0, 8);
         connect(editor, &QPlainTextEdit::textChanged, this, &TextFormField::dropCharacters);
+        connect(editor, &QPlainTextEdit::textChanged, this, &TextFormField::recheck);
         m_lines = editor;
     } else {
         m_line = new QLineEdit;
@@ -59,6 +60,9 @@ TextFormField::TextFormField(TextFormFieldOptions options, QWidget *parent)
         if (m_options.leading)
             m_line->setTextMargins(m_options.leading->sizeHint().width() + kTextGap, 0, 0, 0);
         connect(m_line, &QLineEdit::textChanged, this, &TextFormField::dropCharacters);
+        connect(m_line, &QLineEdit::textChanged, this, &TextFormField::recheck);
+        if (m_options.onSubmitted)
+            connect(m_line, &QLineEdit::returnPressed, this, [this] { m_options.onSubmitted(); });
     }
     QWidget *input = editor();
     column->addWidget(input);
@@ -85,6 +89,7 @@ void TextFormField::setText(const QString &text) {
 }
 
 bool TextFormField::validate() {
+    m_checked = true;
     const std::optional<QString> error = m_options.validator ? m_options.validator(text()) : std::nullopt;
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
@@ -118,6 +123,11 @@ void TextFormField::dropCharacters() {
         m_lines->setPlainText(kept);
         m_lines->moveCursor(QTextCursor::End);
     }
+}
+
+void TextFormField::recheck() {
+    if (m_checked)
+        validate();
 }
 
 void TextFormField::placeLeading() {

@@ -21,9 +21,12 @@ struct TextFormFieldOptions {
     std::optional<QRegularExpression> dropped;
     // The error text for a text that does not pass; nothing when it does.
     std::function<std::optional<QString>(const QString &text)> validator;
+    // Enter or Return in a one-line field: the form's submit action.
+    std::function<void()> onSubmitted;
 };
 
-// A labelled text field that checks itself when asked and shows its error text below it.
+// A labelled text field that checks itself when asked and shows its error text below it. Once it has
+// been checked, every edit checks it again: a corrected text clears the error at once.
 class TextFormField : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +43,7 @@ public:
 
 private:
     void dropCharacters();
+    void recheck();
     void placeLeading();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -47,6 +51,7 @@ private:
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_lines = nullptr;
     QLabel *m_error;
+    bool m_checked = false;
 };
 
 // Checks every field, each showing its own error text; true when all pass.

@@ -1,6 +1,7 @@
 #include "app/toolkit/pickers/wheel.h"
 #include "app/toolkit/pickers/wheel_date_picker.h"
 #include "tests/pickers/picker_host.h"
+#include "tests/support/contrast.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,5 +146,34 @@ TEST_F(WheelDatePickerSheetTest, ATapOnTheBarrierCancelsAndClosesOnce) {
     EXPECT_EQ(cancelled.size(), 1);
     EXPECT_EQ(closed.size(), 1);
 }
+
+struct PanelCase {
+    const char *name;
+    Theme theme;
+};
+
+void PrintTo(const PanelCase &tableCase, std::ostream *out) {
+    *out << tableCase.name;
+}
+
+class WheelDatePickerPanelTest : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(WheelDatePickerPanelTest, ThePanelTakesTheThemesCardColourAndItsRowsRead) {
+    const Theme &theme = GetParam().theme;
+    PickerHost host(theme);
+    WheelDatePicker *picker = openPicker(host, QDate(2001, 1, 10));
+    PickerHost::settle();
+    const QImage shown = picker->grab().toImage();
+
+    EXPECT_EQ(shown.pixel(4, WheelDatePicker::kTitleBarHeight + 4), theme.card.rgb());
+    const Wheel *year = picker->yearWheel();
+    const QRect chosenRow(year->mapTo(picker, year->rowRect(0).topLeft()), year->rowRect(0).size());
+    EXPECT_GE(vemora::testing::strongestContrast(shown, chosenRow, theme.card), 4.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, WheelDatePickerPanelTest,
+                         ::testing::Values(PanelCase{"light", Theme::light()},
+                                           PanelCase{"dark", Theme::darkTheme()}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

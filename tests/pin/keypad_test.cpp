@@ -1,3 +1,4 @@
+#include "app/screens/pin_keypad.h"
 #include "app/toolkit/wakeup.h"
 #include "tests/pin/pin_screens_fixture.h"
 
@@ -7,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace vemora::testing {
 namespace {
@@ -43,6 +45,12 @@ public:
     }
     std::function<void()> countBackPresses() {
         return [this] { ++backPresses; };
+    }
+    // The same check behind the PIN screens' keypad.
+    PinKeypadOptions pinOptions() {
+        return {.headingKey = "pin_code",
+                .subheadingKey = "please_enter_your_pin_code",
+                .validateCode = [this](QString code) { return check(code); }};
     }
 
 private:
@@ -83,6 +91,15 @@ struct EntryCase {
     QStringList checked;
 };
 
+const EntryCase kEntries[] = {{"sixDigits", "123456", "123456", {"123456"}},
+                              {"leadingZerosStayText", "007890", "007890", {"007890"}},
+                              {"fiveDigitsCheckNothing", "98765", "98765_", {}},
+                              {"backspaceOnAnEmptyKeypad", "<<", "______", {}},
+                              {"backspaceAfterThreeDigits", "123<", "12____", {}},
+                              {"backspaceEmptiesFromTheEnd", "12<<<3", "3_____", {}},
+                              {"correctedBeforeTheLastDigit", "12345<96", "123496", {"123496"}},
+                              {"aSeventhDigitChangesNothing", "1234567", "123456", {"123456"}}};
+
 class KeypadEntryTest : public KeypadTest, public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(KeypadEntryTest, FillsTheBoxesInOrderAndChecksSixDigitsAsText) {
@@ -94,17 +111,61 @@ TEST_P(KeypadEntryTest, FillsTheBoxesInOrderAndChecksSixDigitsAsText) {
     EXPECT_EQ(owner_.checked, GetParam().checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeypadEntryTest,
-    ::testing::Values(EntryCase{"sixDigits", "123456", "123456", {"123456"}},
-                      EntryCase{"leadingZerosStayText", "007890", "007890", {"007890"}},
-                      EntryCase{"fiveDigitsCheckNothing", "98765", "98765_", {}},
-                      EntryCase{"backspaceOnAnEmptyKeypad", "<<", "______", {}},
-                      EntryCase{"backspaceAfterThreeDigits", "123<", "12____", {}},
-                      EntryCase{"backspaceEmptiesFromTheEnd", "12<<<3", "3_____", {}},
-                      EntryCase{"correctedBeforeTheLastDigit", "12345<96", "123496", {"123496"}},
-                      EntryCase{"aSeventhDigitChangesNothing", "1234567", "123456", {"123456"}}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, KeypadEntryTest, ::testing::ValuesIn(kEntries),
+                         [](const auto &info) { return info.param.name; });
+
+void PrintTo(const EntryCase &entry, std::ostream *out) {
+    *out << entry.name;
+}
+
+// Where a member at a desktop types the digits: the keyboard's number row or its numeric keypad.
+enum class DigitKeys { NumberRow, NumericKeypad };
+
+class PinKeyboardTest : public KeypadTest,
+                        public ::testing::WithParamInterface<std::tuple<EntryCase, DigitKeys>> {
+protected:
+    // Types `keys` on the keyboard: each digit, and Backspace for each '<'.
+    static void typeOnKeyboard(const QString &keys, DigitKeys digits) {
+        QWidget *focused = topContent()->window()->focusWidget();
+        ASSERT_TRUE(focused);
+        const Qt::KeyboardModifiers modifiers =
+            digits == DigitKeys::NumericKeypad ? Qt::KeypadModifier : Qt::NoModifier;
+        for (const QChar key : keys) {
+            if (key == u'<')
+                QTest::keyClick(focused, Qt::Key_Backspace);
+            else
+                QTest::keyClick(focused, Qt::Key(Qt::Key_0 + key.digitValue()), modifiers);
+        }
+    }
+};
+
+TEST_P(PinKeyboardTest, TypedDigitsAndBackspaceWorkLikeTheKeys) {
+    const auto &[entry, digits] = GetParam();
+    owner_.answer = "";
+    open(pinKeypad(below_, owner_.pinOptions()));
+    typeOnKeyboard(entry.keys, digits);
+    ASSERT_TRUE(spinUntil([] { return !keypad()->state().isChecking(); }));
+    EXPECT_EQ(boxes(), entry.boxes);
+    EXPECT_EQ(owner_.checked, entry.checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, PinKeyboardTest,
+                         ::testing::Combine(::testing::ValuesIn(kEntries),
+                                            ::testing::Values(DigitKeys::NumberRow,
+                                                              DigitKeys::NumericKeypad)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == DigitKeys::NumberRow ? "OnTheNumberRow"
+                                                                                     : "OnTheNumericKeypad");
+                         });
+
+TEST_F(KeypadTest, ShortcutsAreNoDigitsOnThePinKeypad) {
+    open(pinKeypad(below_, owner_.pinOptions()));
+    QWidget *focused = topContent()->window()->focusWidget();
+    QTest::keyClick(focused, Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(boxes(), "______");
+}
 
 TEST_F(KeypadTest, KeyboardDigitsAreNotTaken) {
     openKeypad(owner_.options());

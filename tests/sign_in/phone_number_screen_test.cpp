@@ -100,6 +100,19 @@ TEST_F(PhoneNumberScreenTest, AnEmptyFieldShowsTheErrorAndLooksNothingUp) {
     EXPECT_EQ(navigator().depth(), 2);
 }
 
+TEST_F(PhoneNumberScreenTest, EnterSubmitsTheFormLikeContinue) {
+    putMember(readyMember("m2", "+15550000000"));
+    openPhoneNumberScreen();
+    pressable(top(), translate("CONTINUE")); // once the form is laid out
+    QTest::keyClick(phoneEditor(), Qt::Key_Return);
+    EXPECT_EQ(phoneField()->errorText(), translate("please_enter_your_phone_number"));
+
+    type(kTypedNumber);
+    EXPECT_EQ(phoneField()->errorText(), "") << "the corrected number clears the error";
+    QTest::keyClick(phoneEditor(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(spinUntil([] { return qobject_cast<SignUpScreen *>(top()) != nullptr; }));
+}
+
 // Where a press of CONTINUE with kTypedNumber leads: a page pushed over sign-in and the phone-number
 // screen (depth 3), or every page replaced (depth 1).
 struct RouteCase {

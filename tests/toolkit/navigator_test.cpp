@@ -206,6 +206,39 @@ TEST_F(NavigatorTest, EveryRouteLiesInTheCentredAreaOfAWideWindow) {
     EXPECT_EQ(dialog.route()->size(), QSize(400, 300));
 }
 
+// The window as the member sees it, one pixel at `point`.
+QRgb shownAt(QWidget &window, QPoint point) {
+    return window.grab().toImage().pixel(point);
+}
+
+TEST_F(NavigatorTest, AModalBarrierDarkensTheWholeWindowLayerForLayer) {
+    // Beside the column, and inside it away from the dialog's content.
+    const QPoint side(20, 300);
+    const QPoint column(152, 2);
+    const QRgb bright = shownAt(area, side);
+    EXPECT_EQ(shownAt(area, column), bright);
+
+    navigator->push(dialogContent("first"), RouteOptions::dialog());
+    const QRgb once = shownAt(area, side);
+    EXPECT_LT(qGray(once), qGray(bright) / 2);
+    EXPECT_EQ(shownAt(area, column), once);
+
+    navigator->push(dialogContent("second"), RouteOptions::dialog());
+    EXPECT_LT(qGray(shownAt(area, side)), qGray(once));
+    EXPECT_EQ(shownAt(area, column), shownAt(area, side));
+
+    navigator->pop();
+    navigator->pop();
+    EXPECT_EQ(shownAt(area, side), bright);
+}
+
+TEST_P(BarrierTest, ATapBesideTheColumnIsATapOnTheBarrier) {
+    auto route = navigator->push(dialogContent("modal"), GetParam().options);
+    QTest::mouseClick(&area, Qt::LeftButton, {}, QPoint(20, 300));
+    EXPECT_EQ(route.isActive(), !GetParam().closesOnTapOutside);
+    EXPECT_EQ(navigator->depth(), GetParam().closesOnTapOutside ? 1 : 2);
+}
+
 TEST_F(NavigatorTest, TheKeyAndTheLookUpFindTheNavigator) {
     EXPECT_EQ(key.currentState(), navigator);
     EXPECT_EQ(&Navigator::of(top()->findChild<QLineEdit *>()), navigator);

@@ -91,6 +91,11 @@ void UiTest::startApp() {
     ASSERT_TRUE(spinUntil([] { return navigatorKey.currentState() != nullptr; }));
 }
 
+void StartedUiTest::SetUp() {
+    UiTest::SetUp();
+    startApp();
+}
+
 void UiTest::storeLanguage(const QString &code) {
     blockingWait(blockingWait(SharedPreferences::getInstance())->setString("language", code));
 }

@@ -50,4 +50,10 @@ protected:
     std::unique_ptr<RestartWidget> root_;
 };
 
+// The same, with the root view built before each test.
+class StartedUiTest : public UiTest {
+protected:
+    void SetUp() override;
+};
+
 } // namespace vemora::testing

@@ -24,13 +24,8 @@ namespace {
 
 using toolkit::RouteOptions;
 
-class WidgetsTest : public UiTest {
+class WidgetsTest : public StartedUiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        startApp();
-    }
-
     // Shows `view` on a screen of its own, as a screen would place it.
     template <typename View> View *place(View *view) {
         auto *screen = new QWidget;

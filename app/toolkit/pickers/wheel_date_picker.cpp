@@ -63,9 +63,6 @@ WheelDatePicker::WheelDatePicker(WheelDatePickerOptions options, QWidget *parent
     m_year->setObjectName(QStringLiteral("yearWheel"));
     m_month->setObjectName(QStringLiteral("monthWheel"));
     m_day->setObjectName(QStringLiteral("dayWheel"));
-    // The rows take the contrast of the background the caller chose, not the theme's.
-    for (Wheel *wheel : {m_year, m_month, m_day})
-        wheel->setTextColour(m_options.background.lightness() < 128 ? Qt::white : Qt::black);
     auto *wheels = new QHBoxLayout;
     wheels->setContentsMargins(12, 0, 12, 0);
     wheels->setSpacing(0);
@@ -143,8 +140,16 @@ QSize WheelDatePicker::sizeHint() const {
     return {360, kTitleBarHeight + Wheel::kHeight};
 }
 
+QColor WheelDatePicker::background() const {
+    return m_options.background.value_or(Theme::of(this).card);
+}
+
 void WheelDatePicker::showEvent(QShowEvent *) {
-    // The theme is known once the picker sits in the view tree.
+    // The theme is known once the picker sits in the view tree. The rows take the contrast of the
+    // panel, whoever chose its colour.
+    const QColor rows = background().lightness() < 128 ? Qt::white : Qt::black;
+    for (Wheel *wheel : {m_year, m_month, m_day})
+        wheel->setTextColour(rows);
     m_confirm->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px 16px; color: %1; "
                                             "font-size: 18px; font-weight: bold; }")
                                  .arg(Theme::of(this).primary.name()));
@@ -152,8 +157,9 @@ void WheelDatePicker::showEvent(QShowEvent *) {
 
 void WheelDatePicker::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), m_options.background);
-    QColor divider = m_options.background.lightness() < 128 ? Qt::white : Qt::black;
+    const QColor panel = background();
+    painter.fillRect(rect(), panel);
+    QColor divider = panel.lightness() < 128 ? Qt::white : Qt::black;
     divider.setAlphaF(0.1);
     painter.fillRect(QRect(0, kTitleBarHeight - 1, width(), 1), divider);
 }

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QWidget>
 
+#include <optional>
+
 class QPushButton;
 
 namespace vemora::toolkit {
@@ -17,7 +19,8 @@ struct WheelDatePickerOptions {
     QDate latest;
     QDate shown; // put within [earliest, latest]
     QString confirmText;
-    QColor background = Qt::white;
+    // Nothing: the theme's card colour, so that the panel is dark in the dark theme.
+    std::optional<QColor> background;
 };
 
 // Year, month-name and day wheels under a title bar with one confirm button. Only dates within the
@@ -58,6 +61,7 @@ private:
     void turnTo(int year, int month, int day);
     void showDate();
     void routeMayHaveClosed();
+    QColor background() const;
 
     WheelDatePickerOptions m_options;
     QDate m_date;
