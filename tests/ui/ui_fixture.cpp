@@ -75,7 +75,8 @@ void UiTest::SetUp() {
     useBuiltBundle();
     qputenv("VEMORA_THEME", "light");
     ModelTest::SetUp();
-    FileSelectorPlugin::registerWithRegistrar(registry_->registrarForPlugin("FileSelectorPlugin"));
+    FileSelectorPlugin::registerWithRegistrar(registry_->registrarForPlugin("FileSelectorPlugin"),
+                                              filePanel_);
 }
 
 void UiTest::TearDown() {

@@ -5,6 +5,7 @@
 #include "app/toolkit/theme.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/member_file_chooser.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -48,6 +49,8 @@ protected:
     static void tapBarrier();
 
     std::unique_ptr<RestartWidget> root_;
+    // The file panel, answered as the member would.
+    std::shared_ptr<MemberFileChooser> filePanel_ = std::make_shared<MemberFileChooser>();
 };
 
 } // namespace vemora::testing
