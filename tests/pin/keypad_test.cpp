@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeypadTest, KeyboardDigitsAreNotTaken) {
     openKeypad(owner_.options());
-    QTest::keyClicks(topContent()->window()->focusWidget(), "123456");
+    QTest::keyClicks(top()->window()->focusWidget(), "123456");
     EXPECT_EQ(boxes(), "______");
     EXPECT_TRUE(owner_.checked.isEmpty());
 }

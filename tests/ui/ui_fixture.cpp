@@ -100,10 +100,6 @@ vemora::toolkit::Navigator &UiTest::navigator() {
     return *navigatorKey.currentState();
 }
 
-QWidget *UiTest::top() {
-    return navigator().top().route()->content();
-}
-
 void UiTest::tapBarrier() {
     QWidget *route = navigator().top().route();
     QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));

@@ -6,6 +6,7 @@
 #include "tests/models/model_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/member_file_chooser.h"
+#include "tests/support/screen_queries.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -43,8 +44,6 @@ protected:
     void storeLanguage(const QString &code);
 
     static vemora::toolkit::Navigator &navigator();
-    // The content of the top route.
-    static QWidget *top();
     // A tap on the dimmed barrier beside the top route's content.
     static void tapBarrier();
 
