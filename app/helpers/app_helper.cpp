@@ -39,8 +39,10 @@ QString AppHelper::_appStoreUrl() const {
 
 QCoro::Task<> AppHelper::launch(QString url) {
     const QUrl link(url);
-    if (!co_await UrlLauncher::canLaunchUrl(link) || !co_await UrlLauncher::launchUrl(link))
+    if (!co_await UrlLauncher::canLaunchUrl(link))
         throw std::runtime_error(("Could not launch url: " + url).toStdString());
+    // Once the desktop has taken the link, how it fares there is the desktop's to tell.
+    co_await UrlLauncher::launchUrl(link);
 }
 
 QCoro::Task<> AppHelper::openAppStore() {

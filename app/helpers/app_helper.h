@@ -39,7 +39,7 @@ public:
 private:
     // Throws std::logic_error while the settings are not loaded.
     QString _appStoreUrl() const;
-    // Throws "Could not launch url: " + url when nothing can open it.
+    // Throws "Could not launch url: " + url when the desktop says it cannot open it.
     static QCoro::Task<> launch(QString url);
 
     DocumentDatabase *database;

@@ -28,15 +28,20 @@ public:
     }
 };
 
-// A value in its printed form: texts unchanged, numbers and literals as they are written.
+// A value in its printed form: texts unchanged, numbers as decimal text, literals as they are written.
 QString printed(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Double: {
+        // Decimal text, never an exponent: 10000000, not 1e+07. Whole numbers keep every digit.
+        const QVariant number = value.toVariant();
+        if (number.typeId() == QMetaType::LongLong)
+            return QString::number(number.toLongLong());
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    }
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Object:

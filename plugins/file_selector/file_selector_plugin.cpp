@@ -1,46 +1,33 @@
 #include "plugins/file_selector/file_selector_plugin.h"
 
 #include "common/channel_names.h"
+#include "common/file_selector_protocol.h"
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
-#include "common/file_selector_protocol.h"
+#include "plugins/file_selector/desktop_file_chooser.h"
 
-#include <QFileDialog>
 #include <QPointer>
-#include <QStandardPaths>
 
 using namespace vemora::plugins::file_selector;
 
 void FileSelectorPlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
-    // The handler may outlive its registrar, so it keeps only a watch on the view that parents its dialogs.
+    registerWithRegistrar(registrar, std::make_shared<DesktopFileChooser>());
+}
+
+void FileSelectorPlugin::registerWithRegistrar(engine::PluginRegistrar *registrar,
+                                               std::shared_ptr<FileChooser> chooser) {
+    // The handler may outlive its registrar, so it keeps only a watch on the view that parents its panels.
     engine::MethodChannel(QString::fromLatin1(vemora::channels::kFileSelector), registrar->messenger())
-        .setMethodCallHandler([view = QPointer<QWidget>(registrar->view())](const engine::MethodCall &call,
-                                                                            engine::MethodResult result) {
+        .setMethodCallHandler([view = QPointer<QWidget>(registrar->view()),
+                               chooser](const engine::MethodCall &call, engine::MethodResult result) {
             if (call.method != kOpenFile)
                 return result.notImplemented();
             const QVariantMap args = call.arguments.toMap();
-            QStringList patterns;
+            FileRequest request{.kind = args.value(kLabel).toString()};
             for (const QString &extension : args.value(kExtensions).toStringList())
-                patterns.append("*." + extension);
-
-            // Qt's own panel, so that it behaves the same on every desktop.
-            auto *dialog =
-                new QFileDialog(view, QObject::tr("Open File"),
-                                QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-            dialog->setObjectName(QStringLiteral("fileSelectorDialog"));
-            dialog->setOption(QFileDialog::DontUseNativeDialog);
-            dialog->setFileMode(QFileDialog::ExistingFile);
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            if (!patterns.isEmpty())
-                dialog->setNameFilter(
-                    QStringLiteral("%1 (%2)").arg(args.value(kLabel).toString(), patterns.join(' ')));
-            QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, result](int outcome) {
-                const QStringList chosen = dialog->selectedFiles();
-                if (outcome == QDialog::Accepted && !chosen.isEmpty())
-                    result.success(chosen.first());
-                else
-                    result.success(QVariant()); // no file
+                request.patterns.append("*." + extension);
+            chooser->choose(view, request, [result](const QString &path) {
+                result.success(path.isEmpty() ? QVariant() : QVariant(path)); // no path: no file
             });
-            dialog->open();
         });
 }

@@ -42,7 +42,7 @@ protected:
 
     // Whether the navigator shows a `Screen` as its one page.
     template <typename Screen> static bool onlyPageIs() {
-        return navigator().depth() == 1 && qobject_cast<Screen *>(top());
+        return navigator().depth() == 1 && topIsA<Screen>();
     }
     template <typename Screen> static bool onlyPageBecomes() {
         return spinUntil([] { return onlyPageIs<Screen>(); });

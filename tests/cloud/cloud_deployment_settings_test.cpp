@@ -1,4 +1,5 @@
 #include "app/platform/deployment_settings.h"
+#include "tests/support/environment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,30 +8,7 @@
 
 namespace {
 
-// Sets environment variables for one test and restores them after it.
-class Environment {
-public:
-    void set(const char *name, const QByteArray &value) {
-        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qputenv(name, value);
-    }
-    void unset(const char *name) {
-        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qunsetenv(name);
-    }
-    ~Environment() {
-        for (auto it = saved_.crbegin(); it != saved_.crend(); ++it)
-            it->wasSet ? qputenv(it->name, it->value) : qunsetenv(it->name);
-    }
-
-private:
-    struct Saved {
-        const char *name;
-        QByteArray value;
-        bool wasSet;
-    };
-    QList<Saved> saved_;
-};
+using vemora::testing::Environment;
 
 constexpr const char *kVariables[] = {"VEMORA_PUSH_ENDPOINT_HOST", "VEMORA_PUSH_CREDENTIAL",
                                       "VEMORA_PUSH_CLICK_ACTION", "VEMORA_MAPS_KEY",

@@ -31,14 +31,6 @@ CloudOptions optionsFor(const QString &folder) {
     return options;
 }
 
-bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return done();
-}
-
 void CloudTest::SetUp() {
     ASSERT_TRUE(cloudDir_.isValid());
     registry_ = registerCloudServices();

@@ -4,6 +4,8 @@
 #include "engine/platform_exception.h"
 #include "engine/plugin_registry.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/printers.h"
+#include "tests/support/spin_until.h"
 
 #include <QTemporaryDir>
 
@@ -13,11 +15,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure messages for the texts the tests compare.
-inline void PrintTo(const QString &text, std::ostream *out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace vemora::testing {
 
 // Registers the six cloud services afresh: the process has no cloud app until initializeApp.
@@ -25,9 +22,6 @@ std::unique_ptr<engine::PluginRegistry> registerCloudServices();
 
 // The deployment's options with the backend in `folder`.
 CloudOptions optionsFor(const QString &folder);
-
-// Runs the event loop until `done` holds or `timeoutMs` has passed; gives `done()`.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
 // The error code a failing call answers with, or "no error".
 template <typename T> QString failure(QCoro::Task<T> task) {

@@ -47,7 +47,8 @@ private:
     QUrl endpoint(const char *path) const;
 
     QString clientId_;
-    QTcpServer server_;
+    // Before the server: its sockets, closed as it goes, still take themselves out of it.
     QHash<QTcpSocket *, QByteArray> pending_;
     QHash<QString, QByteArray> challengeOfCode_;
+    QTcpServer server_;
 };

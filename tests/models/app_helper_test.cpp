@@ -3,6 +3,9 @@
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/plugins/geo/geo_factory.h"
+#include "common/channel_names.h"
+#include "common/url_launcher_protocol.h"
+#include "engine/method_channel.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/blocking_wait.h"
 
@@ -54,6 +57,24 @@ TEST_F(AppHelperTest, EmptyStoreLinksCannotBeOpened) {
             EXPECT_STREQ(error.what(), "Could not launch url: ");
         }
     }
+}
+
+TEST_F(AppHelperTest, ALinkTheDesktopTakesIsNoFailureHoweverItsOpeningGoes) {
+    putSettings({{"terms_of_service_url", "https://vemora.example/terms"},
+                 {"privacy_policy_url", "https://vemora.example/privacy"}});
+    blockingWait(helper.getAppStoreVersion());
+    // A desktop that says it can open every link and then fails to, as one without a browser would.
+    using namespace vemora::plugins::url_launcher;
+    QStringList opened;
+    engine::MethodChannel(QString::fromLatin1(vemora::channels::kUrlLauncher))
+        .setMethodCallHandler([&opened](const engine::MethodCall &call, engine::MethodResult result) {
+            if (call.method == kLaunch)
+                opened.append(call.arguments.toMap().value(kUrl).toString());
+            result.success(call.method == kCanLaunch);
+        });
+    EXPECT_NO_THROW(blockingWait(helper.openTermsPage()));
+    EXPECT_NO_THROW(blockingWait(helper.openPrivacyPage()));
+    EXPECT_EQ(opened, (QStringList{"https://vemora.example/terms", "https://vemora.example/privacy"}));
 }
 
 TEST_F(AppHelperTest, DistancesAreWholeKilometresFromTheHeldMember) {

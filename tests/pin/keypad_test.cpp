@@ -169,7 +169,7 @@ TEST_F(KeypadTest, ShortcutsAreNoDigitsOnThePinKeypad) {
 
 TEST_F(KeypadTest, KeyboardDigitsAreNotTaken) {
     openKeypad(owner_.options());
-    QTest::keyClicks(topContent()->window()->focusWidget(), "123456");
+    QTest::keyClicks(top()->window()->focusWidget(), "123456");
     EXPECT_EQ(boxes(), "______");
     EXPECT_TRUE(owner_.checked.isEmpty());
 }

@@ -1,6 +1,5 @@
 #include "tests/pin/pin_screens_fixture.h"
 
-#include "app/main.h"
 #include "app/widgets/my_circular_progress.h"
 
 #include <QLabel>
@@ -10,14 +9,10 @@
 
 namespace vemora::testing {
 
-QWidget *topContent() {
-    return navigatorKey.currentState()->top().route()->content();
-}
-
 OtpScreen *keypad() {
-    if (auto *own = qobject_cast<OtpScreen *>(topContent()))
+    if (auto *own = qobject_cast<OtpScreen *>(top()))
         return own;
-    return topContent()->findChild<OtpScreen *>();
+    return top()->findChild<OtpScreen *>();
 }
 
 void typeOnKeypad(const QString &keys) {
@@ -50,7 +45,7 @@ QAbstractButton *headerIcon() {
 }
 
 void pressEscape() {
-    QWidget *focused = topContent()->window()->focusWidget();
+    QWidget *focused = top()->window()->focusWidget();
     ASSERT_TRUE(focused);
     QTest::keyClick(focused, Qt::Key_Escape);
 }

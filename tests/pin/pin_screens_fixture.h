@@ -9,12 +9,6 @@
 
 namespace vemora::testing {
 
-// The content of the navigator's top route.
-QWidget *topContent();
-// Whether the top route shows a `Screen`.
-template <typename Screen> bool topIsA() {
-    return qobject_cast<Screen *>(topContent()) != nullptr;
-}
 // What the member sees of the keypad on the top route.
 OtpScreen *keypad();
 // Taps the keypad's keys: a digit key for each digit, the backspace key for each '<'.

@@ -5,16 +5,19 @@
 #include "engine/platform_exception.h"
 #include "engine/plugin_registry.h"
 #include "plugins/apple_sign_in/apple_sign_in_plugin.h"
+#include "plugins/file_selector/desktop_file_chooser.h"
 #include "plugins/file_selector/file_selector_plugin.h"
 #include "plugins/share/share_plugin.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/environment.h"
+#include "tests/support/member_file_chooser.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,7 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 using vemora::testing::blockingWait;
+using vemora::testing::Environment;
+using vemora::testing::MemberFileChooser;
 
 namespace {
 
@@ -35,7 +43,7 @@ protected:
         UrlLauncherPlugin::registerWithRegistrar(registry.registrarForPlugin("UrlLauncherPlugin"));
         AppleSignInPlugin::registerWithRegistrar(registry.registrarForPlugin("AppleSignInPlugin"));
         SharePlugin::registerWithRegistrar(registry.registrarForPlugin("SharePlugin"));
-        FileSelectorPlugin::registerWithRegistrar(registry.registrarForPlugin("FileSelectorPlugin"));
+        FileSelectorPlugin::registerWithRegistrar(registry.registrarForPlugin("FileSelectorPlugin"), chooser);
     }
 
     // Runs `act` on the first top-level widget named `name` once it is shown.
@@ -55,6 +63,7 @@ protected:
 
     QWidget view;
     engine::PluginRegistry registry{&view};
+    std::shared_ptr<MemberFileChooser> chooser = std::make_shared<MemberFileChooser>();
 };
 
 TEST_F(DesktopServicesTest, OnlyWebAndMailLinksCanBeOpened) {
@@ -123,30 +132,61 @@ TEST_F(DesktopServicesTest, TheShareSheetShowsTheTextAndCopiesIt) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Join me on Vemora");
 }
 
-TEST_F(DesktopServicesTest, CancellingTheFilePanelGivesNoFile) {
-    QString filter;
-    whenShown("fileSelectorDialog", [&filter](QWidget *w) {
-        auto *dialog = static_cast<QFileDialog *>(w);
-        filter = dialog->nameFilters().join(';');
-        dialog->reject();
-    });
-    EXPECT_FALSE(blockingWait(FileSelector::openFile("Images", FileSelector::kImageExtensions)));
-    EXPECT_TRUE(filter.contains("*.png")) << filter.toStdString();
+struct FilePanelCase {
+    const char *name;
+    QString pick; // empty: the member cancels
+    std::optional<QString> answer;
+};
+
+class FilePanelTest : public DesktopServicesTest, public ::testing::WithParamInterface<FilePanelCase> {};
+
+TEST_P(FilePanelTest, TheMembersChoiceIsTheAnswer) {
+    chooser->pick = GetParam().pick;
+    EXPECT_EQ(blockingWait(FileSelector::openFile("Images", FileSelector::kImageExtensions)),
+              GetParam().answer);
+    ASSERT_EQ(chooser->requests.size(), 1);
+    EXPECT_EQ(chooser->requests.first().kind, "Images");
+    EXPECT_EQ(chooser->requests.first().patterns,
+              (QStringList{"*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp", "*.bmp"}));
+    EXPECT_EQ(chooser->parents.first(), &view) << "the panel opens over the program's window";
 }
 
-TEST_F(DesktopServicesTest, ChoosingAFileInThePanelGivesItsPath) {
-    QTemporaryDir pictures;
-    const QString picture = pictures.filePath("photo.png");
-    QFile file(picture);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    whenShown("fileSelectorDialog", [&picture](QWidget *dialog) {
-        // As a member would: type the file's path into the name field and press Enter.
-        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
-        QTest::keyClicks(name, picture);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    EXPECT_EQ(blockingWait(FileSelector::openFile("Images", FileSelector::kImageExtensions)), picture);
+INSTANTIATE_TEST_SUITE_P(Choices, FilePanelTest,
+                         ::testing::Values(FilePanelCase{"cancelled", "", std::nullopt},
+                                           FilePanelCase{"chosen", "/pictures/photo.png",
+                                                         "/pictures/photo.png"}),
+                         [](const auto &info) { return info.param.name; });
+
+// The desktop's panel over a home folder of the test's own.
+class DesktopFilePanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        environment.set("HOME", home.path().toUtf8());
+        environment.unset("XDG_CONFIG_HOME"); // where the desktop names its pictures folder
+    }
+
+    QTemporaryDir home;
+    Environment environment;
+};
+
+TEST_F(DesktopFilePanelTest, ItOpensInThePicturesFolderWithNothingTyped) {
+    for (const bool hasPictures : {false, true}) {
+        if (hasPictures) {
+            ASSERT_TRUE(QDir(home.path()).mkdir("Pictures"));
+        }
+        const QString expected = hasPictures ? home.filePath("Pictures") : home.path();
+        std::unique_ptr<QFileDialog> panel(
+            DesktopFileChooser::panel(nullptr, {.kind = "Images", .patterns = {"*.png", "*.jpg"}}));
+        EXPECT_EQ(panel->directory().absolutePath(), expected) << hasPictures;
+        auto *name = panel->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), "") << hasPictures;
+        EXPECT_EQ(panel->nameFilters(), QStringList{"Images (*.png *.jpg)"});
+        EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_FALSE(panel->testOption(QFileDialog::DontUseNativeDialog))
+            << "the desktop's own panel where it has one";
+    }
 }
 
 } // namespace

@@ -28,14 +28,7 @@ constexpr char kTypedNumber[] = "5551234567";
 constexpr char kPhone[] = "+15551234567";
 constexpr char kPin[] = "246810";
 
-// Table cases print as their names.
-template <typename Case>
-requires requires(const Case &tableCase) {
-    tableCase.name;
-}
-void PrintTo(const Case &tableCase, std::ostream *out) {
-    *out << tableCase.name;
-}
+using vemora::testing::PrintTo;
 
 QVariantMap memberWithPin() {
     QVariantMap member = readyMember("m1", kPhone);
@@ -139,10 +132,6 @@ QVariantMap with(QVariantMap member, const char *key, const QVariant &value) {
     else
         member.remove(key);
     return member;
-}
-
-template <typename Screen> bool is(QWidget *top) {
-    return qobject_cast<Screen *>(top) != nullptr;
 }
 
 const RouteCase kRoutes[] = {

@@ -43,11 +43,6 @@ protected:
     static void goBack();
 
     static QString translate(const char *key);
-    // Waits until the top route's content is a `Screen`; nullptr when it does not become one.
-    template <typename Screen> static Screen *waitForTop() {
-        spinUntil([] { return qobject_cast<Screen *>(top()) != nullptr; });
-        return qobject_cast<Screen *>(top());
-    }
 
     GoogleSignInPeer peer_{QStringLiteral("vemora-sign-in-test.apps.example")};
     WebBrowser browser_;

@@ -20,14 +20,7 @@ namespace {
 
 using SignInScreenTest = SignInUiTest;
 
-// Table cases print as their names.
-template <typename Case>
-requires requires(const Case &tableCase) {
-    tableCase.name;
-}
-void PrintTo(const Case &tableCase, std::ostream *out) {
-    *out << tableCase.name;
-}
+using vemora::testing::PrintTo;
 
 struct ProviderSwitchCase {
     const char *name;

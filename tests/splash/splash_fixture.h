@@ -35,10 +35,6 @@ protected:
     // Replaces every page with `screen` and waits until its texts show.
     static void showOnly(QWidget *screen);
 
-    template <typename Screen> static Screen *waitForTop() {
-        spinUntil([] { return qobject_cast<Screen *>(top()) != nullptr; });
-        return qobject_cast<Screen *>(top());
-    }
     // Lets the turns of the event loop that started work needs pass.
     static void settle() {
         spinUntil([] { return false; }, 100);

@@ -40,10 +40,6 @@ bool splashBelowTop(const toolkit::Navigator &navigator) {
            navigator.indexOf(toolkit::nearestAncestor<toolkit::Route>(splashes.first())) == 0;
 }
 
-template <typename Screen> std::function<bool(QWidget *)> shown() {
-    return [](QWidget *top) { return qobject_cast<Screen *>(top) != nullptr; };
-}
-
 bool pinSetupWithoutWayBack(QWidget *top) {
     auto *pinSetup = qobject_cast<VerificationPinSetScreen *>(top);
     return pinSetup && !pinSetup->canGoBack();
@@ -83,7 +79,7 @@ void savedMemberWithSession(const QVariantMap &member) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SplashRoutingTest,
     ::testing::Values(
-        RoutingCase{"NoSavedLogin", [] {}, shown<SignInScreen>(), 1},
+        RoutingCase{"NoSavedLogin", [] {}, is<SignInScreen>, 1},
         RoutingCase{"SavedNumberWhoseMemberIsGone", [] { storeLogin(kSavedPhone); },
                     [](QWidget *top) {
                         auto *signUp = qobject_cast<SignUpScreen *>(top);
@@ -118,20 +114,20 @@ INSTANTIATE_TEST_SUITE_P(
                             "u1", {{"user_settings", settingsWith({{"user_always_ask_pin", true},
                                                                    {"user_hide_location", false}})}}));
                     },
-                    shown<VerificationPinScreen>(), 2},
+                    is<VerificationPinScreen>, 2},
         RoutingCase{"SessionAndBlockedAccount",
                     [] {
                         savedMemberWithSession(withPin("u1", {{"user_status", "blocked"}}));
                     },
-                    shown<BlockedAccountScreen>(), 1},
+                    is<BlockedAccountScreen>, 1},
         RoutingCase{"SessionAndReadyAccount",
                     [] {
                         savedMemberWithSession(withPin(
                             "u1", {{"user_settings", settingsWith({{"user_hide_location", false}})}}));
                     },
-                    shown<HomeScreen>(), 1},
+                    is<HomeScreen>, 1},
         RoutingCase{"SessionAndNoLocationChoice", [] { savedMemberWithSession(withPin("u1")); },
-                    shown<UpdateLocationScreen>(), 1},
+                    is<UpdateLocationScreen>, 1},
         // The number is found on a stray document that names a member whose own document is gone.
         RoutingCase{"SessionAndMemberDocumentGone",
                     [] {
@@ -139,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                         storeLogin(kSavedPhone);
                         storePinSession("gone");
                     },
-                    shown<SignInScreen>(), 1}),
+                    is<SignInScreen>, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class SplashTest : public SplashUiTest {};

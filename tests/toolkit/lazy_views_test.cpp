@@ -129,20 +129,27 @@ TEST(LazyList, CellsStackAtTheirOwnHeights) {
     EXPECT_EQ(list.builtCell(2)->y(), 60);
 }
 
+// The refresh's work, which lasts until the test ends it. (QTimer::timeout carries a private argument
+// that Qt passes as a null pointer, which an awaited signal would bind to a reference.)
+class Work : public QObject {
+    Q_OBJECT
+signals:
+    void finished();
+};
+
 class PullTest : public ::testing::Test {
 protected:
     PullTest()
         : grid(new LazyGrid(3, 0.6))
         , pull(grid, [this]() -> QCoro::Task<> {
             ++refreshes;
-            co_await qCoro(this->finish.get(), &QTimer::timeout);
+            co_await qCoro(&this->work, &Work::finished);
         }) {
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setCellBuilder(numbered);
         grid->setCount(30);
         pull.resize(300, 500);
         pull.show();
-        finish->setSingleShot(true);
     }
 
     void wheel(int delta) {
@@ -152,7 +159,7 @@ protected:
     }
 
     LazyGrid *grid;
-    std::unique_ptr<QTimer> finish = std::make_unique<QTimer>();
+    Work work;
     PullToRefresh pull;
     int refreshes = 0;
 };
@@ -166,7 +173,7 @@ TEST_F(PullTest, PullingDownFarEnoughAtTheTopRefreshesOnceUntilTheWorkEnds) {
     wheel(240);
     EXPECT_EQ(refreshes, 1);
 
-    finish->start(0);
+    emit work.finished();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !pull.isRefreshing(); }));
 }
 
@@ -187,3 +194,5 @@ TEST_F(PullTest, ScrolledDownTheWheelScrollsInsteadOfPulling) {
 }
 
 } // namespace
+
+#include "lazy_views_test.moc"

@@ -113,6 +113,28 @@ TEST_F(TranslationsTest, ValuesAreShownInTheirPrintedFormAndMissingKeysAsNothing
     EXPECT_EQ(AppLocalizations().translate("OK"), ""); // nothing loaded yet
 }
 
+struct NumberCase {
+    const char *name;
+    const char *written; // as the language file holds it
+    QString shown;
+};
+
+class NumberValueTest : public TranslationsTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberValueTest, ANumberIsShownAsItsDecimalText) {
+    useBundle({{"en.json", QByteArray(R"({"number": )") + GetParam().written + "}"}});
+    EXPECT_EQ(loadedText("number"), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberValueTest,
+    ::testing::Values(NumberCase{"small", "5", "5"}, NumberCase{"tenMillion", "10000000", "10000000"},
+                      NumberCase{"negative", "-3", "-3"}, NumberCase{"fraction", "0.5", "0.5"},
+                      NumberCase{"tinyFraction", "1.25e-7", "0.000000125"},
+                      NumberCase{"writtenWithExponent", "2e6", "2000000"},
+                      NumberCase{"beyondDoubles", "9007199254740993", "9007199254740993"}),
+    [](const auto &info) { return info.param.name; });
+
 TEST_F(TranslationsTest, SetlangLoadsTheLanguageAndLeavesThePreferenceAlone) {
     AppLocalizations table;
     EXPECT_TRUE(table.setlang("kh"));

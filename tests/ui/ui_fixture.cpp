@@ -75,7 +75,8 @@ void UiTest::SetUp() {
     useBuiltBundle();
     qputenv("VEMORA_THEME", "light");
     ModelTest::SetUp();
-    FileSelectorPlugin::registerWithRegistrar(registry_->registrarForPlugin("FileSelectorPlugin"));
+    FileSelectorPlugin::registerWithRegistrar(registry_->registrarForPlugin("FileSelectorPlugin"),
+                                              filePanel_);
 }
 
 void UiTest::TearDown() {
@@ -102,10 +103,6 @@ void UiTest::storeLanguage(const QString &code) {
 
 vemora::toolkit::Navigator &UiTest::navigator() {
     return *navigatorKey.currentState();
-}
-
-QWidget *UiTest::top() {
-    return navigator().top().route()->content();
 }
 
 void UiTest::tapBarrier() {

@@ -5,6 +5,8 @@
 #include "app/toolkit/theme.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/member_file_chooser.h"
+#include "tests/support/screen_queries.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -42,12 +44,12 @@ protected:
     void storeLanguage(const QString &code);
 
     static vemora::toolkit::Navigator &navigator();
-    // The content of the top route.
-    static QWidget *top();
     // A tap on the dimmed barrier beside the top route's content.
     static void tapBarrier();
 
     std::unique_ptr<RestartWidget> root_;
+    // The file panel, answered as the member would.
+    std::shared_ptr<MemberFileChooser> filePanel_ = std::make_shared<MemberFileChooser>();
 };
 
 // The same, with the root view built before each test.

@@ -11,12 +11,8 @@
 #include "app/widgets/svg_icon.h"
 #include "tests/ui/ui_fixture.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vemora::testing {
@@ -133,22 +129,6 @@ TEST_F(WidgetsTest, TheFullImageScreenShowsABrokenPictureAndClosesByItsBackContr
     EXPECT_EQ(navigator().depth(), 1);
 }
 
-// The file panel the gallery button opens, answered as the member would.
-template <typename Act> void whenFilePanelShown(Act act) {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "fileSelectorDialog" && w->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
-                act(static_cast<QFileDialog *>(w));
-                return;
-            }
-        }
-    });
-    poll->start(10);
-}
-
 class ImageSourceSheetTest : public WidgetsTest {
 protected:
     void SetUp() override {
@@ -167,29 +147,20 @@ TEST_F(ImageSourceSheetTest, OffersThePictureLibraryAndTheCamera) {
 }
 
 TEST_F(ImageSourceSheetTest, CancellingThePanelLeavesTheSheetOpenAndCallsNothing) {
-    bool shown = false;
-    whenFilePanelShown([&shown](QFileDialog *panel) {
-        shown = true;
-        panel->reject();
-    });
     tap(buttonWithText(sheet, "Gallery"));
-    ASSERT_TRUE(spinUntil([&shown] { return shown; }));
+    ASSERT_TRUE(spinUntil([this] { return !filePanel_->requests.isEmpty(); }));
     spinUntil([] { return false; }, 100);
     EXPECT_TRUE(picked.isEmpty());
     EXPECT_TRUE(route.isActive());
 }
 
 TEST_F(ImageSourceSheetTest, APickedPictureGoesToTheCallerAndTheSheetStays) {
-    QTemporaryDir pictures;
-    const QString picture = pictures.filePath("photo.png");
-    QFile(picture).open(QIODevice::WriteOnly);
-    whenFilePanelShown([&picture](QFileDialog *panel) {
-        panel->selectFile(picture);
-        static_cast<QDialog *>(panel)->accept(); // the panel's Open button
-    });
+    filePanel_->pick = "/pictures/photo.png";
     tap(buttonWithText(sheet, "Gallery"));
     ASSERT_TRUE(spinUntil([this] { return !picked.isEmpty(); }));
-    EXPECT_EQ(picked, QStringList{picture});
+    EXPECT_EQ(picked, QStringList{"/pictures/photo.png"});
+    ASSERT_EQ(filePanel_->requests.size(), 1);
+    EXPECT_TRUE(filePanel_->requests.first().patterns.contains("*.png"));
     EXPECT_TRUE(route.isActive());
 }
 
