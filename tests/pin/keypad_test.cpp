@@ -126,7 +126,7 @@ class PinKeyboardTest : public KeypadTest,
 protected:
     // Types `keys` on the keyboard: each digit, and Backspace for each '<'.
     static void typeOnKeyboard(const QString &keys, DigitKeys digits) {
-        QWidget *focused = topContent()->window()->focusWidget();
+        QWidget *focused = top()->window()->focusWidget();
         ASSERT_TRUE(focused);
         const Qt::KeyboardModifiers modifiers =
             digits == DigitKeys::NumericKeypad ? Qt::KeypadModifier : Qt::NoModifier;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, PinKeyboardTest,
 
 TEST_F(KeypadTest, ShortcutsAreNoDigitsOnThePinKeypad) {
     open(pinKeypad(below_, owner_.pinOptions()));
-    QWidget *focused = topContent()->window()->focusWidget();
+    QWidget *focused = top()->window()->focusWidget();
     QTest::keyClick(focused, Qt::Key_1, Qt::ControlModifier);
     QTest::keyClick(focused, Qt::Key_2, Qt::AltModifier);
     EXPECT_EQ(boxes(), "______");
