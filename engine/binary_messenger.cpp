@@ -11,26 +11,26 @@ BinaryMessenger &BinaryMessenger::instance() {
 
 void BinaryMessenger::setMethodCallHandler(const QString &channel, MethodCallHandler handler) {
     if (handler)
-        methodHandlers_.insert(channel, std::move(handler));
+        m_methodHandlers.insert(channel, std::move(handler));
     else
-        methodHandlers_.remove(channel);
+        m_methodHandlers.remove(channel);
 }
 
 void BinaryMessenger::setStreamHandler(const QString &channel, StreamHandler handler) {
     if (handler.onListen)
-        streamHandlers_.insert(channel, std::move(handler));
+        m_streamHandlers.insert(channel, std::move(handler));
     else
-        streamHandlers_.remove(channel);
+        m_streamHandlers.remove(channel);
 }
 
 const MethodCallHandler *BinaryMessenger::methodCallHandler(const QString &channel) const {
-    const auto it = methodHandlers_.constFind(channel);
-    return it == methodHandlers_.constEnd() ? nullptr : &it.value();
+    const auto it = m_methodHandlers.constFind(channel);
+    return it == m_methodHandlers.constEnd() ? nullptr : &it.value();
 }
 
 const StreamHandler *BinaryMessenger::streamHandler(const QString &channel) const {
-    const auto it = streamHandlers_.constFind(channel);
-    return it == streamHandlers_.constEnd() ? nullptr : &it.value();
+    const auto it = m_streamHandlers.constFind(channel);
+    return it == m_streamHandlers.constEnd() ? nullptr : &it.value();
 }
 
 void BinaryMessenger::post(std::function<void()> work) {

@@ -41,8 +41,8 @@ public:
 private:
     BinaryMessenger() = default;
 
-    QHash<QString, MethodCallHandler> methodHandlers_;
-    QHash<QString, StreamHandler> streamHandlers_;
+    QHash<QString, MethodCallHandler> m_methodHandlers;
+    QHash<QString, StreamHandler> m_streamHandlers;
 };
 
 } // namespace engine

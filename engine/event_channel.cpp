@@ -28,57 +28,57 @@ struct StreamState {
 } // namespace detail
 
 quint64 EventSink::id() const {
-    return state_->id;
+    return m_state->id;
 }
 
 bool EventSink::isCancelled() const {
-    return state_->closed;
+    return m_state->closed;
 }
 
 void EventSink::success(QVariant event) const {
-    state_->deliver(
+    m_state->deliver(
         [event = std::move(event)](const StreamCallbacks &c) {
             if (c.onEvent)
                 c.onEvent(event);
         },
-        false, state_);
+        false, m_state);
 }
 
 void EventSink::error(QString code, QString message, QVariant details) const {
-    state_->deliver(
+    m_state->deliver(
         [error = PlatformException(std::move(code), std::move(message), std::move(details))](
             const StreamCallbacks &c) {
             if (c.onError)
                 c.onError(error);
         },
-        false, state_);
+        false, m_state);
 }
 
 void EventSink::endOfStream() const {
-    state_->deliver(
+    m_state->deliver(
         [](const StreamCallbacks &c) {
             if (c.onDone)
                 c.onDone();
         },
-        true, state_);
+        true, m_state);
 }
 
 EventSubscription &EventSubscription::operator=(EventSubscription &&other) noexcept {
     if (this != &other) {
         cancel();
-        state_ = std::move(other.state_);
+        m_state = std::move(other.m_state);
     }
     return *this;
 }
 
 bool EventSubscription::isActive() const {
-    return state_ && !state_->closed;
+    return m_state && !m_state->closed;
 }
 
 void EventSubscription::cancel() {
-    if (!state_)
+    if (!m_state)
         return;
-    auto state = std::move(state_);
+    auto state = std::move(m_state);
     const bool wasOpen = !state->closed;
     state->closed = true;
     if (!wasOpen)
@@ -96,10 +96,10 @@ EventSubscription EventChannel::listen(QVariant arguments, StreamCallbacks callb
     static quint64 nextId = 0;
     auto state = std::make_shared<detail::StreamState>();
     state->id = ++nextId;
-    state->channel = name_;
-    state->messenger = messenger_;
+    state->channel = m_name;
+    state->messenger = m_messenger;
     state->callbacks = std::move(callbacks);
-    messenger_->post([state, arguments = std::move(arguments)] {
+    m_messenger->post([state, arguments = std::move(arguments)] {
         if (state->closed)
             return; // cancelled before the service heard of it
         const StreamHandler *handler = state->messenger->streamHandler(state->channel);

@@ -20,7 +20,7 @@ struct StreamState;
 class ENGINE_EXPORT EventSink {
 public:
     explicit EventSink(std::shared_ptr<detail::StreamState> state)
-        : state_(std::move(state)) {}
+        : m_state(std::move(state)) {}
 
     quint64 id() const;
     bool isCancelled() const;
@@ -30,7 +30,7 @@ public:
     void endOfStream() const;
 
 private:
-    std::shared_ptr<detail::StreamState> state_;
+    std::shared_ptr<detail::StreamState> m_state;
 };
 
 struct StreamCallbacks {
@@ -45,7 +45,7 @@ class ENGINE_EXPORT EventSubscription {
 public:
     EventSubscription() = default;
     explicit EventSubscription(std::shared_ptr<detail::StreamState> state)
-        : state_(std::move(state)) {}
+        : m_state(std::move(state)) {}
     EventSubscription(EventSubscription &&other) noexcept = default;
     EventSubscription &operator=(EventSubscription &&other) noexcept;
     EventSubscription(const EventSubscription &) = delete;
@@ -56,19 +56,19 @@ public:
     void cancel();
 
 private:
-    std::shared_ptr<detail::StreamState> state_;
+    std::shared_ptr<detail::StreamState> m_state;
 };
 
 class ENGINE_EXPORT EventChannel {
 public:
     explicit EventChannel(QString name, BinaryMessenger *messenger = &BinaryMessenger::instance())
-        : name_(std::move(name))
-        , messenger_(messenger) {}
+        : m_name(std::move(name))
+        , m_messenger(messenger) {}
 
-    const QString &name() const { return name_; }
+    const QString &name() const { return m_name; }
 
     void setStreamHandler(StreamHandler handler) const {
-        messenger_->setStreamHandler(name_, std::move(handler));
+        m_messenger->setStreamHandler(m_name, std::move(handler));
     }
 
     // Starts a stream with `arguments`; with no handler on the channel the listener gets one
@@ -76,8 +76,8 @@ public:
     [[nodiscard]] EventSubscription listen(QVariant arguments, StreamCallbacks callbacks) const;
 
 private:
-    QString name_;
-    BinaryMessenger *messenger_;
+    QString m_name;
+    BinaryMessenger *m_messenger;
 };
 
 } // namespace engine

@@ -37,17 +37,17 @@ struct ReplyAwaiter {
 } // namespace detail
 
 void MethodResult::success(QVariant value) const {
-    if (state_->answered)
+    if (m_state->answered)
         return;
-    state_->value = std::move(value);
-    state_->answer();
+    m_state->value = std::move(value);
+    m_state->answer();
 }
 
 void MethodResult::error(QString code, QString message, QVariant details) const {
-    if (state_->answered)
+    if (m_state->answered)
         return;
-    state_->error.emplace(std::move(code), std::move(message), std::move(details));
-    state_->answer();
+    m_state->error.emplace(std::move(code), std::move(message), std::move(details));
+    m_state->answer();
 }
 
 void MethodResult::notImplemented() const {
@@ -85,7 +85,7 @@ QCoro::Task<QVariant> invoke(BinaryMessenger *messenger, QString channel, Method
 } // namespace
 
 QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant arguments) const {
-    return invoke(messenger_, name_, MethodCall{std::move(method), std::move(arguments)});
+    return invoke(m_messenger, m_name, MethodCall{std::move(method), std::move(arguments)});
 }
 
 } // namespace engine

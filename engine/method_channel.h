@@ -25,14 +25,14 @@ struct ReplyState;
 class ENGINE_EXPORT MethodResult {
 public:
     explicit MethodResult(std::shared_ptr<detail::ReplyState> state)
-        : state_(std::move(state)) {}
+        : m_state(std::move(state)) {}
 
     void success(QVariant value = {}) const;
     void error(QString code, QString message, QVariant details = {}) const;
     void notImplemented() const;
 
 private:
-    std::shared_ptr<detail::ReplyState> state_;
+    std::shared_ptr<detail::ReplyState> m_state;
 };
 
 // A named channel to a native service. The caller's side awaits the answer; the service's side
@@ -40,13 +40,13 @@ private:
 class ENGINE_EXPORT MethodChannel {
 public:
     explicit MethodChannel(QString name, BinaryMessenger *messenger = &BinaryMessenger::instance())
-        : name_(std::move(name))
-        , messenger_(messenger) {}
+        : m_name(std::move(name))
+        , m_messenger(messenger) {}
 
-    const QString &name() const { return name_; }
+    const QString &name() const { return m_name; }
 
     void setMethodCallHandler(MethodCallHandler handler) const {
-        messenger_->setMethodCallHandler(name_, std::move(handler));
+        m_messenger->setMethodCallHandler(m_name, std::move(handler));
     }
 
     // Answers with the handler's value; throws PlatformException with the handler's error, or with
@@ -54,8 +54,8 @@ public:
     QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) const;
 
 private:
-    QString name_;
-    BinaryMessenger *messenger_;
+    QString m_name;
+    BinaryMessenger *m_messenger;
 };
 
 } // namespace engine

@@ -13,21 +13,21 @@ namespace engine {
 class ENGINE_EXPORT PlatformException : public std::exception {
 public:
     PlatformException(QString code, QString message, QVariant details = {})
-        : code_(std::move(code))
-        , message_(std::move(message))
-        , details_(std::move(details))
-        , what_((code_ + ": " + message_).toUtf8()) {}
+        : m_code(std::move(code))
+        , m_message(std::move(message))
+        , m_details(std::move(details))
+        , m_what((m_code + ": " + m_message).toUtf8()) {}
 
-    const QString &code() const { return code_; }
-    const QString &message() const { return message_; }
-    const QVariant &details() const { return details_; }
-    const char *what() const noexcept override { return what_.constData(); }
+    const QString &code() const { return m_code; }
+    const QString &message() const { return m_message; }
+    const QVariant &details() const { return m_details; }
+    const char *what() const noexcept override { return m_what.constData(); }
 
 private:
-    QString code_;
-    QString message_;
-    QVariant details_;
-    QByteArray what_;
+    QString m_code;
+    QString m_message;
+    QVariant m_details;
+    QByteArray m_what;
 };
 
 // Error codes the engine itself answers with.

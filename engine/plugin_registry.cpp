@@ -5,9 +5,9 @@ namespace engine {
 PluginRegistrar *PluginRegistry::registrarForPlugin(const QString &key) {
     if (hasPlugin(key))
         throw DuplicatePluginKey(key);
-    auto &registrar = registrars_[key];
-    registrar = std::make_unique<PluginRegistrar>(key, messenger_, view_);
-    keys_.append(key);
+    auto &registrar = m_registrars[key];
+    registrar = std::make_unique<PluginRegistrar>(key, m_messenger, m_view);
+    m_keys.append(key);
     return registrar.get();
 }
 

@@ -18,19 +18,19 @@ namespace engine {
 class ENGINE_EXPORT PluginRegistrar {
 public:
     PluginRegistrar(QString key, BinaryMessenger *messenger, QWidget *view)
-        : key_(std::move(key))
-        , messenger_(messenger)
-        , view_(view) {}
+        : m_key(std::move(key))
+        , m_messenger(messenger)
+        , m_view(view) {}
 
-    const QString &key() const { return key_; }
-    BinaryMessenger *messenger() const { return messenger_; }
+    const QString &key() const { return m_key; }
+    BinaryMessenger *messenger() const { return m_messenger; }
     // The engine's view: the parent for any window a service opens (file panel, share sheet).
-    QWidget *view() const { return view_; }
+    QWidget *view() const { return m_view; }
 
 private:
-    QString key_;
-    BinaryMessenger *messenger_;
-    QPointer<QWidget> view_;
+    QString m_key;
+    BinaryMessenger *m_messenger;
+    QPointer<QWidget> m_view;
 };
 
 class ENGINE_EXPORT DuplicatePluginKey : public std::logic_error {
@@ -44,20 +44,20 @@ class ENGINE_EXPORT PluginRegistry {
 public:
     explicit PluginRegistry(QWidget *view = nullptr,
                             BinaryMessenger *messenger = &BinaryMessenger::instance())
-        : view_(view)
-        , messenger_(messenger) {}
+        : m_view(view)
+        , m_messenger(messenger) {}
     virtual ~PluginRegistry() = default;
 
     // Throws DuplicatePluginKey when `key` already has a registrar.
     PluginRegistrar *registrarForPlugin(const QString &key);
-    bool hasPlugin(const QString &key) const { return registrars_.count(key) != 0; }
-    const QStringList &registeredKeys() const { return keys_; }
+    bool hasPlugin(const QString &key) const { return m_registrars.count(key) != 0; }
+    const QStringList &registeredKeys() const { return m_keys; }
 
 private:
-    QWidget *view_;
-    BinaryMessenger *messenger_;
-    std::map<QString, std::unique_ptr<PluginRegistrar>> registrars_;
-    QStringList keys_;
+    QWidget *m_view;
+    BinaryMessenger *m_messenger;
+    std::map<QString, std::unique_ptr<PluginRegistrar>> m_registrars;
+    QStringList m_keys;
 };
 
 } // namespace engine

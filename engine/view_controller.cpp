@@ -21,11 +21,11 @@ ViewController::ViewController(const QString &appLibraryPath, QWidget *parent)
 
     if (!QFileInfo::exists(appLibraryPath))
         throw AppLoadError(QStringLiteral("The application library is missing: %1").arg(appLibraryPath));
-    library_.setFileName(appLibraryPath);
-    if (!library_.load())
+    m_library.setFileName(appLibraryPath);
+    if (!m_library.load())
         throw AppLoadError(
-            QStringLiteral("The application library cannot be loaded: %1").arg(library_.errorString()));
-    auto entry = reinterpret_cast<AppEntryFunction>(library_.resolve(kAppEntrySymbol));
+            QStringLiteral("The application library cannot be loaded: %1").arg(m_library.errorString()));
+    auto entry = reinterpret_cast<AppEntryFunction>(m_library.resolve(kAppEntrySymbol));
     if (!entry)
         throw AppLoadError(QStringLiteral("The application library %1 has no entry point %2")
                                .arg(appLibraryPath, QString::fromLatin1(kAppEntrySymbol)));
@@ -47,10 +47,10 @@ ViewController *ViewController::current() {
 }
 
 void ViewController::setRootView(QWidget *root) {
-    if (root_ == root)
+    if (m_root == root)
         return;
-    delete root_;
-    root_ = root;
+    delete m_root;
+    m_root = root;
     if (root) {
         root->setParent(this);
         layout()->addWidget(root);

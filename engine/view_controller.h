@@ -34,14 +34,14 @@ public:
     static ViewController *current();
 
     void setRootView(QWidget *root);
-    QWidget *rootView() const { return root_; }
+    QWidget *rootView() const { return m_root; }
 
 signals:
     void rootViewChanged(QWidget *root);
 
 private:
-    QLibrary library_;
-    QPointer<QWidget> root_;
+    QLibrary m_library;
+    QPointer<QWidget> m_root;
 };
 
 // Shows `root` as the application's view; what the application's entry point calls.

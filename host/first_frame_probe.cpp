@@ -15,7 +15,7 @@ class FirstFrameProbe : public QObject {
 public:
     explicit FirstFrameProbe(QWidget *window)
         : QObject(window) {
-        started_.start();
+        m_started.start();
         window->installEventFilter(this);
     }
 
@@ -23,7 +23,7 @@ public:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             // The frame reaches the screen once this paint returns; quit on the next turn.
-            QTimer::singleShot(0, qApp, [elapsed = started_.nsecsElapsed()] {
+            QTimer::singleShot(0, qApp, [elapsed = m_started.nsecsElapsed()] {
                 std::printf("first frame after %.3f ms\n", double(elapsed) / 1e6);
                 std::fflush(stdout);
                 QCoreApplication::quit();
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    QElapsedTimer started_;
+    QElapsedTimer m_started;
 };
 
 } // namespace

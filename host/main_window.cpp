@@ -21,8 +21,8 @@ MainWindow::MainWindow(QWidget *parent)
 void MainWindow::awakeFromNib(const QString &appLibraryPath) {
     auto controller = std::make_unique<engine::ViewController>(appLibraryPath);
     const QRect frame = geometry();
-    viewController_ = controller.release();
-    setCentralWidget(viewController_);
+    m_viewController = controller.release();
+    setCentralWidget(m_viewController);
     setGeometry(frame);
-    RegisterGeneratedPlugins(viewController_);
+    RegisterGeneratedPlugins(m_viewController);
 }

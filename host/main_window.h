@@ -18,8 +18,8 @@ public:
     // Throws engine::AppLoadError when the application library cannot be started.
     void awakeFromNib(const QString &appLibraryPath);
 
-    engine::ViewController *viewController() const { return viewController_; }
+    engine::ViewController *viewController() const { return m_viewController; }
 
 private:
-    engine::ViewController *viewController_ = nullptr;
+    engine::ViewController *m_viewController = nullptr;
 };

@@ -27,10 +27,10 @@ QVariantMap conversationRow(bool isRead, const QString &peerId, const QString &l
 } // namespace
 
 ConversationsApi::ConversationsApi()
-    : database(&DocumentDatabase::instance()) {}
+    : m_database(&DocumentDatabase::instance()) {}
 
 DocumentReference ConversationsApi::row(const QString &ownerId, const QString &peerId) const {
-    return database->collection(MatchesApi::kConnections)
+    return m_database->collection(MatchesApi::kConnections)
         .doc(ownerId)
         .collection(kConversationsCollection)
         .doc(peerId);
@@ -51,7 +51,7 @@ QCoro::Task<> ConversationsApi::saveConversation(bool isRead, QString peerId, QS
 }
 
 Query ConversationsApi::getConversations() const {
-    return database->collection(MatchesApi::kConnections)
+    return m_database->collection(MatchesApi::kConnections)
         .doc(memberId())
         .collection(kConversationsCollection)
         .orderBy(kTimestamp, true);

@@ -25,5 +25,5 @@ public:
 private:
     DocumentReference row(const QString &ownerId, const QString &peerId) const;
 
-    DocumentDatabase *database;
+    DocumentDatabase *m_database;
 };

@@ -127,11 +127,11 @@ QCoro::Task<bool> mutedIn(DocumentReference mute, const vemora::toolkit::Clock &
 } // namespace
 
 CountryChatApi::CountryChatApi(vemora::toolkit::Clock &clock)
-    : database(&DocumentDatabase::instance())
-    , clock(&clock) {}
+    : m_database(&DocumentDatabase::instance())
+    , m_clock(&clock) {}
 
 CollectionReference CountryChatApi::roomMessages(const QString &code) const {
-    return database->collection(kMessagesCollection).doc(code).collection(kRoomMessagesCollection);
+    return m_database->collection(kMessagesCollection).doc(code).collection(kRoomMessagesCollection);
 }
 
 Query CountryChatApi::newestFirst(const QString &code) const {
@@ -139,11 +139,11 @@ Query CountryChatApi::newestFirst(const QString &code) const {
 }
 
 DocumentReference CountryChatApi::muteOf(const QString &code, const QString &userId) const {
-    return database->collection(kMutesCollection).doc(userId + QLatin1Char('_') + code);
+    return m_database->collection(kMutesCollection).doc(userId + QLatin1Char('_') + code);
 }
 
 QCoro::Task<DocumentSnapshot> CountryChatApi::getUserCountryRoom(QString code, QString countryName) {
-    const DocumentReference room = database->collection(kRoomsCollection).doc(code);
+    const DocumentReference room = m_database->collection(kRoomsCollection).doc(code);
     QCoro::Task<DocumentSnapshot> reading = room.get();
     const DocumentSnapshot existing = co_await std::move(reading);
     if (existing.exists())
@@ -174,7 +174,7 @@ QCoro::Task<> CountryChatApi::sendMessage(QString code, QString text, QString se
     // object may close while the send goes on.
     const CollectionReference messages = roomMessages(code);
     const DocumentReference mute = muteOf(code, senderId);
-    const vemora::toolkit::Clock &now = *clock;
+    const vemora::toolkit::Clock &now = *m_clock;
     QCoro::Task<bool> rateChecking = rateLimitedIn(newestFirst(code), now, senderId);
     const bool rateLimited = co_await std::move(rateChecking);
     if (rateLimited)
@@ -191,17 +191,17 @@ QCoro::Task<> CountryChatApi::sendMessage(QString code, QString text, QString se
 }
 
 QCoro::Task<bool> CountryChatApi::isRateLimited(QString senderId, QString code) {
-    return rateLimitedIn(newestFirst(code), *clock, std::move(senderId));
+    return rateLimitedIn(newestFirst(code), *m_clock, std::move(senderId));
 }
 
 QCoro::Task<bool> CountryChatApi::isUserMuted(QString userId, QString code) {
-    return mutedIn(muteOf(code, userId), *clock);
+    return mutedIn(muteOf(code, userId), *m_clock);
 }
 
 QCoro::Task<> CountryChatApi::reportMessage(QString code, QString reportedUserId, QString reporterUserId,
                                             std::optional<QString> messageId) {
-    QCoro::Task<DocumentReference> adding =
-        database->collection(kReportsCollection).add(report(code, reportedUserId, reporterUserId, messageId));
+    QCoro::Task<DocumentReference> adding = m_database->collection(kReportsCollection)
+                                                .add(report(code, reportedUserId, reporterUserId, messageId));
     co_await std::move(adding);
     OperationLog::line(QStringLiteral("reportMessage() -> report filed by ") + reporterUserId +
                        QStringLiteral(" against ") + reportedUserId);

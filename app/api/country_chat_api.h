@@ -57,6 +57,6 @@ private:
     Query newestFirst(const QString &code) const;
     DocumentReference muteOf(const QString &code, const QString &userId) const;
 
-    DocumentDatabase *database;
-    vemora::toolkit::Clock *clock;
+    DocumentDatabase *m_database;
+    vemora::toolkit::Clock *m_clock;
 };

@@ -18,13 +18,13 @@ constexpr std::chrono::seconds kNoticePause(60);
 } // namespace
 
 LikesApi::LikesApi(NotificationsApi notifications, vemora::toolkit::Clock &clock)
-    : notices_(std::make_shared<Notices>(Notices{std::move(notifications), &clock})) {}
+    : m_notices(std::make_shared<Notices>(Notices{std::move(notifications), &clock})) {}
 
 void LikesApi::updateLikeUser(const QString &likedUserId, const QString &message,
                               std::function<void(bool)> onResult, const QString &deviceToken) {
     RelationToggle toggle{
         "updateLikeUser",
-        [notices = notices_, likedUserId, message, deviceToken] {
+        [notices = m_notices, likedUserId, message, deviceToken] {
             return saveLike(notices, likedUserId, message, deviceToken);
         },
         QStringLiteral("updateLikeUser() -> success"),

@@ -59,5 +59,5 @@ private:
     // The unlike lowers the liked member's counter; deleteLike does not.
     static QCoro::Task<> removeFirstLike(QString likedUserId, bool lowerCounter);
 
-    std::shared_ptr<Notices> notices_;
+    std::shared_ptr<Notices> m_notices;
 };

@@ -46,17 +46,17 @@ QCoro::Task<bool> deleteCopy(CollectionReference copy, QString senderId) {
 } // namespace
 
 MessagesApi::MessagesApi()
-    : database(&DocumentDatabase::instance()) {}
+    : m_database(&DocumentDatabase::instance()) {}
 
 CollectionReference MessagesApi::chatCopy(const QString &ownerId, const QString &peerId) const {
-    return database->collection(kMessagesCollection).doc(ownerId).collection(peerId);
+    return m_database->collection(kMessagesCollection).doc(ownerId).collection(peerId);
 }
 
 QCoro::Task<> MessagesApi::saveMessage(QString senderId, QString imgLink, bool isRead, QString peerId,
                                        QString ownerId, QString text, QString type, QString peerFullname,
                                        QString peerPhotoLink) {
     // Taken before the first wait, like everything else of this object that the work needs.
-    ConversationsApi rows = conversations;
+    ConversationsApi rows = m_conversations;
     QCoro::Task<DocumentReference> adding =
         chatCopy(ownerId, peerId).add(messageDocument(senderId, type, text, imgLink));
     co_await std::move(adding);
@@ -71,7 +71,7 @@ Query MessagesApi::getMessages(const QString &peerId) const {
 
 QCoro::Task<bool> MessagesApi::isNotExist(QString userId) {
     QCoro::Task<QList<DocumentSnapshot>> reading =
-        database->collection(UserKeys::kCollection).where(UserKeys::kUserId, userId).limit(1).get();
+        m_database->collection(UserKeys::kCollection).where(UserKeys::kUserId, userId).limit(1).get();
     const QList<DocumentSnapshot> found = co_await std::move(reading);
     co_return found.isEmpty();
 }
@@ -79,7 +79,7 @@ QCoro::Task<bool> MessagesApi::isNotExist(QString userId) {
 QCoro::Task<> MessagesApi::deleteChat(QString peerId, bool isDoubleDel) {
     const QString ownId = memberId();
     // Taken before the first wait, like everything else of this object that the work needs.
-    ConversationsApi rows = conversations;
+    ConversationsApi rows = m_conversations;
     const CollectionReference peersCopy = chatCopy(peerId, ownId);
     QCoro::Task<bool> deletingMemberCopy = deleteCopy(chatCopy(ownId, peerId), ownId);
     const bool memberCopyHeldMessages = co_await std::move(deletingMemberCopy);

@@ -31,6 +31,6 @@ public:
 private:
     CollectionReference chatCopy(const QString &ownerId, const QString &peerId) const;
 
-    DocumentDatabase *database;
-    ConversationsApi conversations;
+    DocumentDatabase *m_database;
+    ConversationsApi m_conversations;
 };

@@ -1,10 +1,10 @@
 #include "app/api/notifications_api.h"
 
 #include "app/api/bulk_delete.h"
-#include "app/datas/document_keys.h"
 #include "app/api/operation_log.h"
 #include "app/api/push_endpoint.h"
 #include "app/api/signed_in_member.h"
+#include "app/datas/document_keys.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
@@ -65,23 +65,23 @@ QCoro::Task<> addNotice(CollectionReference notices, QVariantMap document) {
 } // namespace
 
 NotificationsApi::NotificationsApi(PushEndpoint &push)
-    : db_(&DocumentDatabase::instance())
-    , push_(&push) {}
+    : m_db(&DocumentDatabase::instance())
+    , m_push(&push) {}
 
 NotificationsApi::NotificationsApi()
     : NotificationsApi(PushEndpoint::deployment()) {}
 
 void NotificationsApi::saveNotification(const QString &message, const QString &receiverId,
                                         const QString &type) const {
-    unawaited(addNotice(db_->collection(kCollection), noticeDocument(message, receiverId, type)));
+    unawaited(addNotice(m_db->collection(kCollection), noticeDocument(message, receiverId, type)));
 }
 
 QCoro::Task<> NotificationsApi::sendPushNotification(QString message, QString senderId, QString type,
                                                      QString deviceToken) const {
-    if (!push_->canSend())
+    if (!m_push->canSend())
         co_return;
-    const QByteArray body = pushBody(message, senderId, type, deviceToken, push_->clickAction());
-    std::unique_ptr<QNetworkReply> reply(push_->network().post(pushRequest(*push_), body));
+    const QByteArray body = pushBody(message, senderId, type, deviceToken, m_push->clickAction());
+    std::unique_ptr<QNetworkReply> reply(m_push->network().post(pushRequest(*m_push), body));
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Any answer but 200 is the service's refusal, which the sender does not report.
@@ -93,18 +93,18 @@ QCoro::Task<> NotificationsApi::sendPushNotification(QString message, QString se
 
 engine::EventSubscription NotificationsApi::getNotifications(Query::ResultsCallback onResults,
                                                              Query::ErrorCallback onError) const {
-    return db_->collection(kCollection)
+    return m_db->collection(kCollection)
         .where(kReceiverId, memberId())
         .orderBy(DocumentKeys::kTimestamp, true)
         .snapshots(std::move(onResults), std::move(onError));
 }
 
 QCoro::Task<> NotificationsApi::deleteUserNotifications() const {
-    return deleteOneByOne(db_->collection(kCollection).where(kReceiverId, memberId()),
+    return deleteOneByOne(m_db->collection(kCollection).where(kReceiverId, memberId()),
                           QStringLiteral("deleteUserNotifications() -> deleted"));
 }
 
 QCoro::Task<> NotificationsApi::deleteUserSentNotifications() const {
-    return deleteOneByOne(db_->collection(kCollection).where(kSenderId, memberId()),
+    return deleteOneByOne(m_db->collection(kCollection).where(kSenderId, memberId()),
                           QStringLiteral("deleteUserSentNotifications() -> deleted"));
 }

@@ -38,6 +38,6 @@ public:
     QCoro::Task<> deleteUserSentNotifications() const;
 
 private:
-    const DocumentDatabase *db_;
-    PushEndpoint *push_;
+    const DocumentDatabase *m_db;
+    PushEndpoint *m_push;
 };

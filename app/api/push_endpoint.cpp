@@ -4,9 +4,9 @@
 #include "app/platform/deployment_settings.h"
 
 PushEndpoint::PushEndpoint(QUrl url, QString credential, QString clickAction)
-    : url_(std::move(url))
-    , credential_(std::move(credential))
-    , clickAction_(std::move(clickAction)) {}
+    : m_url(std::move(url))
+    , m_credential(std::move(credential))
+    , m_clickAction(std::move(clickAction)) {}
 
 PushEndpoint &PushEndpoint::deployment() {
     // Never freed: its network manager must not outlive the application object at exit.
@@ -22,10 +22,10 @@ PushEndpoint &PushEndpoint::deployment() {
 }
 
 bool PushEndpoint::canSend() {
-    if (!credential_.isEmpty())
+    if (!m_credential.isEmpty())
         return true;
-    if (!toldUnconfigured_) {
-        toldUnconfigured_ = true;
+    if (!m_toldUnconfigured) {
+        m_toldUnconfigured = true;
         OperationLog::line(QStringLiteral(
             "sendPushNotification() -> not sent: no push credential is configured "
             "(set VEMORA_PUSH_CREDENTIAL or \"push_credential\" in the deployment settings file)"));

@@ -13,18 +13,18 @@ public:
     // The deployment's send endpoint over HTTPS, shared by every NotificationsApi of the process.
     static PushEndpoint &deployment();
 
-    const QUrl &url() const { return url_; }
-    const QString &credential() const { return credential_; }
-    const QString &clickAction() const { return clickAction_; }
-    QNetworkAccessManager &network() { return network_; }
+    const QUrl &url() const { return m_url; }
+    const QString &credential() const { return m_credential; }
+    const QString &clickAction() const { return m_clickAction; }
+    QNetworkAccessManager &network() { return m_network; }
 
     // False without a credential; says why the first time only, so that every notice does not repeat it.
     bool canSend();
 
 private:
-    QUrl url_;
-    QString credential_;
-    QString clickAction_;
-    QNetworkAccessManager network_;
-    bool toldUnconfigured_ = false;
+    QUrl m_url;
+    QString m_credential;
+    QString m_clickAction;
+    QNetworkAccessManager m_network;
+    bool m_toldUnconfigured = false;
 };

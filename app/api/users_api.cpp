@@ -85,14 +85,14 @@ void sortNearestFirst(QList<DocumentSnapshot> &users, const GeoFirePoint &point)
 } // namespace
 
 UsersApi::UsersApi()
-    : database(&DocumentDatabase::instance()) {}
+    : m_database(&DocumentDatabase::instance()) {}
 
 Query UsersApi::membersWithId(const QString &userId) const {
-    return database->collection(kCollection).where(kUserId, userId).limit(1);
+    return m_database->collection(kCollection).where(kUserId, userId).limit(1);
 }
 
 Query UsersApi::discoverQuery(bool descending) const {
-    const Query query = database->collection(kCollection)
+    const Query query = m_database->collection(kCollection)
                             .where(kStatus, QString::fromLatin1(kStatusActive))
                             .where(kLevel, QStringLiteral("user"))
                             .orderBy(geoHashPath(), descending);
@@ -145,7 +145,7 @@ QCoro::Task<qint64> UsersApi::countUsers() {
     using namespace vemora::cloud;
     // Asked of the service directly: Query::count() cannot tell an absent count from zero.
     const QVariantMap arguments{{QString::fromLatin1(key::kQuery), discoverQuery(false).toMessage()}};
-    return convertReply(database->call(QString::fromLatin1(method::kCount), arguments),
+    return convertReply(m_database->call(QString::fromLatin1(method::kCount), arguments),
                         [](const QVariant &count) {
                             const qint64 total = count.isNull() ? -1 : count.toLongLong();
                             OperationLog::line(QStringLiteral("all user count ") + QString::number(total));

@@ -50,5 +50,5 @@ private:
     // The first document holding `userId`, as the look-ups by member id read it.
     Query membersWithId(const QString &userId) const;
 
-    DocumentDatabase *database;
+    DocumentDatabase *m_database;
 };

@@ -9,13 +9,13 @@
 using vemora::toolkit::unawaited;
 
 VisitsApi::VisitsApi(NotificationsApi notifications)
-    : notifications_(std::move(notifications)) {}
+    : m_notifications(std::move(notifications)) {}
 
 void VisitsApi::visitUserProfile(const QString &message, const QString &deviceToken,
                                  const QString &visitedUserId) const {
     if (visitedUserId == memberId())
         return;
-    unawaited(recordVisit(notifications_, message, deviceToken, visitedUserId));
+    unawaited(recordVisit(m_notifications, message, deviceToken, visitedUserId));
 }
 
 QCoro::Task<> VisitsApi::recordVisit(NotificationsApi notifications, QString message, QString deviceToken,

@@ -43,5 +43,5 @@ private:
     static QCoro::Task<> saveVisit(NotificationsApi notifications, QString message, QString deviceToken,
                                    QString visitedUserId);
 
-    NotificationsApi notifications_;
+    NotificationsApi m_notifications;
 };

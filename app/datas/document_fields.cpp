@@ -45,7 +45,7 @@ FieldTypeError::FieldTypeError(const QString &key, const QString &expected)
     : std::runtime_error(QStringLiteral("Field \"%1\" is not a %2").arg(key, expected).toStdString()) {}
 
 std::optional<QVariant> DocumentFields::present(const QString &key) const {
-    const QVariant value = data_.value(key);
+    const QVariant value = m_data.value(key);
     if (!value.isValid() || value.metaType().id() == QMetaType::Nullptr)
         return std::nullopt;
     return value;

@@ -21,7 +21,7 @@ public:
 class DocumentFields {
 public:
     explicit DocumentFields(QVariantMap data)
-        : data_(std::move(data)) {}
+        : m_data(std::move(data)) {}
 
     QString text(const QString &key) const;
     QString textOr(const QString &key, const QString &fallback = {}) const;
@@ -42,5 +42,5 @@ private:
     std::optional<QVariant> present(const QString &key) const;
     QVariant required(const QString &key, const QString &expected) const;
 
-    QVariantMap data_;
+    QVariantMap m_data;
 };

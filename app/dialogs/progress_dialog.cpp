@@ -32,7 +32,7 @@ protected:
 
 QCoro::Task<bool> ProgressDialog::show(QString text) {
     try {
-        m_route = Navigator::of(context).push(_dialog(text), RouteOptions::dialog(isDismissible));
+        m_route = Navigator::of(m_context).push(_dialog(text), RouteOptions::dialog(m_isDismissible));
     } catch (const std::exception &error) {
         qDebug().noquote() << "Exception while showing the progress dialog";
         qDebug().noquote() << error.what();

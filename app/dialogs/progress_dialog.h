@@ -11,8 +11,8 @@
 class ProgressDialog {
 public:
     ProgressDialog(QWidget *context, bool isDismissible)
-        : context(context)
-        , isDismissible(isDismissible) {}
+        : m_context(context)
+        , m_isDismissible(isDismissible) {}
 
     // Opens the dialog over the navigator of the context and gives true 200 ms later, so that the
     // awaiting caller starts its work with the dialog on screen. False when it cannot be opened.
@@ -23,7 +23,7 @@ public:
 private:
     QWidget *_dialog(const QString &text) const;
 
-    QPointer<QWidget> context;
-    bool isDismissible;
+    QPointer<QWidget> m_context;
+    bool m_isDismissible;
     vemora::toolkit::RouteHandle m_route;
 };

@@ -26,7 +26,7 @@ constexpr int kStoreVersion = 1;
 
 QCoro::Task<int> AppHelper::getAppStoreVersion() {
     const DocumentSnapshot settings =
-        co_await database->collection(AppInfo::kCollection).doc(AppInfo::kDocumentId).get();
+        co_await m_database->collection(AppInfo::kCollection).doc(AppInfo::kDocumentId).get();
     AppModel::instance().setAppInfo(settings.exists() ? settings.data() : QVariantMap());
     co_return kStoreVersion;
 }

@@ -16,7 +16,7 @@ class DocumentDatabase;
 class AppHelper {
 public:
     explicit AppHelper(DocumentDatabase &database)
-        : database(&database) {}
+        : m_database(&database) {}
 
     // Loads `AppInfo/settings` into AppModel; gives the store's current version.
     QCoro::Task<int> getAppStoreVersion();
@@ -42,5 +42,5 @@ private:
     // Throws "Could not launch url: " + url when the desktop says it cannot open it.
     static QCoro::Task<> launch(QString url);
 
-    DocumentDatabase *database;
+    DocumentDatabase *m_database;
 };

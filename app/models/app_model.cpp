@@ -13,13 +13,13 @@ AppModel &AppModel::instance() {
 }
 
 const AppInfo &AppModel::appInfo() const {
-    if (!appInfo_)
+    if (!m_appInfo)
         throw std::logic_error("The application settings have not been loaded");
-    return *appInfo_;
+    return *m_appInfo;
 }
 
 void AppModel::setAppInfo(const QVariantMap &map) {
-    appInfo_ = AppInfo::fromDocument(map);
+    m_appInfo = AppInfo::fromDocument(map);
     notifyListeners();
     qDebug().noquote() << "AppInfo object -> updated!";
 }

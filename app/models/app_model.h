@@ -16,7 +16,7 @@ public:
     // Throws std::logic_error before the first setAppInfo.
     const AppInfo &appInfo() const;
     // The settings, or the record's defaults while none were loaded (a start that failed or timed out).
-    AppInfo appInfoOrDefaults() const { return appInfo_.value_or(AppInfo{}); }
+    AppInfo appInfoOrDefaults() const { return m_appInfo.value_or(AppInfo{}); }
 
     // Replaces the settings with those read from `map`; throws FieldTypeError on a wrongly typed key
     // and then keeps the earlier settings.
@@ -27,5 +27,5 @@ private:
 
     static AppModel *_appModel;
 
-    std::optional<AppInfo> appInfo_;
+    std::optional<AppInfo> m_appInfo;
 };

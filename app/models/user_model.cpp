@@ -26,27 +26,27 @@ UserModel &UserModel::instance() {
 }
 
 void UserModel::init() {
-    auth = &CloudAuth::instance();
-    database = &DocumentDatabase::instance();
-    storage = &CloudStorage::instance();
+    m_auth = &CloudAuth::instance();
+    m_database = &DocumentDatabase::instance();
+    m_storage = &CloudStorage::instance();
 }
 
 User &UserModel::user() {
-    if (!user_)
+    if (!m_user)
         throw std::logic_error("No member is signed in");
-    return *user_;
+    return *m_user;
 }
 
 DocumentDatabase &UserModel::db() const {
-    if (!database)
+    if (!m_database)
         throw std::logic_error("The member model has no document database before init");
-    return *database;
+    return *m_database;
 }
 
 CloudStorage &UserModel::objectStore() const {
-    if (!storage)
+    if (!m_storage)
         throw std::logic_error("The member model has no object store before init");
-    return *storage;
+    return *m_storage;
 }
 
 DocumentReference UserModel::userDocument(const QString &userId) const {
@@ -66,7 +66,7 @@ QCoro::Task<User> UserModel::getUserObject(QString userId) {
 }
 
 void UserModel::updateUserObject(const QVariantMap &map) {
-    user_ = User::fromDocument(map);
+    m_user = User::fromDocument(map);
     // A map without a text phone number fails this write alone; the preference keeps its value.
     unawaited([](DocumentFields fields) -> QCoro::Task<> {
         const QString phone = fields.text(kPhoneNumber);
@@ -84,9 +84,9 @@ QCoro::Task<UserModel::PhoneLookup> UserModel::lookUpPhone(QString phone, std::o
     const DocumentSnapshot &first = found.first();
     updateUserObject(first.data());
     // Each phone look-up starts a new sign-in: an e-mail held for an earlier one is dropped.
-    pendingEmail.reset();
+    m_pendingEmail.reset();
     if (email)
-        pendingEmail = PendingEmail{*email, user_->userId};
+        m_pendingEmail = PendingEmail{*email, m_user->userId};
     const bool hasPin = !DocumentFields(first.data()).textOr(kPin).isEmpty();
     co_return PhoneLookup{hasPin ? PhoneLookup::Outcome::hasPin : PhoneLookup::Outcome::noPin, first};
 }
@@ -159,7 +159,7 @@ QCoro::Task<UserModel::AccountCheck> UserModel::checkUserAccount() {
     updateUserObject(snapshot.data());
     updateUserDeviceInfo();
 
-    const std::optional<QVariantMap> &settings = user_->userSettings;
+    const std::optional<QVariantMap> &settings = m_user->userSettings;
     const QVariant hideLocation = settings ? settings->value(kHideLocation) : QVariant();
     if (!hideLocation.isValid() || hideLocation.metaType().id() == QMetaType::Nullptr)
         co_return AccountCheck::needLocation;
@@ -200,14 +200,14 @@ QCoro::Task<> UserModel::signOut() {
     try {
         const QString userId = user().userId;
         co_await PinSessionHelper::clearSession(userId);
-        if (auth)
-            co_await auth->signOut();
+        if (m_auth)
+            co_await m_auth->signOut();
         notifyListeners();
         unawaited([]() -> QCoro::Task<> {
             SharedPreferences *preferences = co_await SharedPreferences::getInstance();
             co_await preferences->remove(kUserLoginKey);
         }());
-        pendingEmail.reset();
+        m_pendingEmail.reset();
         qDebug().noquote() << "signOut() -> success";
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
@@ -220,11 +220,11 @@ QCoro::Task<> UserModel::signOut() {
 DocumentReference UserModel::getUserStream() {
     DocumentReference member = userDocument(user().userId);
     // Replacing the subscription cancels the earlier one.
-    userSubscription =
+    m_userSubscription =
         member.snapshots([](const DocumentSnapshot &) {}, [](const engine::PlatformException &) {});
     return member;
 }
 
 void UserModel::disposeUserStream() {
-    userSubscription.cancel();
+    m_userSubscription.cancel();
 }

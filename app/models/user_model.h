@@ -67,7 +67,7 @@ public:
     // Throws std::logic_error while no member is held. Only the screens that store
     // `user_hide_location` change the held record, in its settings map.
     User &user();
-    bool isLoading() const { return isLoading_; }
+    bool isLoading() const { return m_isLoading; }
 
     // Look-ups, account check and sign-out. Each flow answers with its outcome; the forms that take one
     // callback per outcome call the one that applies before they complete.
@@ -149,12 +149,12 @@ private:
 
     static UserModel *_userModel;
 
-    CloudAuth *auth = nullptr;
-    DocumentDatabase *database = nullptr;
-    CloudStorage *storage = nullptr;
-    GeoFactory geoFactory;
-    std::optional<User> user_;
-    bool isLoading_ = false;
-    engine::EventSubscription userSubscription;
-    std::optional<PendingEmail> pendingEmail;
+    CloudAuth *m_auth = nullptr;
+    DocumentDatabase *m_database = nullptr;
+    CloudStorage *m_storage = nullptr;
+    GeoFactory m_geoFactory;
+    std::optional<User> m_user;
+    bool m_isLoading = false;
+    engine::EventSubscription m_userSubscription;
+    std::optional<PendingEmail> m_pendingEmail;
 };

@@ -14,10 +14,10 @@ QString UserModel::getPinHash(const QString &pin) {
 }
 
 void UserModel::linkPendingEmail() {
-    if (!pendingEmail || pendingEmail->userId != user().userId)
+    if (!m_pendingEmail || m_pendingEmail->userId != user().userId)
         return;
-    updateUserData({{UserKeys::kEmail, pendingEmail->email}}, pendingEmail->userId);
-    pendingEmail.reset();
+    updateUserData({{UserKeys::kEmail, m_pendingEmail->email}}, m_pendingEmail->userId);
+    m_pendingEmail.reset();
 }
 
 QCoro::Task<bool> UserModel::checkPIN(QString pin, QString storedHash) {
@@ -41,19 +41,19 @@ QCoro::Task<> UserModel::signInWithPIN(Callback onOk, QString pin, Callback onFa
 }
 
 QCoro::Task<bool> UserModel::storePIN(QString pin) {
-    isLoading_ = true;
+    m_isLoading = true;
     try {
         const QString userId = user().userId;
         co_await PinSessionHelper::clearSession(userId);
         updateUserData({{UserKeys::kPin, getPinHash(pin)}}, userId);
-        isLoading_ = false;
+        m_isLoading = false;
         notifyListeners();
         qDebug().noquote() << "setPIN() -> success";
         linkPendingEmail();
     } catch (const std::exception &error) {
         unawaited(CrashReporter::instance().recordError(
             QString::fromUtf8(error.what()), QString::fromLatin1(Q_FUNC_INFO), QStringLiteral("set_pin")));
-        isLoading_ = false;
+        m_isLoading = false;
         notifyListeners();
         qDebug().noquote() << "setPIN() -> error";
         co_return false;

@@ -68,12 +68,12 @@ void UserModel::updateProfile(const Callback &onSuccess, const QString &bio, con
         unawaited(CrashReporter::instance().recordError(QString::fromUtf8(error.what()),
                                                         QString::fromLatin1(Q_FUNC_INFO),
                                                         QStringLiteral("update_profile")));
-        isLoading_ = false;
+        m_isLoading = false;
         notifyListeners();
         qDebug().noquote() << "updateProfile() -> error";
         return;
     }
-    isLoading_ = false;
+    m_isLoading = false;
     notifyListeners();
     qDebug().noquote() << "updateProfile() -> success";
     onSuccess();
@@ -103,7 +103,7 @@ QCoro::Task<> UserModel::flagUserProfile(QString userId, QString reason) {
 
 void UserModel::updateUserLocation(bool, const Callback &, const Callback &onSuccess) {
     const QString unknown = QStringLiteral("Unknown");
-    updateUserData({{kGeoPoint, geoFactory.point(0, 0).data()}, {kCountry, unknown}, {kLocality, unknown}},
+    updateUserData({{kGeoPoint, m_geoFactory.point(0, 0).data()}, {kCountry, unknown}, {kLocality, unknown}},
                    user().userId);
     onSuccess();
     qDebug().noquote() << "updateUserLocation() -> success";

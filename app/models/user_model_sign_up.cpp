@@ -100,7 +100,7 @@ QString UserModel::createReferralCode(const QString &phoneNumber) {
 }
 
 QCoro::Task<> UserModel::signUp(SignUpDetails details) {
-    isLoading_ = true;
+    m_isLoading = true;
     notifyListeners();
     const SignUpForm form{
         details.bio,      details.birthday.day(), details.birthday.month(), details.birthday.year(),
@@ -119,7 +119,7 @@ QCoro::Task<> UserModel::signUp(SignUpDetails details) {
         userId = member.id();
         photoUrl = co_await uploadFile(details.photoFile, kProfilesFolder, userId);
         co_await member.set(
-            form.document(userId, photoUrl, referralCode, maxDistance, geoFactory.point(0, 0).data()));
+            form.document(userId, photoUrl, referralCode, maxDistance, m_geoFactory.point(0, 0).data()));
         const DocumentSnapshot stored = co_await member.get();
         if (stored.exists())
             updateUserObject(stored.data());
@@ -130,12 +130,12 @@ QCoro::Task<> UserModel::signUp(SignUpDetails details) {
         // A member that holds only a phone number, or a photo nobody owns, must not outlive the failure.
         if (!userId.isEmpty())
             co_await removePartialSignUp(userId, photoUrl);
-        isLoading_ = false;
+        m_isLoading = false;
         notifyListeners();
         qDebug().noquote() << "signUp() -> error";
         std::rethrow_exception(failure);
     }
-    isLoading_ = false;
+    m_isLoading = false;
     notifyListeners();
     qDebug().noquote() << "signUp() -> success";
 }

@@ -16,7 +16,7 @@ CloudUser userFrom(const QVariant &message) {
 } // namespace
 
 CloudAuth::CloudAuth()
-    : channel_(QString::fromLatin1(vemora::channels::kAuth)) {}
+    : m_channel(QString::fromLatin1(vemora::channels::kAuth)) {}
 
 CloudAuth &CloudAuth::instance() {
     static CloudAuth auth;
@@ -24,15 +24,15 @@ CloudAuth &CloudAuth::instance() {
 }
 
 QCoro::Task<std::optional<CloudUser>> CloudAuth::currentUser() const {
-    return convertReply(channel_.invokeMethod(method::kCurrentUser), [](const QVariant &user) {
+    return convertReply(m_channel.invokeMethod(method::kCurrentUser), [](const QVariant &user) {
         return user.isNull() ? std::nullopt : std::optional(userFrom(user));
     });
 }
 
 QCoro::Task<CloudUser> CloudAuth::signInAnonymously() const {
-    return convertReply(channel_.invokeMethod(method::kSignInAnonymously), &userFrom);
+    return convertReply(m_channel.invokeMethod(method::kSignInAnonymously), &userFrom);
 }
 
 QCoro::Task<> CloudAuth::signOut() const {
-    return ignoreReply(channel_.invokeMethod(method::kSignOut));
+    return ignoreReply(m_channel.invokeMethod(method::kSignOut));
 }

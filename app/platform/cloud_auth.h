@@ -25,5 +25,5 @@ public:
 private:
     CloudAuth();
 
-    engine::MethodChannel channel_;
+    engine::MethodChannel m_channel;
 };

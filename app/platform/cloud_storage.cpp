@@ -11,7 +11,7 @@
 using namespace vemora::cloud;
 
 CloudStorage::CloudStorage()
-    : channel_(QString::fromLatin1(vemora::channels::kStorage)) {}
+    : m_channel(QString::fromLatin1(vemora::channels::kStorage)) {}
 
 CloudStorage &CloudStorage::instance() {
     static CloudStorage storage;

@@ -25,11 +25,11 @@ public:
 
     // Throws engine::PlatformException with the service's error code.
     QCoro::Task<QVariant> call(const QString &method, const QVariantMap &arguments) const {
-        return channel_.invokeMethod(method, arguments);
+        return m_channel.invokeMethod(method, arguments);
     }
 
 private:
     CloudStorage();
 
-    engine::MethodChannel channel_;
+    engine::MethodChannel m_channel;
 };

@@ -8,7 +8,7 @@
 using namespace vemora::cloud;
 
 DocumentReference CollectionReference::doc(const QString &id) const {
-    return DocumentReference(collectionPath_ + QLatin1Char('/') + id);
+    return DocumentReference(m_collectionPath + QLatin1Char('/') + id);
 }
 
 DocumentReference CollectionReference::doc() const {
@@ -17,6 +17,6 @@ DocumentReference CollectionReference::doc() const {
 
 QCoro::Task<DocumentReference> CollectionReference::add(const QVariantMap &data) const {
     return convertReply(DocumentDatabase::instance().call(
-                            method::kAdd, {{key::kCollection, collectionPath_}, {key::kData, data}}),
+                            method::kAdd, {{key::kCollection, m_collectionPath}, {key::kData, data}}),
                         [](const QVariant &path) { return DocumentReference(path.toString()); });
 }

@@ -14,8 +14,8 @@ public:
     explicit CollectionReference(QString path)
         : Query(std::move(path)) {}
 
-    const QString &path() const { return collectionPath_; }
-    QString id() const { return collectionPath_.section(QLatin1Char('/'), -1); }
+    const QString &path() const { return m_collectionPath; }
+    QString id() const { return m_collectionPath.section(QLatin1Char('/'), -1); }
 
     // The document with this id in the collection.
     DocumentReference doc(const QString &id) const;

@@ -7,7 +7,7 @@
 using namespace vemora::cloud;
 
 CrashReporter::CrashReporter()
-    : channel_(QString::fromLatin1(vemora::channels::kCrashReporting)) {}
+    : m_channel(QString::fromLatin1(vemora::channels::kCrashReporting)) {}
 
 CrashReporter &CrashReporter::instance() {
     static CrashReporter reporter;
@@ -17,16 +17,16 @@ CrashReporter &CrashReporter::instance() {
 QCoro::Task<> CrashReporter::recordError(const QString &error, const QString &stack, const QString &reason,
                                          bool fatal, const QStringList &information) const {
     return ignoreReply(
-        channel_.invokeMethod(method::kRecordError, QVariantMap{{key::kError, error},
-                                                                {key::kStack, stack},
-                                                                {key::kReason, reason},
-                                                                {key::kFatal, fatal},
-                                                                {key::kInformation, information}}));
+        m_channel.invokeMethod(method::kRecordError, QVariantMap{{key::kError, error},
+                                                                 {key::kStack, stack},
+                                                                 {key::kReason, reason},
+                                                                 {key::kFatal, fatal},
+                                                                 {key::kInformation, information}}));
 }
 
 QCoro::Task<> CrashReporter::recordFrameworkError(const QString &error, const QString &stack,
                                                   const QStringList &information) const {
-    return ignoreReply(channel_.invokeMethod(
+    return ignoreReply(m_channel.invokeMethod(
         method::kRecordFrameworkError,
         QVariantMap{{key::kError, error}, {key::kStack, stack}, {key::kInformation, information}}));
 }

@@ -21,5 +21,5 @@ public:
 private:
     CrashReporter();
 
-    engine::MethodChannel channel_;
+    engine::MethodChannel m_channel;
 };

@@ -68,10 +68,10 @@ const DeploymentSettings &DeploymentSettings::current() {
 DeploymentSettings DeploymentSettings::load() {
     const QJsonObject file = readSettingsFile();
     DeploymentSettings settings;
-    settings.pushEndpointHost_ = setting(file, "VEMORA_PUSH_ENDPOINT_HOST", "push_endpoint_host");
-    settings.pushCredential_ = setting(file, "VEMORA_PUSH_CREDENTIAL", "push_credential");
-    settings.clickAction_ = setting(file, "VEMORA_PUSH_CLICK_ACTION", "push_click_action");
-    settings.mapsKey_ = setting(file, "VEMORA_MAPS_KEY", "maps_key");
-    settings.keptPictureUrl_ = setting(file, "VEMORA_KEPT_PICTURE_URL", "kept_picture_url");
+    settings.m_pushEndpointHost = setting(file, "VEMORA_PUSH_ENDPOINT_HOST", "push_endpoint_host");
+    settings.m_pushCredential = setting(file, "VEMORA_PUSH_CREDENTIAL", "push_credential");
+    settings.m_clickAction = setting(file, "VEMORA_PUSH_CLICK_ACTION", "push_click_action");
+    settings.m_mapsKey = setting(file, "VEMORA_MAPS_KEY", "maps_key");
+    settings.m_keptPictureUrl = setting(file, "VEMORA_KEPT_PICTURE_URL", "kept_picture_url");
     return settings;
 }

@@ -17,19 +17,19 @@ public:
     static DeploymentSettings load();
 
     // Host of the push service's send endpoint.
-    const QString &pushEndpointHost() const { return pushEndpointHost_; }
+    const QString &pushEndpointHost() const { return m_pushEndpointHost; }
     // Secret: never log it.
-    const QString &pushCredential() const { return pushCredential_; }
+    const QString &pushCredential() const { return m_pushCredential; }
     // The action name the receiving application's notification handling expects.
-    const QString &clickAction() const { return clickAction_; }
-    const QString &mapsKey() const { return mapsKey_; }
+    const QString &clickAction() const { return m_clickAction; }
+    const QString &mapsKey() const { return m_mapsKey; }
     // The one picture address that account deletion leaves in place.
-    const QString &keptPictureUrl() const { return keptPictureUrl_; }
+    const QString &keptPictureUrl() const { return m_keptPictureUrl; }
 
 private:
-    QString pushEndpointHost_;
-    QString pushCredential_;
-    QString clickAction_;
-    QString mapsKey_;
-    QString keptPictureUrl_;
+    QString m_pushEndpointHost;
+    QString m_pushCredential;
+    QString m_clickAction;
+    QString m_mapsKey;
+    QString m_keptPictureUrl;
 };

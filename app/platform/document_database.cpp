@@ -3,8 +3,8 @@
 #include "common/channel_names.h"
 
 DocumentDatabase::DocumentDatabase()
-    : channel_(QString::fromLatin1(vemora::channels::kDocumentDatabase))
-    , events_(QString::fromLatin1(vemora::channels::kDocumentDatabaseEvents)) {}
+    : m_channel(QString::fromLatin1(vemora::channels::kDocumentDatabase))
+    , m_events(QString::fromLatin1(vemora::channels::kDocumentDatabaseEvents)) {}
 
 DocumentDatabase &DocumentDatabase::instance() {
     static DocumentDatabase database;

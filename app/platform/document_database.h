@@ -19,16 +19,16 @@ public:
 
     // Throws engine::PlatformException with the service's error code.
     QCoro::Task<QVariant> call(const QString &method, const QVariantMap &arguments) const {
-        return channel_.invokeMethod(method, arguments);
+        return m_channel.invokeMethod(method, arguments);
     }
     [[nodiscard]] engine::EventSubscription watch(const QVariantMap &arguments,
                                                   engine::StreamCallbacks callbacks) const {
-        return events_.listen(arguments, std::move(callbacks));
+        return m_events.listen(arguments, std::move(callbacks));
     }
 
 private:
     DocumentDatabase();
 
-    engine::MethodChannel channel_;
-    engine::EventChannel events_;
+    engine::MethodChannel m_channel;
+    engine::EventChannel m_events;
 };

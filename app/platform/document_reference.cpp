@@ -8,36 +8,36 @@
 using namespace vemora::cloud;
 
 CollectionReference DocumentReference::parent() const {
-    return CollectionReference(path_.section(QLatin1Char('/'), 0, -2));
+    return CollectionReference(m_path.section(QLatin1Char('/'), 0, -2));
 }
 
 CollectionReference DocumentReference::collection(const QString &id) const {
-    return CollectionReference(path_ + QLatin1Char('/') + id);
+    return CollectionReference(m_path + QLatin1Char('/') + id);
 }
 
 QCoro::Task<DocumentSnapshot> DocumentReference::get() const {
-    return convertReply(DocumentDatabase::instance().call(method::kGet, {{key::kPath, path_}}),
+    return convertReply(DocumentDatabase::instance().call(method::kGet, {{key::kPath, m_path}}),
                         &DocumentSnapshot::fromMessage);
 }
 
 QCoro::Task<> DocumentReference::set(const QVariantMap &data) const {
     return ignoreReply(
-        DocumentDatabase::instance().call(method::kSet, {{key::kPath, path_}, {key::kData, data}}));
+        DocumentDatabase::instance().call(method::kSet, {{key::kPath, m_path}, {key::kData, data}}));
 }
 
 QCoro::Task<> DocumentReference::update(const QVariantMap &fields) const {
     return ignoreReply(
-        DocumentDatabase::instance().call(method::kUpdate, {{key::kPath, path_}, {key::kData, fields}}));
+        DocumentDatabase::instance().call(method::kUpdate, {{key::kPath, m_path}, {key::kData, fields}}));
 }
 
 QCoro::Task<> DocumentReference::remove() const {
-    return ignoreReply(DocumentDatabase::instance().call(method::kDelete, {{key::kPath, path_}}));
+    return ignoreReply(DocumentDatabase::instance().call(method::kDelete, {{key::kPath, m_path}}));
 }
 
 engine::EventSubscription DocumentReference::snapshots(SnapshotCallback onSnapshot,
                                                        ErrorCallback onError) const {
     return DocumentDatabase::instance().watch(
-        {{key::kKind, key::kKindDocument}, {key::kPath, path_}},
+        {{key::kKind, key::kKindDocument}, {key::kPath, m_path}},
         {.onEvent = [onSnapshot = std::move(onSnapshot)](
                         const QVariant &event) { onSnapshot(DocumentSnapshot::fromMessage(event)); },
          .onError = std::move(onError),

@@ -19,10 +19,10 @@ public:
     using ErrorCallback = std::function<void(const engine::PlatformException &error)>;
 
     explicit DocumentReference(QString path)
-        : path_(std::move(path)) {}
+        : m_path(std::move(path)) {}
 
-    const QString &path() const { return path_; }
-    QString id() const { return path_.section(QLatin1Char('/'), -1); }
+    const QString &path() const { return m_path; }
+    QString id() const { return m_path.section(QLatin1Char('/'), -1); }
     CollectionReference parent() const;
     CollectionReference collection(const QString &id) const;
 
@@ -39,5 +39,5 @@ public:
                                                       ErrorCallback onError) const;
 
 private:
-    QString path_;
+    QString m_path;
 };

@@ -8,9 +8,9 @@ using namespace vemora::cloud;
 DocumentSnapshot DocumentSnapshot::fromMessage(const QVariant &message) {
     const QVariantMap map = message.toMap();
     DocumentSnapshot snapshot;
-    snapshot.path_ = map.value(key::kPath).toString();
-    snapshot.exists_ = map.value(key::kExists).toBool();
-    snapshot.data_ = map.value(key::kData).toMap();
+    snapshot.m_path = map.value(key::kPath).toString();
+    snapshot.m_exists = map.value(key::kExists).toBool();
+    snapshot.m_data = map.value(key::kData).toMap();
     return snapshot;
 }
 
@@ -24,24 +24,24 @@ QList<DocumentSnapshot> DocumentSnapshot::listFromMessage(const QVariant &messag
 }
 
 QVariantMap DocumentSnapshot::toMessage() const {
-    return {{key::kPath, path_}, {key::kExists, exists_}, {key::kData, data_}};
+    return {{key::kPath, m_path}, {key::kExists, m_exists}, {key::kData, m_data}};
 }
 
 DocumentReference DocumentSnapshot::reference() const {
-    return DocumentReference(path_);
+    return DocumentReference(m_path);
 }
 
 QVariant DocumentSnapshot::get(const QString &field) const {
     const QStringList segments = field.split(QLatin1Char('.'));
-    QVariant value = QVariant::fromValue(data_);
+    QVariant value = QVariant::fromValue(m_data);
     for (const QString &segment : segments) {
         // Maps are shared, not copied, on each step down.
         if (value.typeId() != QMetaType::QVariantMap)
-            throw MissingFieldError(field, path_);
+            throw MissingFieldError(field, m_path);
         const QVariantMap map = value.toMap();
         const auto found = map.constFind(segment);
         if (found == map.constEnd())
-            throw MissingFieldError(field, path_);
+            throw MissingFieldError(field, m_path);
         value = *found;
     }
     return value;

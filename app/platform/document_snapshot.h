@@ -27,18 +27,18 @@ public:
     static QList<DocumentSnapshot> listFromMessage(const QVariant &message);
     QVariantMap toMessage() const;
 
-    const QString &path() const { return path_; }
-    QString id() const { return path_.section(QLatin1Char('/'), -1); }
+    const QString &path() const { return m_path; }
+    QString id() const { return m_path.section(QLatin1Char('/'), -1); }
     DocumentReference reference() const;
-    bool exists() const { return exists_; }
+    bool exists() const { return m_exists; }
 
     // Lenient: a missing key gives an invalid QVariant through QVariantMap::value.
-    const QVariantMap &data() const { return data_; }
+    const QVariantMap &data() const { return m_data; }
     // Strict: the value at a dotted field path; throws MissingFieldError when any step is missing.
     QVariant get(const QString &field) const;
 
 private:
-    QString path_;
-    bool exists_ = false;
-    QVariantMap data_;
+    QString m_path;
+    bool m_exists = false;
+    QVariantMap m_data;
 };

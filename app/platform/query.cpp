@@ -8,35 +8,35 @@ using namespace vemora::cloud;
 
 Query Query::where(const QString &field, const QVariant &isEqualTo) const {
     Query next = *this;
-    next.where_.append(QVariantMap{{key::kField, field}, {key::kValue, isEqualTo}});
+    next.m_where.append(QVariantMap{{key::kField, field}, {key::kValue, isEqualTo}});
     return next;
 }
 
 Query Query::orderBy(const QString &field, bool descending) const {
     Query next = *this;
-    next.orderBy_.append(QVariantMap{{key::kField, field}, {key::kDescending, descending}});
+    next.m_orderBy.append(QVariantMap{{key::kField, field}, {key::kDescending, descending}});
     return next;
 }
 
 Query Query::startAfterDocument(const DocumentSnapshot &snapshot) const {
     Query next = *this;
-    next.startAfter_ = snapshot.toMessage();
+    next.m_startAfter = snapshot.toMessage();
     return next;
 }
 
 Query Query::limit(qint64 count) const {
     Query next = *this;
-    next.limit_ = count;
+    next.m_limit = count;
     return next;
 }
 
 QVariantMap Query::toMessage() const {
     QVariantMap message{
-        {key::kCollection, collectionPath_}, {key::kWhere, where_}, {key::kOrderBy, orderBy_}};
-    if (startAfter_)
-        message.insert(key::kStartAfter, *startAfter_);
-    if (limit_)
-        message.insert(key::kLimit, *limit_);
+        {key::kCollection, m_collectionPath}, {key::kWhere, m_where}, {key::kOrderBy, m_orderBy}};
+    if (m_startAfter)
+        message.insert(key::kStartAfter, *m_startAfter);
+    if (m_limit)
+        message.insert(key::kLimit, *m_limit);
     return message;
 }
 

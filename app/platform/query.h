@@ -35,13 +35,13 @@ public:
 
 protected:
     explicit Query(QString collectionPath)
-        : collectionPath_(std::move(collectionPath)) {}
+        : m_collectionPath(std::move(collectionPath)) {}
 
-    QString collectionPath_;
+    QString m_collectionPath;
 
 private:
-    QVariantList where_;
-    QVariantList orderBy_;
-    std::optional<QVariantMap> startAfter_;
-    std::optional<qint64> limit_;
+    QVariantList m_where;
+    QVariantList m_orderBy;
+    std::optional<QVariantMap> m_startAfter;
+    std::optional<qint64> m_limit;
 };

@@ -1,8 +1,8 @@
 #include "app/platform/shared_preferences.h"
 
 #include "common/channel_names.h"
-#include "engine/method_channel.h"
 #include "common/shared_preferences_protocol.h"
+#include "engine/method_channel.h"
 
 using namespace vemora::plugins::shared_preferences;
 
@@ -39,15 +39,15 @@ QCoro::Task<SharedPreferences *> SharedPreferences::getInstance() {
 
 QCoro::Task<> SharedPreferences::reload() {
     const QVariant all = co_await call(kGetAll);
-    values_ = all.toMap();
+    m_values = all.toMap();
 }
 
 QCoro::Task<> SharedPreferences::set(QString key, QVariant value) {
     co_await call(kSet, keyed(key, value));
-    values_.insert(key, value);
+    m_values.insert(key, value);
 }
 
 QCoro::Task<> SharedPreferences::remove(QString key) {
     co_await call(kRemove, keyed(key));
-    values_.remove(key);
+    m_values.remove(key);
 }

@@ -23,7 +23,7 @@ public:
     std::optional<QStringList> getStringList(const QString &key) const {
         return get<QStringList>(key, QMetaType::QStringList);
     }
-    bool containsKey(const QString &key) const { return values_.contains(key); }
+    bool containsKey(const QString &key) const { return m_values.contains(key); }
 
     // Each write is stored before it completes; a failing store throws engine::PlatformException and
     // leaves the value in memory as it was.
@@ -41,12 +41,12 @@ private:
     SharedPreferences() = default;
 
     template <typename T> std::optional<T> get(const QString &key, QMetaType::Type type) const {
-        const QVariant value = values_.value(key);
+        const QVariant value = m_values.value(key);
         if (value.typeId() != type)
             return std::nullopt;
         return value.value<T>();
     }
     QCoro::Task<> set(QString key, QVariant value);
 
-    QVariantMap values_;
+    QVariantMap m_values;
 };

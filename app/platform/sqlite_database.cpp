@@ -2,8 +2,8 @@
 
 #include "app/platform/channel_reply.h"
 #include "common/channel_names.h"
-#include "engine/method_channel.h"
 #include "common/sqlite_protocol.h"
+#include "engine/method_channel.h"
 
 using namespace vemora::plugins::sqlite;
 
@@ -22,7 +22,7 @@ QCoro::Task<SqliteDatabase> SqliteDatabase::open(const QString &path) {
 
 QCoro::Task<QVariant> SqliteDatabase::run(const QString &sql, const QVariantList &arguments) const {
     return channel().invokeMethod(kRun,
-                                  QVariantMap{{kDatabase, handle_}, {kSql, sql}, {kArguments, arguments}});
+                                  QVariantMap{{kDatabase, m_handle}, {kSql, sql}, {kArguments, arguments}});
 }
 
 QCoro::Task<qint64> SqliteDatabase::execute(const QString &sql, const QVariantList &arguments) const {
@@ -46,9 +46,9 @@ QCoro::Task<> SqliteDatabase::transaction(const QList<Statement> &statements) co
     for (const Statement &s : statements)
         encoded.append(QVariantMap{{kSql, s.sql}, {kArguments, s.arguments}});
     return ignoreReply(
-        channel().invokeMethod(kTransaction, QVariantMap{{kDatabase, handle_}, {kStatements, encoded}}));
+        channel().invokeMethod(kTransaction, QVariantMap{{kDatabase, m_handle}, {kStatements, encoded}}));
 }
 
 QCoro::Task<> SqliteDatabase::close() const {
-    return ignoreReply(channel().invokeMethod(kClose, QVariantMap{{kDatabase, handle_}}));
+    return ignoreReply(channel().invokeMethod(kClose, QVariantMap{{kDatabase, m_handle}}));
 }

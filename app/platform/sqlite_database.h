@@ -28,9 +28,9 @@ public:
 
 private:
     explicit SqliteDatabase(int handle)
-        : handle_(handle) {}
+        : m_handle(handle) {}
 
     QCoro::Task<QVariant> run(const QString &sql, const QVariantList &arguments) const;
 
-    int handle_;
+    int m_handle;
 };

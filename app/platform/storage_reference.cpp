@@ -31,7 +31,7 @@ StorageReference StorageReference::atUrl(const QString &downloadUrl) {
 }
 
 QCoro::Task<> StorageReference::putData(const QByteArray &bytes) const {
-    QVariantMap arguments = name_;
+    QVariantMap arguments = m_name;
     arguments.insert(key::kData, bytes);
     return ignoreReply(CloudStorage::instance().call(method::kPutData, arguments));
 }
@@ -44,10 +44,10 @@ QCoro::Task<> StorageReference::putFile(const QString &localFile) const {
 }
 
 QCoro::Task<QString> StorageReference::getDownloadURL() const {
-    return convertReply(CloudStorage::instance().call(method::kGetDownloadUrl, name_),
+    return convertReply(CloudStorage::instance().call(method::kGetDownloadUrl, m_name),
                         [](const QVariant &url) { return url.toString(); });
 }
 
 QCoro::Task<> StorageReference::remove() const {
-    return ignoreReply(CloudStorage::instance().call(method::kDelete, name_));
+    return ignoreReply(CloudStorage::instance().call(method::kDelete, m_name));
 }

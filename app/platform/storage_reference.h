@@ -25,7 +25,7 @@ public:
 
 private:
     explicit StorageReference(QVariantMap name)
-        : name_(std::move(name)) {}
+        : m_name(std::move(name)) {}
 
-    QVariantMap name_;
+    QVariantMap m_name;
 };

@@ -32,9 +32,9 @@ void log(const char *line) {
 
 DeleteAccountScreenState::DeleteAccountScreenState(QObject *parent)
     : QObject(parent)
-    , database(&DocumentDatabase::instance())
+    , m_database(&DocumentDatabase::instance())
     // Read now rather than at start-up, so that the address the deployment has set at this moment counts.
-    , keptPictureUrl(DeploymentSettings::load().keptPictureUrl()) {}
+    , m_keptPictureUrl(DeploymentSettings::load().keptPictureUrl()) {}
 
 void DeleteAccountScreenState::start() {
     if (m_running)
@@ -91,7 +91,8 @@ QCoro::Task<> DeleteAccountScreenState::_deleteUserAccount() {
     }
 
     // The member document goes last: until then the member can sign in again and finish the deletion.
-    QCoro::Task<> account = within(this, database->collection(UserKeys::kCollection).doc(memberId).remove());
+    QCoro::Task<> account =
+        within(this, m_database->collection(UserKeys::kCollection).doc(memberId).remove());
     co_await std::move(account);
     log("Profile account -> deleted...");
     log("All deleted...");
@@ -102,7 +103,7 @@ QCoro::Task<> DeleteAccountScreenState::deleteProfileImages() {
     const QStringList links = model.getUserProfileImages(model.user());
     for (const QString &link : links) {
         // The deployment's own picture is not the member's to delete.
-        if (link == keptPictureUrl)
+        if (link == m_keptPictureUrl)
             continue;
         QCoro::Task<> removing = within(this, deleteStoredPicture(link));
         co_await std::move(removing);
@@ -110,37 +111,37 @@ QCoro::Task<> DeleteAccountScreenState::deleteProfileImages() {
 }
 
 QCoro::Task<> DeleteAccountScreenState::deleteMatches() {
-    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, matchesApi.getMatches());
+    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, m_matchesApi.getMatches());
     const QList<DocumentSnapshot> matches = co_await std::move(reading);
     for (const DocumentSnapshot &match : matches) {
-        QCoro::Task<> unmatching = within(this, matchesApi.deleteMatch(match.id()));
+        QCoro::Task<> unmatching = within(this, m_matchesApi.deleteMatch(match.id()));
         co_await std::move(unmatching);
     }
 }
 
 QCoro::Task<> DeleteAccountScreenState::deleteConversations() {
-    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, conversationsApi.getConversations().get());
+    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, m_conversationsApi.getConversations().get());
     const QList<DocumentSnapshot> rows = co_await std::move(reading);
     for (const DocumentSnapshot &row : rows) {
         // The chat before its row: a retry finds the chats that are left through the rows that are left.
-        QCoro::Task<> chat = within(this, messagesApi.deleteChat(row.id(), true));
+        QCoro::Task<> chat = within(this, m_messagesApi.deleteChat(row.id(), true));
         co_await std::move(chat);
-        QCoro::Task<> conversation = within(this, conversationsApi.deleteConversation(row.id(), true));
+        QCoro::Task<> conversation = within(this, m_conversationsApi.deleteConversation(row.id(), true));
         co_await std::move(conversation);
     }
 }
 
 QList<DeleteAccountScreenState::Step> DeleteAccountScreenState::relationDeletions() const {
     return {
-        [this] { return likesApi.deleteLikedUsers(); },
-        [this] { return likesApi.deleteLikedMeUsers(); },
-        [this] { return dislikesApi.deleteDislikedUsers(); },
-        [this] { return dislikesApi.deleteDislikedMeUsers(); },
-        [this] { return visitsApi.deleteVisitedUsers(); },
-        [this] { return notificationsApi.deleteUserNotifications(); },
-        [this] { return notificationsApi.deleteUserSentNotifications(); },
+        [this] { return m_likesApi.deleteLikedUsers(); },
+        [this] { return m_likesApi.deleteLikedMeUsers(); },
+        [this] { return m_dislikesApi.deleteDislikedUsers(); },
+        [this] { return m_dislikesApi.deleteDislikedMeUsers(); },
+        [this] { return m_visitsApi.deleteVisitedUsers(); },
+        [this] { return m_notificationsApi.deleteUserNotifications(); },
+        [this] { return m_notificationsApi.deleteUserSentNotifications(); },
         [] { return BlockedUsersApi().deleteBlockedUsers(); },
-        [this] { return pointsApi.deletePoints(); },
+        [this] { return m_pointsApi.deletePoints(); },
     };
 }
 

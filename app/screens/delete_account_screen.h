@@ -49,17 +49,17 @@ private:
     QList<Step> relationDeletions() const;
     void setStatus(Status status);
 
-    DocumentDatabase *database;
-    NotificationsApi notificationsApi;
-    ConversationsApi conversationsApi;
-    MessagesApi messagesApi;
-    MatchesApi matchesApi;
-    LikesApi likesApi;
-    DislikesApi dislikesApi;
-    VisitsApi visitsApi;
-    PointsApi pointsApi;
+    DocumentDatabase *m_database;
+    NotificationsApi m_notificationsApi;
+    ConversationsApi m_conversationsApi;
+    MessagesApi m_messagesApi;
+    MatchesApi m_matchesApi;
+    LikesApi m_likesApi;
+    DislikesApi m_dislikesApi;
+    VisitsApi m_visitsApi;
+    PointsApi m_pointsApi;
     // The deployment's picture that stays whoever shows it.
-    QString keptPictureUrl;
+    QString m_keptPictureUrl;
     Status m_status = Status::deleting;
     bool m_running = false;
 };

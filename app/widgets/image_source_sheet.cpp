@@ -73,7 +73,7 @@ QPushButton *sourceButton() {
 
 ImageSourceSheet::ImageSourceSheet(std::function<void(const QString &file)> onImage, QWidget *parent)
     : QWidget(parent)
-    , onImage(std::move(onImage))
+    , m_onImage(std::move(onImage))
     , m_title(styledText({}, 20, QFont::Bold))
     , m_close(new QPushButton)
     , m_gallery(sourceButton())
@@ -134,7 +134,7 @@ QCoro::Task<> ImageSourceSheet::pick(ImageSource source) {
 }
 
 void ImageSourceSheet::selectedImage(const QString &file) {
-    onImage(file);
+    m_onImage(file);
 }
 
 void ImageSourceSheet::closeSheet() {

@@ -28,7 +28,7 @@ private:
     QCoro::Task<> pick(ImageSource source);
     void closeSheet();
 
-    std::function<void(const QString &file)> onImage;
+    std::function<void(const QString &file)> m_onImage;
     ImagePicker m_picker;
     QLabel *m_title;
     QPushButton *m_close;

@@ -20,35 +20,35 @@ CloudBackend &CloudBackend::instance() {
 }
 
 void CloudBackend::open(const QString &folder) {
-    if (documents_) {
-        if (folder == folder_)
+    if (m_documents) {
+        if (folder == m_folder)
             return;
         throw ServiceFailure(
             QStringLiteral("failed-precondition"),
-            QStringLiteral("The cloud app is already initialised with the cloud folder %1").arg(folder_));
+            QStringLiteral("The cloud app is already initialised with the cloud folder %1").arg(m_folder));
     }
     const std::filesystem::path location(folder.toStdString());
     auto documents = std::make_unique<vemora::backend::DocumentStore>(location);
     auto objects = std::make_unique<vemora::backend::ObjectStore>(location / "storage");
-    documents_ = std::move(documents);
-    objects_ = std::move(objects);
-    folder_ = folder;
-    documents_->setWakeUp([this] { schedulePoll(); });
-    pollTimer_ = new QTimer(QCoreApplication::instance());
-    QObject::connect(pollTimer_, &QTimer::timeout, pollTimer_, [this] { poll(); });
-    pollTimer_->start(kPollIntervalMs);
+    m_documents = std::move(documents);
+    m_objects = std::move(objects);
+    m_folder = folder;
+    m_documents->setWakeUp([this] { schedulePoll(); });
+    m_pollTimer = new QTimer(QCoreApplication::instance());
+    QObject::connect(m_pollTimer, &QTimer::timeout, m_pollTimer, [this] { poll(); });
+    m_pollTimer->start(kPollIntervalMs);
 }
 
 void CloudBackend::close() {
-    delete pollTimer_;
-    pollScheduled_ = false;
-    objects_.reset();
-    documents_.reset();
-    folder_.clear();
+    delete m_pollTimer;
+    m_pollScheduled = false;
+    m_objects.reset();
+    m_documents.reset();
+    m_folder.clear();
 }
 
 void CloudBackend::requireOpen() const {
-    if (!documents_)
+    if (!m_documents)
         throw ServiceFailure(
             QString::fromLatin1(vemora::cloud::kNotInitialisedCode),
             QStringLiteral("The cloud app is not initialised: initializeApp must complete before this call"));
@@ -56,32 +56,32 @@ void CloudBackend::requireOpen() const {
 
 const QString &CloudBackend::folder() const {
     requireOpen();
-    return folder_;
+    return m_folder;
 }
 
 vemora::backend::DocumentStore &CloudBackend::documents() const {
     requireOpen();
-    return *documents_;
+    return *m_documents;
 }
 
 vemora::backend::ObjectStore &CloudBackend::objects() const {
     requireOpen();
-    return *objects_;
+    return *m_objects;
 }
 
 void CloudBackend::schedulePoll() {
-    if (pollScheduled_ || !pollTimer_)
+    if (m_pollScheduled || !m_pollTimer)
         return;
-    pollScheduled_ = true;
-    QTimer::singleShot(0, pollTimer_, [this] {
-        pollScheduled_ = false;
+    m_pollScheduled = true;
+    QTimer::singleShot(0, m_pollTimer, [this] {
+        m_pollScheduled = false;
         poll();
     });
 }
 
 void CloudBackend::poll() {
     try {
-        documents_->pollChanges();
+        m_documents->pollChanges();
     } catch (const std::exception &error) {
         qDebug().noquote() << "Live queries could not be brought up to date:" << error.what();
     }

@@ -33,10 +33,10 @@ private:
     void schedulePoll();
     void poll();
 
-    QString folder_;
-    std::unique_ptr<vemora::backend::DocumentStore> documents_;
-    std::unique_ptr<vemora::backend::ObjectStore> objects_;
+    QString m_folder;
+    std::unique_ptr<vemora::backend::DocumentStore> m_documents;
+    std::unique_ptr<vemora::backend::ObjectStore> m_objects;
     // Parented to the application so that it never outlives the event loop's thread data.
-    QPointer<QTimer> pollTimer_;
-    bool pollScheduled_ = false;
+    QPointer<QTimer> m_pollTimer;
+    bool m_pollScheduled = false;
 };

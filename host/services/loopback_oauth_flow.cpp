@@ -78,22 +78,22 @@ QJsonObject tokensFrom(QNetworkReply &reply) {
 } // namespace
 
 LoopbackOAuthFlow::LoopbackOAuthFlow(OAuthClient client, QString scope)
-    : client_(std::move(client))
-    , scope_(std::move(scope))
-    , codeVerifier_(randomBase64Url(32))
-    , state_(QString::fromLatin1(randomBase64Url(16)))
-    , listener_(new LoopbackRedirectListener) {}
+    : m_client(std::move(client))
+    , m_scope(std::move(scope))
+    , m_codeVerifier(randomBase64Url(32))
+    , m_state(QString::fromLatin1(randomBase64Url(16)))
+    , m_listener(new LoopbackRedirectListener) {}
 
 QUrl LoopbackOAuthFlow::authorizationUrl() const {
     const QByteArray challenge =
-        base64Url(QCryptographicHash::hash(codeVerifier_, QCryptographicHash::Sha256));
-    QUrl url = client_.authorizationEndpoint;
+        base64Url(QCryptographicHash::hash(m_codeVerifier, QCryptographicHash::Sha256));
+    QUrl url = m_client.authorizationEndpoint;
     QUrlQuery query(url);
     query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-    query.addQueryItem(QStringLiteral("client_id"), client_.clientId);
-    query.addQueryItem(QStringLiteral("redirect_uri"), listener_->redirectUri());
-    query.addQueryItem(QStringLiteral("scope"), scope_);
-    query.addQueryItem(QStringLiteral("state"), state_);
+    query.addQueryItem(QStringLiteral("client_id"), m_client.clientId);
+    query.addQueryItem(QStringLiteral("redirect_uri"), m_listener->redirectUri());
+    query.addQueryItem(QStringLiteral("scope"), m_scope);
+    query.addQueryItem(QStringLiteral("state"), m_state);
     query.addQueryItem(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
     query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
     url.setQuery(query);
@@ -101,21 +101,21 @@ QUrl LoopbackOAuthFlow::authorizationUrl() const {
 }
 
 QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::run() {
-    requireSafe(client_.authorizationEndpoint, "authorization");
-    requireSafe(client_.tokenEndpoint, "token");
-    if (!listener_->listen())
+    requireSafe(m_client.authorizationEndpoint, "authorization");
+    requireSafe(m_client.tokenEndpoint, "token");
+    if (!m_listener->listen())
         throw ServiceFailure(QString::fromLatin1(kAuthorizationFailed),
                              QStringLiteral("No loopback port is free for the sign-in's redirect"));
     if (!QDesktopServices::openUrl(authorizationUrl()))
         throw ServiceFailure(QString::fromLatin1(kBrowserUnavailable),
                              QStringLiteral("The web browser could not be opened for the sign-in"));
 
-    auto waiting = qCoro(listener_.get(), &LoopbackRedirectListener::redirected, client_.timeout);
+    auto waiting = qCoro(m_listener.get(), &LoopbackRedirectListener::redirected, m_client.timeout);
     const std::optional<QUrlQuery> redirect = co_await std::move(waiting);
     if (!redirect)
         throw ServiceFailure(QString::fromLatin1(kTimedOut),
                              QStringLiteral("The sign-in was not finished in the browser in time"));
-    if (redirect->queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != state_)
+    if (redirect->queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_state)
         throw ServiceFailure(QString::fromLatin1(kStateMismatch),
                              QStringLiteral("The browser came back with an answer to another sign-in"));
     const QString error = redirect->queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
@@ -136,16 +136,16 @@ QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::run() {
 }
 
 QNetworkReply *LoopbackOAuthFlow::requestTokens(const QString &code) {
-    QNetworkRequest request(client_.tokenEndpoint);
+    QNetworkRequest request(m_client.tokenEndpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(kTokenRequestTimeoutMs);
     // The code and verifier may only go where they were meant to go.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    return network_.post(request, formBody({{{"grant_type", QStringLiteral("authorization_code")},
-                                             {"code", code},
-                                             {"redirect_uri", listener_->redirectUri()},
-                                             {"client_id", client_.clientId},
-                                             {"code_verifier", QString::fromLatin1(codeVerifier_)}}}));
+    return m_network.post(request, formBody({{{"grant_type", QStringLiteral("authorization_code")},
+                                              {"code", code},
+                                              {"redirect_uri", m_listener->redirectUri()},
+                                              {"client_id", m_client.clientId},
+                                              {"code_verifier", QString::fromLatin1(m_codeVerifier)}}}));
 }

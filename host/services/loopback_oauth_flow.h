@@ -42,11 +42,11 @@ private:
         void operator()(QObject *object) const { object->deleteLater(); }
     };
 
-    OAuthClient client_;
-    QString scope_;
-    QByteArray codeVerifier_;
-    QString state_;
+    OAuthClient m_client;
+    QString m_scope;
+    QByteArray m_codeVerifier;
+    QString m_state;
     // Torn down on a later turn: the flow may end inside the listener's own signal.
-    std::unique_ptr<LoopbackRedirectListener, DeleteLater> listener_;
-    QNetworkAccessManager network_;
+    std::unique_ptr<LoopbackRedirectListener, DeleteLater> m_listener;
+    QNetworkAccessManager m_network;
 };

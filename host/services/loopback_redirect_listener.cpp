@@ -24,17 +24,17 @@ void respond(QTcpSocket *socket, const QByteArray &status, const QByteArray &bod
 } // namespace
 
 bool LoopbackRedirectListener::listen() {
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = server_.nextPendingConnection()) {
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
         }
     });
-    return server_.listen(QHostAddress::LocalHost);
+    return m_server.listen(QHostAddress::LocalHost);
 }
 
 QString LoopbackRedirectListener::redirectUri() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
 }
 
 void LoopbackRedirectListener::answer(QTcpSocket *socket) {
@@ -54,8 +54,8 @@ void LoopbackRedirectListener::answer(QTcpSocket *socket) {
         return;
     }
     respond(socket, "200 OK", kReturnPage);
-    if (redirected_)
+    if (m_redirected)
         return;
-    redirected_ = true;
+    m_redirected = true;
     emit redirected(QUrlQuery(target));
 }

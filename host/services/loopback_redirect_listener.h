@@ -26,6 +26,6 @@ signals:
 private:
     void answer(QTcpSocket *socket);
 
-    QTcpServer server_;
-    bool redirected_ = false;
+    QTcpServer m_server;
+    bool m_redirected = false;
 };

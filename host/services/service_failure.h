@@ -12,12 +12,12 @@ class ServiceFailure : public std::runtime_error {
 public:
     ServiceFailure(QString code, const QString &message)
         : std::runtime_error(message.toStdString())
-        , code_(std::move(code)) {}
+        , m_code(std::move(code)) {}
 
-    const QString &code() const { return code_; }
+    const QString &code() const { return m_code; }
 
 private:
-    QString code_;
+    QString m_code;
 };
 
 struct ServiceError {

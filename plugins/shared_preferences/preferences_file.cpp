@@ -53,17 +53,17 @@ QVariant decode(const QJsonObject &stored) {
 } // namespace
 
 PreferencesFile::PreferencesFile(QString path)
-    : path_(std::move(path)) {}
+    : m_path(std::move(path)) {}
 
 QVariantMap PreferencesFile::readAll() const {
-    QFile file(path_);
+    QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qWarning("Preferences file %s is unreadable (%s); starting with empty preferences", qPrintable(path_),
-                 qPrintable(error.errorString()));
+        qWarning("Preferences file %s is unreadable (%s); starting with empty preferences",
+                 qPrintable(m_path), qPrintable(error.errorString()));
         return {};
     }
     QVariantMap values;
@@ -75,21 +75,22 @@ QVariantMap PreferencesFile::readAll() const {
 }
 
 template <typename Change> void PreferencesFile::change(Change apply) {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QLockFile lock(path_ + QStringLiteral(".lock"));
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QLockFile lock(m_path + QStringLiteral(".lock"));
     if (!lock.tryLock(5000))
         throw engine::PlatformException(QStringLiteral("unavailable"),
-                                        QStringLiteral("The preferences file %1 is locked").arg(path_));
+                                        QStringLiteral("The preferences file %1 is locked").arg(m_path));
     QVariantMap values = readAll();
     apply(values);
 
     QJsonObject stored;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         stored.insert(it.key(), encode(it.value()));
-    QSaveFile file(path_);
+    QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(stored).toJson()) < 0 || !file.commit())
-        throw engine::PlatformException(QStringLiteral("unavailable"),
-                                        QStringLiteral("Cannot write %1: %2").arg(path_, file.errorString()));
+        throw engine::PlatformException(
+            QStringLiteral("unavailable"),
+            QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString()));
 }
 
 void PreferencesFile::set(const QString &key, const QVariant &value) {

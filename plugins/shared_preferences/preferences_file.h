@@ -17,5 +17,5 @@ public:
 private:
     template <typename Change> void change(Change apply);
 
-    QString path_;
+    QString m_path;
 };

@@ -1,7 +1,7 @@
 #include "plugins/sqlite/sqlite_connections.h"
 
-#include "engine/platform_exception.h"
 #include "common/sqlite_protocol.h"
+#include "engine/platform_exception.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +82,7 @@ QVariant column(sqlite3_stmt *statement, int index) {
 } // namespace
 
 SqliteConnections::~SqliteConnections() {
-    for (const auto &[handle, db] : connections_)
+    for (const auto &[handle, db] : m_connections)
         sqlite3_close_v2(db);
 }
 
@@ -102,8 +102,8 @@ int SqliteConnections::open(const QString &path) {
                                         QStringLiteral("Cannot open %1: %2").arg(cleanPath, message));
     }
     sqlite3_busy_timeout(db, 2000); // another process may hold the write lock for a moment
-    const int handle = nextHandle_++;
-    connections_[handle] = db;
+    const int handle = m_nextHandle++;
+    m_connections[handle] = db;
     // Write-ahead logging lets readers in other processes go on while one writes.
     run(handle, QStringLiteral("PRAGMA journal_mode=WAL"), {});
     return handle;
@@ -111,12 +111,12 @@ int SqliteConnections::open(const QString &path) {
 
 void SqliteConnections::close(int handle) {
     sqlite3_close_v2(connection(handle));
-    connections_.erase(handle);
+    m_connections.erase(handle);
 }
 
 sqlite3 *SqliteConnections::connection(int handle) const {
-    const auto it = connections_.find(handle);
-    if (it == connections_.end())
+    const auto it = m_connections.find(handle);
+    if (it == m_connections.end())
         throw engine::PlatformException(kInvalidArgument,
                                         QStringLiteral("No open database with handle %1").arg(handle));
     return it->second;

@@ -32,6 +32,6 @@ public:
 private:
     sqlite3 *connection(int handle) const;
 
-    std::map<int, sqlite3 *> connections_;
-    int nextHandle_ = 1;
+    std::map<int, sqlite3 *> m_connections;
+    int m_nextHandle = 1;
 };

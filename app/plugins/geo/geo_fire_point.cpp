@@ -12,7 +12,7 @@ const MathUtils &GeoFirePoint::_util() {
 }
 
 QString GeoFirePoint::hash() const {
-    return _util().encode(latitude_, longitude_, kHashPrecision);
+    return _util().encode(m_latitude, m_longitude, kHashPrecision);
 }
 
 QVariantMap GeoFirePoint::data() const {

@@ -16,17 +16,17 @@ public:
     static constexpr char kGeoHashKey[] = "geohash";
 
     GeoFirePoint(double latitude, double longitude)
-        : latitude_(latitude)
-        , longitude_(longitude) {}
+        : m_latitude(latitude)
+        , m_longitude(longitude) {}
 
-    double latitude() const { return latitude_; }
-    double longitude() const { return longitude_; }
+    double latitude() const { return m_latitude; }
+    double longitude() const { return m_longitude; }
 
     QString hash() const;
-    GeoPoint geoPoint() const { return {latitude_, longitude_}; }
+    GeoPoint geoPoint() const { return {m_latitude, m_longitude}; }
     // The stored point: the database's geo point and the hash that discovery orders by.
     QVariantMap data() const;
-    Coordinates coords() const { return {latitude_, longitude_}; }
+    Coordinates coords() const { return {m_latitude, m_longitude}; }
 
     // Kilometres, to three decimals, from the given place to this point.
     double kmDistance(double latitude, double longitude) const;
@@ -34,6 +34,6 @@ public:
 private:
     static const MathUtils &_util();
 
-    double latitude_;
-    double longitude_;
+    double m_latitude;
+    double m_longitude;
 };
