@@ -1,8 +1,6 @@
 #include "app/toolkit/screen.h"
 
-#include "app/helpers/app_localizations.h"
 #include "app/toolkit/navigator.h"
-#include "app/toolkit/theme.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -10,19 +8,7 @@
 namespace vemora::toolkit {
 
 Screen::Screen(QWidget *parent)
-    : QWidget(parent) {}
-
-const AppLocalizations &Screen::texts() const {
-    return AppLocalizations::of(this);
-}
-
-QString Screen::text(const char *key) const {
-    return texts().translate(key);
-}
-
-const Theme &Screen::theme() const {
-    return Theme::of(this);
-}
+    : ContextWidget(parent) {}
 
 Navigator &Screen::navigator() const {
     return Navigator::of(this);
@@ -59,14 +45,6 @@ void Screen::setPage(QWidget *body, QWidget *appBar, Body fit) {
     page->addWidget(scroll, 1);
     body->show();
     scroll->show();
-}
-
-void Screen::showEvent(QShowEvent *event) {
-    if (!m_built) {
-        m_built = true;
-        build();
-    }
-    QWidget::showEvent(event);
 }
 
 } // namespace vemora::toolkit

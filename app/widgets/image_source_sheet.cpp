@@ -72,7 +72,7 @@ QPushButton *sourceButton() {
 } // namespace
 
 ImageSourceSheet::ImageSourceSheet(std::function<void(const QString &file)> onImage, QWidget *parent)
-    : QWidget(parent)
+    : ContextWidget(parent)
     , m_onImage(std::move(onImage))
     , m_title(styledText({}, 20, QFont::Bold))
     , m_close(new QPushButton)
@@ -106,11 +106,8 @@ ImageSourceSheet::ImageSourceSheet(std::function<void(const QString &file)> onIm
     column->addSpacing(30);
 }
 
-void ImageSourceSheet::showEvent(QShowEvent *) {
-    if (m_translated)
-        return;
-    m_translated = true;
-    const AppLocalizations &texts = AppLocalizations::of(this);
+void ImageSourceSheet::build() {
+    const AppLocalizations &texts = this->texts();
     m_title->setText(texts.translate(QStringLiteral("photo")));
     m_gallery->setText(texts.translate(QStringLiteral("gallery")));
     m_camera->setText(texts.translate(QStringLiteral("camera")));

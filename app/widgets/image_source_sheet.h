@@ -2,8 +2,8 @@
 
 #include "app/widgets/image_picker.h"
 
+#include "app/toolkit/context_widget.h"
 #include <QCoroTask>
-#include <QWidget>
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class QPushButton;
 
 // The bottom sheet that asks where a picture comes from: the picture library or the camera. It hands
 // each picked picture to `onImage` and stays open; the caller decides when to close it.
-class ImageSourceSheet : public QWidget {
+class ImageSourceSheet : public vemora::toolkit::ContextWidget {
     Q_OBJECT
 public:
     explicit ImageSourceSheet(std::function<void(const QString &file)> onImage, QWidget *parent = nullptr);
@@ -20,8 +20,7 @@ public:
     void selectedImage(const QString &file);
 
 protected:
-    // The translations are looked up once the sheet stands in the tree.
-    void showEvent(QShowEvent *event) override;
+    void build() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -34,5 +33,4 @@ private:
     QPushButton *m_close;
     QPushButton *m_gallery;
     QPushButton *m_camera;
-    bool m_translated = false;
 };

@@ -30,18 +30,15 @@ QColor faint(QColor colour, float opacity) {
 } // namespace
 
 LoadingCard::LoadingCard(LoadingCardOptions options, QWidget *parent)
-    : QWidget(parent)
+    : ContextWidget(parent)
     , m_shape(options.shape) {
     setContentsMargins(options.margin);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void LoadingCard::showEvent(QShowEvent *) {
-    if (m_shimmer)
-        return;
-    const vemora::toolkit::Theme &theme = vemora::toolkit::Theme::of(this);
-    m_shimmer =
-        new vemora::toolkit::Shimmer(new Bars, faint(theme.surface, 0.25), faint(theme.primary, 0.1), this);
+void LoadingCard::build() {
+    m_shimmer = new vemora::toolkit::Shimmer(new Bars, faint(theme().surface, 0.25),
+                                             faint(theme().primary, 0.1), this);
     m_shimmer->setGeometry(contentsRect());
     m_shimmer->show();
 }

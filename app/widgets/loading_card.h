@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/toolkit/context_widget.h"
 #include "app/widgets/corner_shape.h"
 
 #include <QMargins>
-#include <QWidget>
 
 struct LoadingCardOptions {
     CornerShape shape = CornerShape::card();
@@ -11,7 +11,7 @@ struct LoadingCardOptions {
 };
 
 // The placeholder of a member card while it loads: a card with two shimmering bars at its bottom left.
-class LoadingCard : public QWidget {
+class LoadingCard : public vemora::toolkit::ContextWidget {
     Q_OBJECT
 public:
     explicit LoadingCard(LoadingCardOptions options = {}, QWidget *parent = nullptr);
@@ -21,7 +21,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     // The shimmer takes its colours from the theme of the tree the card stands in.
-    void showEvent(QShowEvent *event) override;
+    void build() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 Processing::Processing(std::optional<QString> text, QWidget *parent)
-    : QWidget(parent)
+    : ContextWidget(parent)
     , m_text(std::move(text))
     , m_title(styledText({}, 18, QFont::Medium))
     , m_pleaseWait(styledText({}, 16)) {
@@ -22,11 +22,8 @@ Processing::Processing(std::optional<QString> text, QWidget *parent)
     column->addStretch();
 }
 
-void Processing::showEvent(QShowEvent *) {
-    if (m_translated)
-        return;
-    m_translated = true;
-    const AppLocalizations &texts = AppLocalizations::of(this);
+void Processing::build() {
+    const AppLocalizations &texts = this->texts();
     m_title->setText(m_text.value_or(texts.translate(QStringLiteral("processing"))));
     m_pleaseWait->setText(texts.translate(QStringLiteral("please_wait")));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/toolkit/context_widget.h"
 
 #include <optional>
 
@@ -8,18 +8,16 @@ class QLabel;
 
 // The busy view: the progress indicator over a text (the translation of "processing" unless one is
 // given) and the translation of "please_wait".
-class Processing : public QWidget {
+class Processing : public vemora::toolkit::ContextWidget {
     Q_OBJECT
 public:
     explicit Processing(std::optional<QString> text = std::nullopt, QWidget *parent = nullptr);
 
 protected:
-    // The translations are looked up once the view stands in the tree.
-    void showEvent(QShowEvent *event) override;
+    void build() override;
 
 private:
     std::optional<QString> m_text;
     QLabel *m_title;
     QLabel *m_pleaseWait;
-    bool m_translated = false;
 };

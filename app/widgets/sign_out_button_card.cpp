@@ -94,7 +94,7 @@ protected:
 } // namespace
 
 SignOutButtonCard::SignOutButtonCard(QWidget *parent)
-    : QWidget(parent) {
+    : ContextWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(1);
@@ -114,11 +114,8 @@ SignOutButtonCard::SignOutButtonCard(QWidget *parent)
     setGraphicsEffect(shadow);
 }
 
-void SignOutButtonCard::showEvent(QShowEvent *) {
-    if (m_translated)
-        return;
-    m_translated = true;
-    const AppLocalizations &texts = AppLocalizations::of(this);
+void SignOutButtonCard::build() {
+    const AppLocalizations &texts = this->texts();
     const char *titles[] = {"pin_code_reset", "delete_account", "sign_out"};
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         m_rows[i]->setText(texts.translate(titles[i]));
@@ -138,7 +135,7 @@ void SignOutButtonCard::paintEvent(QPaintEvent *) {
 }
 
 void SignOutButtonCard::confirmDeletion() {
-    const AppLocalizations &texts = AppLocalizations::of(this);
+    const AppLocalizations &texts = this->texts();
     QPointer<SignOutButtonCard> card(this);
     auto dialog = std::make_shared<RouteHandle>();
     auto closeDialog = [card, dialog] {

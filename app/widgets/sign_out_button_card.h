@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/toolkit/context_widget.h"
 #include <QList>
-#include <QWidget>
 
 class QAbstractButton;
 
 // The profile's last card: reset the PIN, delete the account, sign out. It asks; the screen that shows
 // it goes where the member asked to.
-class SignOutButtonCard : public QWidget {
+class SignOutButtonCard : public vemora::toolkit::ContextWidget {
     Q_OBJECT
 public:
     explicit SignOutButtonCard(QWidget *parent = nullptr);
@@ -19,13 +19,11 @@ signals:
     void signOutRequested();
 
 protected:
-    // The translations are looked up once the card stands in the tree.
-    void showEvent(QShowEvent *event) override;
+    void build() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void confirmDeletion();
 
     QList<QAbstractButton *> m_rows;
-    bool m_translated = false;
 };
