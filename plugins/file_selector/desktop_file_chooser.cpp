@@ -13,7 +13,6 @@ QString DesktopFileChooser::startFolder() {
 
 QFileDialog *DesktopFileChooser::panel(QWidget *parent, const FileRequest &request) {
     auto *dialog = new QFileDialog(parent, QObject::tr("Open File"), startFolder());
-    dialog->setObjectName(QStringLiteral("fileSelectorDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!request.patterns.isEmpty())
