@@ -81,9 +81,11 @@ QCoro::Task<> PhoneNumberScreen::signIn(QString number) {
     } catch (const ContextClosed &) {
         throw;
     } catch (const std::exception &) {
-        // The database or the device's store could not be reached: never leave the member waiting.
+        // The database or the device's store could not be reached: never leave the member waiting, and
+        // record the failure as any other nobody handles.
         _pr.hide();
         showScaffoldMessage(text("something_went_wrong_try_again"), {.bgcolor = theme().feedback.error});
+        reportUncaughtError(std::current_exception());
         co_return;
     }
     _pr.hide();

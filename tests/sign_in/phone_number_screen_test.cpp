@@ -243,6 +243,7 @@ TEST_P(PhoneLookUpFailureTest, ClosesTheProgressDialogAndShowsTheErrorBar) {
     EXPECT_EQ(navigator().depth(), 2) << "no progress dialog is left open";
     toolkit::Messenger *messenger = scaffoldMessengerKey.currentState();
     EXPECT_EQ(messenger->grab().toImage().pixelColor(2, 2), QColor(0xFFF44336));
+    EXPECT_EQ(uncaughtErrors_.size(), 1) << "the failure is still recorded";
 
     restoreServices();
     putMember(memberWithPin());
