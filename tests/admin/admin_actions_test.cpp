@@ -43,6 +43,16 @@ TEST_F(AdminActionsTest, ClearingEmptiesTheLinksRewritesBothCopiesAndDeletesOnly
     expectMiasPicturesCleared();
 }
 
+TEST_F(AdminActionsTest, ClearingSparesTheDeploymentsKeptPicture) {
+    qputenv("VEMORA_KEPT_PICTURE_URL", miaPhoto_.toUtf8());
+    const Outcome outcome = blockingWait(AdminActions::clearUserImages(shownMember()));
+    qunsetenv("VEMORA_KEPT_PICTURE_URL");
+    EXPECT_EQ(outcome, Outcome::done);
+    EXPECT_EQ(storedMember("mia").value("user_photo_link"), QVariant(""));
+    EXPECT_TRUE(picturesLeft().contains("uploads/users/profiles/mia/photo.jpg"))
+        << picturesLeft().join(", ").toStdString();
+}
+
 TEST_F(AdminActionsTest, ClearingAgainOrTwiceAtOnceFinishes) {
     const User shown = shownMember();
     // A picture someone else removed already counts as deleted.
