@@ -1,6 +1,8 @@
 #include "app/dialogs/flag_user_dialog.h"
 #include "app/dialogs/report_dialog.h"
 #include "app/platform/document_database.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
 
@@ -44,9 +46,9 @@ protected:
         }
         return reasons;
     }
-    // Waits for the thanks of a filed report, and the dialogs gone.
-    bool reportFiled(const QString &thanks = "Thank you! The profile will be reviewed.") {
-        return spinUntil([&] { return messageBarText() == thanks && navigator().depth() == 1; });
+    // Waits for the message bar `message` with the dialogs gone.
+    bool messageShownOverThePage(const QString &message = "Thank you! The profile will be reviewed.") {
+        return spinUntil([&] { return messageBarText() == message && navigator().depth() == 1; });
     }
 };
 
@@ -86,8 +88,28 @@ TEST_F(FlagDialogTest, ChoosingAnotherReasonAfterTypingOneStoresTheChosenLabel) 
     EXPECT_EQ(reasonField(), nullptr);
     tap(pressable(dialog, "REPORT"));
 
-    ASSERT_TRUE(reportFiled());
+    ASSERT_TRUE(messageShownOverThePage());
     EXPECT_EQ(storedReasons(), QStringList{"Violent content"});
+}
+
+TEST_F(FlagDialogTest, AReportThatCannotBeStoredLeavesNoSpinnerAndShowsTheErrorBar) {
+    divertCalls(
+        channels::kDocumentDatabase,
+        [](const engine::MethodCall &call) {
+            return call.method == cloud::method::kAdd &&
+                   call.arguments.toMap().value(cloud::key::kCollection).toString() == "FlaggedUsers";
+        },
+        [](const engine::MethodCall &, engine::MethodResult result) {
+            result.error("permission-denied", "refused by the test");
+        });
+    FlagUserDialog *dialog = openFlagDialog();
+    choose("Spam or misleading");
+    tap(pressable(dialog, "REPORT"));
+
+    EXPECT_TRUE(messageShownOverThePage("Something went wrong. Please try again."));
+    EXPECT_TRUE(storedReasons().isEmpty());
+    EXPECT_EQ(log_.count("flagUserProfile() -> success"), 0);
+    EXPECT_TRUE(spinUntil([&] { return uncaughtErrors_.size() == 1; }));
 }
 
 struct ReportCase {
@@ -111,7 +133,7 @@ TEST_P(FiledReportTest, StoresTheReasonAndFlagsTheMember) {
         typeReason(report.typed);
     tap(pressable(dialog, report.reportText));
 
-    ASSERT_TRUE(reportFiled(report.thanks));
+    ASSERT_TRUE(messageShownOverThePage(report.thanks));
     EXPECT_EQ(storedReasons(), QStringList{report.stored});
     EXPECT_EQ(storedMember("anna").value("user_status"), "flagged");
     EXPECT_EQ(log_.count("flagUserProfile() -> success"), 1);
