@@ -115,6 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"AlreadyBlocked", true, "You have already blocked this user."}),
     [](const ::testing::TestParamInfo<BlockCase> &info) { return std::string(info.param.name); });
 
+TEST_F(ReportSheetTest, BlockSaysSoOnlyOnceTheBlockIsStored) {
+    auto heldWrite = std::make_shared<HeldCalls>();
+    holdCalls(
+        channels::kDocumentDatabase,
+        [](const engine::MethodCall &call) {
+            return call.method == cloud::method::kAdd &&
+                   call.arguments.toMap().value(cloud::key::kCollection).toString() == "BlockedUsers";
+        },
+        heldWrite);
+    openSheet();
+    press("BLOCK");
+    press("BLOCK");
+
+    ASSERT_TRUE(spinUntil([&] { return heldWrite->count() == 1; }));
+    EXPECT_TRUE(messageBarText().isEmpty());
+    heldWrite->release();
+    EXPECT_TRUE(spinUntil([] { return messageBarText() == "The user has been blocked."; }));
+}
+
 TEST_F(ReportSheetTest, UnblockSaysSoOnlyOnceTheBlockIsGone) {
     blockAnna();
     ReportDialog *sheet = openSheet();
