@@ -4,9 +4,6 @@
 #include "app/api/operation_log.h"
 #include "app/api/relation_page.h"
 #include "app/api/signed_in_member.h"
-#include "app/toolkit/async.h"
-
-using vemora::toolkit::unawaited;
 
 namespace {
 
@@ -38,15 +35,17 @@ QCoro::Task<bool> BlockedUsersApi::blockUser(QString otherUserId) const {
         OperationLog::line(QStringLiteral("blockUser() -> You already blocked this user"));
         co_return false;
     }
-    // The block's document and the counter are two writes started side by side.
-    unawaited(addRelation(kRelation, otherUserId));
+    // The block's document and the counter are two writes started side by side; the answer waits for
+    // the block itself, so that whoever reports it reports a stored block.
+    QCoro::Task<DocumentReference> adding = addRelation(kRelation, otherUserId);
     moveCounter(kRelation, blockingUserId, otherUserId, 1);
+    co_await std::move(adding);
     OperationLog::line(QStringLiteral("blockUser() -> success"));
     co_return true;
 }
 
-void BlockedUsersApi::deleteBlockedUser(const QString &otherUserId) const {
-    unawaited(removeReportedRelation(kRelation, otherUserId, "deleteblock"));
+QCoro::Task<> BlockedUsersApi::deleteBlockedUser(QString otherUserId) const {
+    return removeLoggedRelation(kRelation, std::move(otherUserId), "deleteblock");
 }
 
 QCoro::Task<QList<DocumentSnapshot>>

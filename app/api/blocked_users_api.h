@@ -23,11 +23,11 @@ public:
 
     // Whether `blockingUserId` blocked `blockedUserId`; a failed read is logged and passed on.
     QCoro::Task<bool> isBlocked(QString blockingUserId, QString blockedUserId) const;
-    // True when a new block was started, false when the member had already blocked that member. The
-    // answer comes before the block is stored.
+    // True once a new block has been stored, false when the member had already blocked that member.
     QCoro::Task<bool> blockUser(QString otherUserId) const;
-    // Starts removing the member's block of the other member and returns; failures are logged.
-    void deleteBlockedUser(const QString &otherUserId) const;
+    // Removes the member's block of the other member and completes once it is gone; failures are logged
+    // and passed on.
+    QCoro::Task<> deleteBlockedUser(QString otherUserId) const;
     // The member's blocks, newest first: twenty at a time when `paginate` is true, otherwise all.
     QCoro::Task<QList<DocumentSnapshot>>
     getblockedUsers(bool paginate, bool loadMore = false,

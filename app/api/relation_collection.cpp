@@ -1,8 +1,8 @@
 #include "app/api/relation_collection.h"
 
-#include "app/datas/document_keys.h"
 #include "app/api/operation_log.h"
 #include "app/api/signed_in_member.h"
+#include "app/datas/document_keys.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
@@ -60,14 +60,25 @@ QCoro::Task<bool> removeFirstRelation(RelationCollection relation, QString targe
     co_return true;
 }
 
-QCoro::Task<> removeReportedRelation(RelationCollection relation, QString targetId, const char *operation) {
+QCoro::Task<> removeLoggedRelation(RelationCollection relation, QString targetId, const char *operation) {
     const QString name = QString::fromLatin1(operation);
     try {
-        const bool removed = co_await removeFirstRelation(relation, targetId, true);
+        QCoro::Task<bool> removal = removeFirstRelation(relation, targetId, true);
+        const bool removed = co_await std::move(removal);
         OperationLog::line(
             name + (removed ? QStringLiteral("() -> success") : QStringLiteral("() -> doc does not exists")));
     } catch (const std::exception &failure) {
         OperationLog::error(operation, failure);
+        throw;
+    }
+}
+
+QCoro::Task<> removeReportedRelation(RelationCollection relation, QString targetId, const char *operation) {
+    try {
+        QCoro::Task<> removal = removeLoggedRelation(std::move(relation), std::move(targetId), operation);
+        co_await std::move(removal);
+    } catch (const std::exception &) {
+        // Logged where it failed; nobody waits for this work.
     }
 }
 

@@ -41,7 +41,9 @@ QCoro::Task<> saveRelation(RelationCollection relation, QString targetId);
 // lowers the counter by one. Gives whether there was one; failures are passed on.
 QCoro::Task<bool> removeFirstRelation(RelationCollection relation, QString targetId, bool lowerCounter);
 // removeFirstRelation, lowering the counter, with its outcome logged under `operation`:
-// "<operation>() -> success", "<operation>() -> doc does not exists" or the error, which ends there.
+// "<operation>() -> success", "<operation>() -> doc does not exists" or the error, which is passed on.
+QCoro::Task<> removeLoggedRelation(RelationCollection relation, QString targetId, const char *operation);
+// The same, for work nobody waits for: a logged failure ends there.
 QCoro::Task<> removeReportedRelation(RelationCollection relation, QString targetId, const char *operation);
 
 // The two branches of a toggle: the work each starts and the line each logs. `operation` names the

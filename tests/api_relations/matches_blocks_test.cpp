@@ -132,13 +132,13 @@ TEST_F(BlocksTest, UnblockingRemovesTheBlockAndUncounts) {
     ASSERT_TRUE(counterReaches("me", "user_total_blocked", 1));
     ASSERT_TRUE(spinUntil([&] { return documents("BlockedUsers").size() == 1; }));
 
-    blocks.deleteBlockedUser("anna");
-    ASSERT_TRUE(spinUntil([&] { return log_.count("deleteblock() -> success") == 1; }));
+    blockingWait(blocks.deleteBlockedUser("anna"));
+    EXPECT_EQ(log_.count("deleteblock() -> success"), 1);
     EXPECT_TRUE(documents("BlockedUsers").isEmpty());
     EXPECT_TRUE(counterReaches("me", "user_total_blocked", 0));
 
-    blocks.deleteBlockedUser("anna");
-    EXPECT_TRUE(spinUntil([&] { return log_.count("deleteblock() -> doc does not exists") == 1; }));
+    blockingWait(blocks.deleteBlockedUser("anna"));
+    EXPECT_EQ(log_.count("deleteblock() -> doc does not exists"), 1);
 }
 
 TEST_F(BlocksTest, OnlyTheMembersOwnBlocksLeaveTheList) {
