@@ -15,8 +15,6 @@ class ContextWidget : public QWidget {
 public:
     explicit ContextWidget(QWidget *parent = nullptr);
 
-    bool isBuilt() const { return m_built; }
-
 protected:
     // Makes the content; called once, before the widget is first shown.
     virtual void build() = 0;

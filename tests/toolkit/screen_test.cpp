@@ -54,7 +54,6 @@ TEST(ScreenTest, BuildsOnceWhenFirstShownAndAgainNever) {
     screen.hide();
     screen.show();
     EXPECT_EQ(screen.builds, 1);
-    EXPECT_TRUE(screen.isBuilt());
 }
 
 TEST(ScreenTest, APageTallerThanTheScreenScrollsAndOneThatFitsDoesNot) {
