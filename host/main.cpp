@@ -10,6 +10,8 @@
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vemora"));
+    // Ties the window to the installed menu entry, so the desktop shows its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vemora"));
     AppDelegate delegate(application);
 
     MainWindow window;
