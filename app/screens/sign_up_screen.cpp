@@ -4,8 +4,8 @@
 #include "app/helpers/app_helper.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
+#include "app/screens/gender_field.h"
 #include "app/screens/sign_up_birthday_card.h"
-#include "app/screens/sign_up_gender_field.h"
 #include "app/screens/sign_up_photo_circle.h"
 #include "app/screens/verification_pin_set_screen.h"
 #include "app/screens/way_in.h"
@@ -114,12 +114,6 @@ void SignUpScreen::build() {
     showBusyOrForm();
 }
 
-QString SignUpScreen::genderLabel(const QString &gender) const {
-    if (text("lang") == QLatin1String("en"))
-        return gender;
-    return gender + QStringLiteral(" - ") + texts().translate(gender.toLower());
-}
-
 QWidget *SignUpScreen::buildForm() {
     auto *form = new QWidget;
     // Never squeezed into the view: a form taller than the screen scrolls.
@@ -155,19 +149,7 @@ QWidget *SignUpScreen::buildForm() {
     column->addWidget(m_name);
     column->addSpacing(20);
 
-    QList<SignUpGenderField::Entry> genders;
-    for (const QString &gender : SignUpScreenState::kGenders)
-        genders.append({gender, genderLabel(gender)});
-    m_gender = new SignUpGenderField(
-        {.hint = text("select_gender"),
-         .entries = genders,
-         .validator = [message = text("please_select_your_gender")](
-                          const std::optional<QString> &gender) -> std::optional<QString> {
-             if (!gender)
-                 return message;
-             return std::nullopt;
-         }},
-        theme());
+    m_gender = memberGenderField(texts(), theme());
     connect(m_gender, &SignUpGenderField::chosen, m_state, &SignUpScreenState::setSelectedGender);
     column->addWidget(m_gender);
     column->addSpacing(20);

@@ -37,9 +37,6 @@ protected:
 
 private:
     QWidget *buildForm();
-    // What the drop-down shows for `gender`: the value, and in other languages than English its
-    // translation beside it.
-    QString genderLabel(const QString &gender) const;
     void _getImage();
     void _showDatePicker();
     void pressCreateAccount();

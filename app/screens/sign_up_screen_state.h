@@ -14,8 +14,6 @@
 class SignUpScreenState : public QObject {
     Q_OBJECT
 public:
-    // The stored values, in the order the drop-down lists them.
-    static inline const QStringList kGenders{"Male", "Female", "Transgender"};
     static constexpr int kMinimumAge = 18;
 
     // Why the form cannot be sent yet: the key of the text to show, and for how long when not the

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/screens/notifications/app_notifications.h"
+#include "app/screens/notifications/notification_tile.h"
+#include "app/toolkit/route.h"
+#include "app/toolkit/screen.h"
+
+#include <QCoroTask>
+
+class NotificationsState;
+class QStackedWidget;
+
+namespace vemora::toolkit {
+class LazyList;
+}
+
+// The member's notices, live and newest first; a tap marks one read and opens what it points to, and
+// the bin deletes them all.
+class NotificationsScreen : public vemora::toolkit::Screen {
+    Q_OBJECT
+public:
+    explicit NotificationsScreen(QWidget *parent = nullptr);
+
+    NotificationsState &state() { return *m_state; }
+
+protected:
+    void build() override;
+
+private:
+    void showEntries();
+    void showChanged(const QList<int> &positions);
+    QWidget *tile(int index);
+    // Marks the notice read, then routes it; a failed mark stops it there.
+    QCoro::Task<> open(NotificationEntry entry);
+    void confirmDeleteAll();
+    QCoro::Task<> deleteAll(vemora::toolkit::RouteHandle confirm);
+
+    NotificationsState *m_state;
+    AppNotifications m_appNotifications;
+    NotificationTile::Look m_look;
+    QStackedWidget *m_pages = nullptr;
+    vemora::toolkit::LazyList *m_list = nullptr;
+};

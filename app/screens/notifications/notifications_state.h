@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/api/notifications_api.h"
+#include "app/screens/notifications/notification_entry.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+// The signed-in member's notices, live and newest first, and what the member does with them.
+class NotificationsState : public QObject {
+    Q_OBJECT
+public:
+    explicit NotificationsState(QObject *parent = nullptr);
+
+    // Opens the live list; a list already open is closed first.
+    void listen();
+    // Whether the live list has answered since it was opened.
+    bool hasAnswered() const { return m_hasAnswered; }
+    const QList<NotificationEntry> &entries() const { return m_entries; }
+
+    // Stores that the notice has been read; a failure reaches the caller.
+    QCoro::Task<> markRead(QString id) const;
+    // Deletes every notice the member received; the live list empties by itself.
+    QCoro::Task<> deleteAll() const;
+
+signals:
+    // Rows came, went or moved: the whole list is to be shown again.
+    void entriesReset();
+    // Only the rows at these positions changed, each in its place.
+    void entriesChanged(const QList<int> &positions);
+
+private:
+    void take(const QList<DocumentSnapshot> &results);
+
+    NotificationsApi m_notificationsApi;
+    engine::EventSubscription m_subscription;
+    QList<NotificationEntry> m_entries;
+    bool m_hasAnswered = false;
+};

@@ -1,0 +1,213 @@
+#include "app/platform/document_database.h"
+#include "app/screens/edit_profile/edit_profile_screen.h"
+#include "app/screens/edit_profile/gallery_image_card.h"
+#include "app/screens/edit_profile/user_gallery.h"
+#include "app/screens/profile/profile_screen.h"
+#include "app/widgets/text_form_field.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
+#include "tests/account_removal/account_removal_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+namespace vemora::testing {
+namespace {
+
+// "me" on the editing screen, with a photo and, unless a test empties it, pictures in slots 0, 1 and 2.
+class EditProfileTest : public AccountRemovalTest {
+protected:
+    void SetUp() override {
+        AccountRemovalTest::SetUp();
+        photo_ = storePicture("uploads/users/profiles/me/photo.jpg");
+        for (int i = 0; i < 3; ++i)
+            gallery_.insert(QString("image_%1").arg(i),
+                            storePicture(QString("uploads/users/gallery/me/%1.jpg").arg(i)));
+        filePanel_->pick = pictureFile("picked.jpg");
+    }
+
+    void open(const QVariantMap &gallery, const QVariantMap &extra = {}) {
+        holdMe(photo_, gallery);
+        if (!extra.isEmpty()) {
+            blockingWait(DocumentDatabase::instance().doc("Users/me").update(extra));
+            QVariantMap me = storedMember("me");
+            holdMember(me);
+        }
+        screen_ = new EditProfileScreen;
+        openAsOnlyPage(screen_);
+    }
+    GalleryImageCard *card(int slot) const { return screen_->findChild<UserGallery *>()->card(slot); }
+    static QVariantMap storedGallery() { return storedMember("me").value("user_gallery").toMap(); }
+    static void press(const QString &text) {
+        QAbstractButton *button = pressable(top(), text);
+        ASSERT_NE(button, nullptr) << text.toStdString();
+        tap(button);
+    }
+    // The picture source sheet is up: the member picks from the library.
+    static void pickFromLibrary() {
+        ASSERT_TRUE(spinUntil([] { return navigator().depth() == 2; }));
+        press("Gallery");
+    }
+    bool onlyTheScreenIsLeft() const { return navigator().depth() == 1 && top() == screen_; }
+
+    EditProfileScreen *screen_ = nullptr;
+    QString photo_;
+    QVariantMap gallery_;
+};
+
+TEST_F(EditProfileTest, AnEmptyGalleryShowsNinePlaceholdersEachWithAPlus) {
+    open({});
+    for (int slot = 0; slot < UserGallery::kSlots; ++slot) {
+        EXPECT_FALSE(card(slot)->imageLink()) << slot;
+        EXPECT_EQ(card(slot)->badge()->accessibleName(), "add") << slot;
+    }
+}
+
+TEST_F(EditProfileTest, AFilledSlotShowsItsPictureWithACross) {
+    open(gallery_);
+    EXPECT_EQ(card(1)->imageLink(), gallery_.value("image_1").toString());
+    EXPECT_EQ(card(1)->badge()->accessibleName(), "delete");
+    EXPECT_FALSE(card(3)->imageLink());
+}
+
+TEST_F(EditProfileTest, AddingToSlotFourWritesOnlyThatSlot) {
+    open({});
+    tap(card(4));
+    pickFromLibrary();
+
+    ASSERT_TRUE(spinUntil([] { return storedGallery().contains("image_4"); }));
+    EXPECT_EQ(storedGallery().keys(), QStringList{"image_4"});
+    EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+    EXPECT_TRUE(
+        spinUntil([&] { return card(4)->imageLink() == storedGallery().value("image_4").toString(); }));
+    EXPECT_TRUE(uncaughtErrors_.isEmpty()) << uncaughtErrors_.join("\n").toStdString();
+}
+
+TEST_F(EditProfileTest, ReplacingASlotStoresTheNewPictureAndDeletesTheOld) {
+    open(gallery_);
+    const QString old = gallery_.value("image_1").toString();
+    tap(card(1));
+    pickFromLibrary();
+
+    ASSERT_TRUE(spinUntil([&] { return storedGallery().value("image_1").toString() != old; }));
+    EXPECT_TRUE(spinUntil([&] { return !storedObjects().contains("uploads/users/gallery/me/1.jpg"); }));
+    EXPECT_EQ(storedGallery().value("image_0"), gallery_.value("image_0"));
+    EXPECT_EQ(storedGallery().value("image_2"), gallery_.value("image_2"));
+    EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+}
+
+TEST_F(EditProfileTest, DeletingASlotRemovesOnlyItsKeyAfterTheConfirmation) {
+    open(gallery_);
+    tap(card(1)->badge());
+    ASSERT_TRUE(spinUntil([] { return navigator().depth() == 2; }));
+    EXPECT_TRUE(visibleTexts(top()).contains("This photo will be deleted."));
+    press("DELETE");
+
+    ASSERT_TRUE(spinUntil([] { return !storedGallery().contains("image_1"); }));
+    EXPECT_EQ(storedGallery().value("image_0"), gallery_.value("image_0"));
+    EXPECT_EQ(storedGallery().value("image_2"), gallery_.value("image_2"));
+    EXPECT_FALSE(storedObjects().contains("uploads/users/gallery/me/1.jpg"));
+    EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+    EXPECT_TRUE(spinUntil([&] { return !card(1)->imageLink() && card(2)->imageLink(); }));
+}
+
+TEST_F(EditProfileTest, CancellingTheDeleteKeepsThePicture) {
+    open(gallery_);
+    tap(card(1)->badge());
+    ASSERT_TRUE(spinUntil([] { return navigator().depth() == 2; }));
+    press("CANCEL");
+    EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+    EXPECT_EQ(storedGallery(), gallery_);
+}
+
+TEST_F(EditProfileTest, AFailedPictureUploadClosesTheDialogsAndSaysSo) {
+    divertCalls(
+        channels::kStorage,
+        [](const engine::MethodCall &call) { return call.method == cloud::method::kPutData; },
+        [](const engine::MethodCall &, engine::MethodResult result) {
+            result.error("unavailable", "refused by the test");
+        });
+    open({});
+    tap(card(4));
+    pickFromLibrary();
+
+    ASSERT_TRUE(spinUntil([] { return !messageBarText().isEmpty(); }));
+    EXPECT_EQ(messageBarText(), "Something went wrong. Please try again.");
+    EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+    EXPECT_TRUE(storedGallery().isEmpty());
+    EXPECT_TRUE(spinUntil([this] { return uncaughtErrors_.size() == 1; }));
+}
+
+struct GenderCase {
+    const char *name;
+    const char *language;
+    QStringList labels;
+};
+
+class GenderLabelsTest : public EditProfileTest, public ::testing::WithParamInterface<GenderCase> {};
+
+TEST_P(GenderLabelsTest, TheDropDownNamesEachGender) {
+    storeLanguage(GetParam().language);
+    open({});
+    auto *dropDown = screen_->findChild<QComboBox *>();
+    ASSERT_NE(dropDown, nullptr);
+    QStringList labels;
+    for (int i = 0; i < dropDown->count(); ++i)
+        labels.append(dropDown->itemText(i));
+    EXPECT_EQ(labels, GetParam().labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, GenderLabelsTest,
+    ::testing::Values(GenderCase{"English", "en", {"Male", "Female", "Transgender"}},
+                      GenderCase{"Thai", "th", {"Male - ชาย", "Female - หญิง", "Transgender - คนข้ามเพศ"}}),
+    [](const ::testing::TestParamInfo<GenderCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EditProfileTest, SaveWritesSchoolAndJobTitleAsLoadedThenOpensTheProfile) {
+    open({}, {{"user_school", "  Chula  "}, {"user_job_title", " Baker "}, {"user_gender", "Female"}});
+    auto *bio = screen_->findChild<QPlainTextEdit *>();
+    ASSERT_NE(bio, nullptr);
+    bio->setPlainText("  Loves bread  ");
+    tap(screen_->findChild<QAbstractButton *>("saveAction"));
+
+    ASSERT_TRUE(spinUntil([] { return storedMember("me").value("user_bio") == "Loves bread"; }));
+    const QVariantMap me = storedMember("me");
+    EXPECT_EQ(me.value("user_school"), "Chula");
+    EXPECT_EQ(me.value("user_job_title"), "Baker");
+    EXPECT_EQ(me.value("user_gender"), "Female");
+    ASSERT_TRUE(spinUntil([] { return visibleTexts(top()).contains("Profile updated successfully!"); }));
+    press("OK");
+    EXPECT_NE(waitForTop<ProfileScreen>(), nullptr);
+    EXPECT_EQ(navigator().depth(), 2);
+}
+
+struct RefusedCase {
+    const char *name;
+    QString bio;
+    QString storedGender;
+    QString message;
+};
+
+class RefusedSaveTest : public EditProfileTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedSaveTest, SaveStoresNothingAndSaysWhy) {
+    open({}, {{"user_gender", GetParam().storedGender}, {"user_bio", "Before"}});
+    screen_->findChild<QPlainTextEdit *>()->setPlainText(GetParam().bio);
+    tap(screen_->findChild<QAbstractButton *>("saveAction"));
+
+    EXPECT_TRUE(spinUntil([&] { return visibleTexts(screen_).contains(GetParam().message); }));
+    spinUntil([] { return navigator().depth() > 1; }, 300);
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_EQ(storedMember("me").value("user_bio"), "Before");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RefusedSaveTest,
+    ::testing::Values(RefusedCase{"BlankBio", "   \n ", "Male", "Please write a few words about yourself"},
+                      RefusedCase{"NoGender", "Hello", "", "Please select your gender"}),
+    [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vemora::testing
