@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace vemora::testing {
 namespace {
@@ -56,6 +58,10 @@ protected:
 TEST_P(ProfileSights, Save) {
     openProfile("anna");
     save("profile_tall");
+    QScrollBar *scroll = top()->findChild<QScrollArea *>("profileScroll")->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    save("profile_tall_end");
+    scroll->setValue(0);
     root_->resize(500, 450);
     save("profile_wide");
     root_->resize(1100, 800);

@@ -17,6 +17,7 @@ using namespace vemora::toolkit;
 namespace {
 
 constexpr int kAvatarRadius = 75;
+constexpr int kMinimumWidth = 400;
 
 QString firstName(const User &user) {
     return user.userFullname.split(QLatin1Char(' ')).first();
@@ -54,7 +55,9 @@ ItsMatchDialog::ItsMatchDialog(User user, QWidget *parent)
     , m_user(std::move(user)) {}
 
 QSize ItsMatchDialog::sizeHint() const {
-    return m_column ? m_column->sizeHint() : QSize(360, 480);
+    // Wide enough for full-width buttons that read as such.
+    const QSize column = m_column ? m_column->sizeHint() : QSize(kMinimumWidth, 480);
+    return {std::max(kMinimumWidth, column.width()), column.height()};
 }
 
 void ItsMatchDialog::build() {

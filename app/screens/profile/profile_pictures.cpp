@@ -47,12 +47,12 @@ NetworkImageView *ProfilePictures::picture(const QString &link) {
     return view;
 }
 
-void ProfilePictures::fitTo(QSize window, int availableWidth) {
+void ProfilePictures::fitTo(QSize window, int availableWidth, qreal windowRadius) {
     const bool tall = window.width() > 0 && double(window.height()) / window.width() > kTallRatio;
     const int side = std::max(1, tall ? availableWidth : std::min(kCardSide, availableWidth));
     m_top = tall ? 0 : kCardTop;
     for (NetworkImageView *view : m_pictures)
-        view->setCorners(tall ? NetworkImageView::Corners{} : kCardCorners);
+        view->setCorners(tall ? NetworkImageView::Corners{windowRadius, windowRadius, 0, 0} : kCardCorners);
     setFixedSize(side, m_top + side);
     place();
 }

@@ -24,8 +24,9 @@ public:
     ProfilePictures(const QStringList &links, int currentIndex, const vemora::toolkit::Theme &theme,
                     QWidget *parent = nullptr);
 
-    // Sizes the area for a window of `window` whose content is `availableWidth` wide.
-    void fitTo(QSize window, int availableWidth);
+    // Sizes the area for a window of `window` whose content is `availableWidth` wide; in a tall window
+    // the top corners follow those of the window, `windowRadius`.
+    void fitTo(QSize window, int availableWidth, qreal windowRadius);
     // Lays `button` (taken over) on the bottom right corner in place of the one before; none when null.
     void setHeartButton(QWidget *button);
     vemora::toolkit::PageView *pager() const { return m_pager; }

@@ -57,10 +57,11 @@ struct AdminEntry {
 constexpr AdminEntry kAdminEntries[] = {{AdminMenu::kBlock, "Block User"},
                                         {AdminMenu::kClearImages, "Clear Users Images"}};
 
-QFrame *divider() {
+// A hairline that parts the sections without weighing on them.
+QFrame *divider(const QColor &colour) {
     auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colour.name(QColor::HexArgb)));
     return line;
 }
 
@@ -145,7 +146,7 @@ void ProfileScreen::redraw() {
     m_topBar->setParent(this);
     m_topBar->show();
     m_topBar->raise();
-    m_topBar->setGeometry(0, 0, width(), AppBar::kHeight);
+    fitPictures();
     showFlags();
 }
 
@@ -222,14 +223,14 @@ QWidget *ProfileScreen::details() {
     }
 
     column->addSpacing(4);
-    column->addWidget(divider());
+    column->addWidget(divider(theme().onSurfaceAt(0.12)));
     column->addWidget(styledText(text("bio"), 18, QFont::Bold));
     QLabel *bio = styledText(user.userBio, 16, QFont::Normal, theme().onSurfaceAt(0.8));
     bio->setWordWrap(true);
     column->addWidget(bio);
 
     if (!own) {
-        column->addWidget(divider());
+        column->addWidget(divider(theme().onSurfaceAt(0.12)));
         column->addWidget(reportAndBlock());
     }
     return details;
@@ -358,15 +359,21 @@ void ProfileScreen::showFlags() {
     bar->addWidget(_buildButtons());
 }
 
+bool ProfileScreen::isDialog() const {
+    const Route *route = nearestAncestor<Route>(this);
+    return route && route->options().kind == RouteKind::Dialog;
+}
+
 void ProfileScreen::fitPictures() {
     if (m_pictures)
-        m_pictures->fitTo(size(), m_scroll->viewport()->width());
+        m_pictures->fitTo(size(), m_scroll->viewport()->width(), isDialog() ? kDialogRadius : 0);
+    // Beside the scroll bar, which stays within reach.
+    if (m_topBar)
+        m_topBar->setGeometry(0, 0, m_scroll->viewport()->width(), AppBar::kHeight);
 }
 
 void ProfileScreen::resizeEvent(QResizeEvent *event) {
     Screen::resizeEvent(event);
-    if (m_topBar)
-        m_topBar->setGeometry(0, 0, width(), AppBar::kHeight);
     fitPictures();
 }
 
@@ -379,8 +386,7 @@ bool ProfileScreen::eventFilter(QObject *watched, QEvent *event) {
 
 void ProfileScreen::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    const Route *route = nearestAncestor<Route>(this);
-    if (route && route->options().kind == RouteKind::Dialog) {
+    if (isDialog()) {
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), kDialogRadius, kDialogRadius);

@@ -42,6 +42,8 @@ private:
     QWidget *_buildButtons();
     QWidget *_rowProfileInfo(QWidget *icon, const QString &text);
     QWidget *reportAndBlock();
+    bool isDialog() const;
+    // Sizes the pictures and the bar over them for the room the screen has now.
     void fitPictures();
 
     void _likeUser();
