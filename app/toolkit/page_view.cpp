@@ -8,7 +8,6 @@ namespace vemora::toolkit {
 
 namespace {
 
-constexpr int kDotSize = 8;
 constexpr int kDotGap = 8;
 constexpr int kDotRow = 24;
 constexpr int kSwipeDistance = 50;
@@ -18,8 +17,11 @@ constexpr int kSwipeDistance = 50;
 PageView::PageView(QWidget *parent)
     : QWidget(parent)
     , m_active(palette().color(QPalette::Highlight))
-    , m_inactive(Qt::lightGray) {
+    , m_inactive(Qt::lightGray)
+    , m_dotLayer(new QWidget(this)) {
     setFocusPolicy(Qt::StrongFocus);
+    m_dotLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dotLayer->installEventFilter(this);
 }
 
 void PageView::addPage(QWidget *page) {
@@ -29,7 +31,7 @@ void PageView::addPage(QWidget *page) {
         m_current = 0;
     placePages();
     page->show();
-    update();
+    m_dotLayer->raise();
 }
 
 void PageView::setCurrentIndex(int index) {
@@ -48,24 +50,40 @@ void PageView::setCurrentIndex(int index) {
 void PageView::setDotColours(QColor active, QColor inactive) {
     m_active = active;
     m_inactive = inactive;
-    update();
+    m_dotLayer->update();
+}
+
+void PageView::setDotStyle(DotStyle style) {
+    m_dotStyle = style;
+    placePages();
+    updateGeometry();
 }
 
 QSize PageView::sizeHint() const {
     QSize size(200, 200);
     for (const QWidget *page : m_pages)
         size = size.expandedTo(page->sizeHint());
-    return size + QSize(0, kDotRow);
+    return m_dotStyle.overPages ? size : size + QSize(0, kDotRow);
 }
 
 QRect PageView::pageArea() const {
-    return QRect(0, 0, width(), height() - kDotRow);
+    return QRect(0, 0, width(), m_dotStyle.overPages ? height() : height() - kDotRow);
+}
+
+QRect PageView::dotRow() const {
+    return QRect(0, height() - kDotRow - (m_dotStyle.overPages ? kDotGap : 0), width(), kDotRow);
 }
 
 QRect PageView::dotRect(int index) const {
-    const int rowWidth = count() * kDotSize + (count() - 1) * kDotGap;
-    const int left = (width() - rowWidth) / 2 + index * (kDotSize + kDotGap);
-    return QRect(left, height() - kDotRow + (kDotRow - kDotSize) / 2, kDotSize, kDotSize);
+    const int current = m_dotStyle.currentDiameter;
+    const int other = m_dotStyle.otherDiameter;
+    const int rowWidth = current + (count() - 1) * other + (count() - 1) * kDotGap;
+    int left = (width() - rowWidth) / 2;
+    for (int i = 0; i < index; ++i)
+        left += (i == m_current ? current : other) + kDotGap;
+    const int side = index == m_current ? current : other;
+    const QRect row = dotRow();
+    return QRect(left, row.top() + (row.height() - side) / 2, side, side);
 }
 
 void PageView::placePages() {
@@ -76,14 +94,25 @@ void PageView::placePages() {
         m_pages[i]->setGeometry(area.translated(offset, 0));
         m_pages[i]->setVisible(std::abs(i - m_current) <= (m_dragOffset != 0 ? 1 : 0));
     }
+    m_dotLayer->setGeometry(rect());
+    m_dotLayer->setVisible(count() > 1);
+    m_dotLayer->update();
 }
 
 void PageView::resizeEvent(QResizeEvent *) {
     placePages();
 }
 
-void PageView::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
+bool PageView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_dotLayer && event->type() == QEvent::Paint) {
+        paintDots();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PageView::paintDots() {
+    QPainter painter(m_dotLayer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < count(); ++i) {
@@ -93,7 +122,7 @@ void PageView::paintEvent(QPaintEvent *) {
 }
 
 void PageView::mousePressEvent(QMouseEvent *event) {
-    for (int i = 0; i < count(); ++i) {
+    for (int i = 0; count() > 1 && i < count(); ++i) {
         if (dotRect(i).adjusted(-4, -4, 4, 4).contains(event->position().toPoint())) {
             setCurrentIndex(i);
             return;

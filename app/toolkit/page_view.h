@@ -5,11 +5,19 @@
 
 namespace vemora::toolkit {
 
-// Pages side by side, one shown at a time, with a row of dots under them marking the current one.
-// A horizontal drag, the arrow keys or a click on a dot change the page.
+// Pages side by side, one shown at a time, with a row of dots marking the current one once there is
+// more than one page. A horizontal drag, the arrow keys or a click on a dot change the page.
 class PageView : public QWidget {
     Q_OBJECT
 public:
+    struct DotStyle {
+        int currentDiameter = 8;
+        int otherDiameter = 8;
+        // The row lies over the bottom of the pages, so that the pages keep the whole height, instead
+        // of under them.
+        bool overPages = false;
+    };
+
     explicit PageView(QWidget *parent = nullptr);
 
     void addPage(QWidget *page);
@@ -17,13 +25,14 @@ public:
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index);
     void setDotColours(QColor active, QColor inactive);
+    void setDotStyle(DotStyle style);
 
 signals:
     void currentChanged(int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -32,13 +41,18 @@ protected:
 
 private:
     QRect pageArea() const;
+    QRect dotRow() const;
     QRect dotRect(int index) const;
     void placePages();
+    void paintDots();
 
     QList<QWidget *> m_pages;
     int m_current = -1;
     QColor m_active;
     QColor m_inactive;
+    DotStyle m_dotStyle;
+    // Drawn above the pages, which are its siblings; clicks go through it to the pager.
+    QWidget *m_dotLayer;
     qreal m_dragStartX = -1;
     qreal m_dragOffset = 0;
 };

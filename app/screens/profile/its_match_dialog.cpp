@@ -1,0 +1,108 @@
+#include "app/screens/profile/its_match_dialog.h"
+
+#include "app/screens/chat/chat_screen.h"
+#include "app/toolkit/navigator.h"
+#include "app/toolkit/network_image_view.h"
+#include "app/toolkit/theme.h"
+#include "app/widgets/default_button.h"
+#include "app/widgets/own_route.h"
+#include "app/widgets/styled_text.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+constexpr int kAvatarRadius = 75;
+constexpr int kMinimumWidth = 400;
+
+QString firstName(const User &user) {
+    return user.userFullname.split(QLatin1Char(' ')).first();
+}
+
+// The photo on a disc of the primary colour, which shows while the photo loads or when it fails.
+class Avatar final : public QWidget {
+public:
+    Avatar(const QString &photoLink, const QColor &disc)
+        : m_disc(disc) {
+        setFixedSize(2 * kAvatarRadius, 2 * kAvatarRadius);
+        auto *photo = new NetworkImageView(this);
+        photo->setCircle(true);
+        photo->setGeometry(rect());
+        photo->setUrl(photoLink);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_disc);
+        painter.drawEllipse(rect());
+    }
+
+private:
+    QColor m_disc;
+};
+
+} // namespace
+
+ItsMatchDialog::ItsMatchDialog(User user, QWidget *parent)
+    : ContextWidget(parent)
+    , m_user(std::move(user)) {}
+
+QSize ItsMatchDialog::sizeHint() const {
+    // Wide enough for full-width buttons that read as such.
+    const QSize column = m_column ? m_column->sizeHint() : QSize(kMinimumWidth, 480);
+    return {std::max(kMinimumWidth, column.width()), column.height()};
+}
+
+void ItsMatchDialog::build() {
+    const QColor white(Qt::white);
+    const QString name = firstName(m_user);
+
+    m_column = new QWidget;
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addWidget(new Avatar(m_user.userPhotoLink, theme().primary), 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    column->addWidget(centredText(name, 30, QFont::Bold, white));
+    column->addWidget(centredText(text("likes_you_too"), 20, QFont::DemiBold, white));
+    column->addWidget(
+        centredText(text("you_and") + QLatin1Char(' ') + name + QLatin1Char(' ') + text("liked_each_other"),
+                    16, QFont::Normal, white));
+    column->addSpacing(12);
+
+    auto *send = new DefaultButton(styledText(text("send_a_message"), 18, QFont::Normal, white), [this] {
+        Navigator &navigator = Navigator::of(this);
+        const User peer = m_user;
+        closeOwnRoute(this);
+        navigator.push(new ChatScreen(peer));
+    });
+    column->addWidget(send);
+
+    auto *close = new DefaultButton(styledText(text("Close"), 18, QFont::Normal, theme().onSurface),
+                                    [this] { closeOwnRoute(this); });
+    QPalette cardColoured = close->palette();
+    cardColoured.setColor(QPalette::Highlight, theme().card);
+    close->setPalette(cardColoured);
+    column->addWidget(close);
+
+    // Scrolls in a window too low for the whole column.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(m_column);
+    m_column->setAutoFillBackground(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    updateGeometry();
+}
