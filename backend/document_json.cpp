@@ -217,9 +217,11 @@ private:
             ++_i;
     }
     void expect(char c) {
-        skipSpace();
-        if (peek() != c)
-            fail();
+        if (peek() != c) { // the encoder's text, without spaces, is settled here
+            skipSpace();
+            if (peek() != c)
+                fail();
+        }
         ++_i;
     }
     bool literal(std::string_view word) {
@@ -311,7 +313,8 @@ private:
                                            std::tuple<>())
                               ->second;
             value(item, depth + 1);
-            skipSpace();
+            if (peek() != ',')
+                skipSpace();
             if (peek() == ',') {
                 ++_i;
                 continue;
