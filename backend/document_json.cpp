@@ -345,9 +345,11 @@ private:
         const std::size_t start = _i;
         Value first, second;
         std::optional<Value> read;
-        if (spelled(R"("$timestamp":{"seconds":)", R"(,"nanos":)", first, second))
+        // The letter after the "$" tells which of the two it can be.
+        const char kind = _i + 2 < _s.size() ? _s[_i + 2] : '\0';
+        if (kind == 't' && spelled(R"("$timestamp":{"seconds":)", R"(,"nanos":)", first, second))
             read = timestampOf(&first, &second);
-        else if (spelled(R"("$geopoint":{"latitude":)", R"(,"longitude":)", first, second))
+        else if (kind == 'g' && spelled(R"("$geopoint":{"latitude":)", R"(,"longitude":)", first, second))
             read = geoPointOf(&first, &second);
         if (!read) {
             _i = start;
