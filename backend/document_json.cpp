@@ -11,6 +11,10 @@
 #include <optional>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vemora::backend {
 namespace {
 
@@ -43,9 +47,20 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word) {
     return ~(((word & low7) + low7) | word | low7);
 }
 
-// The position of the first quote or backslash at or after `from`, or the size: eight bytes at a time,
-// as texts make up most of a stored document.
+// The position of the first quote or backslash at or after `from`, or the size: sixteen or eight bytes
+// at a time, as texts make up most of a stored document.
 std::size_t textEnd(std::string_view s, std::size_t from) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; from + 16 <= s.size(); from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.data() + from));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        if (found)
+            return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+    }
+#endif
     constexpr std::uint64_t ones = 0x0101010101010101;
     for (; from + 8 <= s.size(); from += 8) {
         std::uint64_t word;
@@ -172,8 +187,9 @@ private:
 // place and then filled, rather than built apart and moved up level by level.
 class Reader {
 public:
-    explicit Reader(std::string_view json)
-        : _s(json) {}
+    Reader(std::string_view json, DocumentJson::Shape *shape)
+        : _s(json)
+        , _shape(shape) {}
 
     Map document() {
         skipSpace();
@@ -195,13 +211,17 @@ private:
     }
     char peek() const { return _i < _s.size() ? _s[_i] : '\0'; }
     void skipSpace() {
-        while (_i < _s.size() && (_s[_i] == ' ' || _s[_i] == '\n' || _s[_i] == '\t' || _s[_i] == '\r'))
+        // The encoder writes no space: the first comparison settles the usual case.
+        while (_i < _s.size() && static_cast<unsigned char>(_s[_i]) <= ' ' &&
+               (_s[_i] == ' ' || _s[_i] == '\n' || _s[_i] == '\t' || _s[_i] == '\r'))
             ++_i;
     }
     void expect(char c) {
-        skipSpace();
-        if (peek() != c)
-            fail();
+        if (peek() != c) { // the encoder's text, without spaces, is settled here
+            skipSpace();
+            if (peek() != c)
+                fail();
+        }
         ++_i;
     }
     bool literal(std::string_view word) {
@@ -266,9 +286,13 @@ private:
         if (typed(out))
             return;
         Map &map = out.storage().emplace<Map>();
+        const std::size_t place = _maps++;
+        if (_shape && place < _shape->size())
+            map.reserve((*_shape)[place]);
         skipSpace();
         if (peek() == '}') {
             ++_i;
+            remember(place, map);
             return;
         }
         // Only keys spelled "$timestamp" or "$geopoint" make a typed value: an escaped user key such as
@@ -289,7 +313,8 @@ private:
                                            std::tuple<>())
                               ->second;
             value(item, depth + 1);
-            skipSpace();
+            if (peek() != ',')
+                skipSpace();
             if (peek() == ',') {
                 ++_i;
                 continue;
@@ -297,10 +322,19 @@ private:
             expect('}');
             break;
         }
+        remember(place, map);
         if (!typedKeys)
             return;
         if (std::optional<Value> converted = typedFrom(map))
             out = std::move(*converted);
+    }
+
+    void remember(std::size_t place, const Map &map) {
+        if (!_shape)
+            return;
+        if (place >= _shape->size())
+            _shape->resize(place + 1);
+        (*_shape)[place] = static_cast<std::uint32_t>(map.size());
     }
 
     // A timestamp or geo point spelled exactly as the encoder writes it, read without making its maps.
@@ -311,9 +345,11 @@ private:
         const std::size_t start = _i;
         Value first, second;
         std::optional<Value> read;
-        if (spelled(R"("$timestamp":{"seconds":)", R"(,"nanos":)", first, second))
+        // The letter after the "$" tells which of the two it can be.
+        const char kind = _i + 2 < _s.size() ? _s[_i + 2] : '\0';
+        if (kind == 't' && spelled(R"("$timestamp":{"seconds":)", R"(,"nanos":)", first, second))
             read = timestampOf(&first, &second);
-        else if (spelled(R"("$geopoint":{"latitude":)", R"(,"longitude":)", first, second))
+        else if (kind == 'g' && spelled(R"("$geopoint":{"latitude":)", R"(,"longitude":)", first, second))
             read = geoPointOf(&first, &second);
         if (!read) {
             _i = start;
@@ -530,6 +566,8 @@ private:
     }
 
     std::string_view _s;
+    DocumentJson::Shape *_shape;
+    std::size_t _maps = 0; // opened so far: the place of the next one in the shape
     std::size_t _i = 0;
     std::string _scratch;
 };
@@ -542,8 +580,8 @@ std::string DocumentJson::encode(const Map &data) {
     return std::move(writer.out);
 }
 
-Map DocumentJson::decodeMap(std::string_view json) {
-    return Reader(json).document();
+Map DocumentJson::decodeMap(std::string_view json, Shape *shape) {
+    return Reader(json, shape).document();
 }
 
 } // namespace vemora::backend

@@ -2,8 +2,10 @@
 
 #include "backend/value.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vemora::backend {
 
@@ -19,8 +21,15 @@ public:
     // Throws StoreError(InvalidArgument) for values that cannot be stored: write-only values, doubles that
     // are not finite, texts or keys that are not UTF-8, empty keys, out-of-range timestamps or points.
     static std::string encode(const Map &data);
-    // Throws StoreError(DataLoss) for text that is not a stored document.
-    static Map decodeMap(std::string_view json);
+    // The number of entries of each map of a document, in the order the maps open.
+    using Shape = std::vector<std::uint32_t>;
+
+    // Throws StoreError(DataLoss) for text that is not a stored document. With `shape`, each map is first
+    // given room for as many entries as the map in its place had in the document decoded before with the
+    // same `shape`, which is then set to this document's: the documents of one result mostly look alike,
+    // and a map made at its size costs one allocation, where one that grows costs several and moves its
+    // entries each time.
+    static Map decodeMap(std::string_view json, Shape *shape = nullptr);
 };
 
 } // namespace vemora::backend

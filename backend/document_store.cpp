@@ -301,9 +301,10 @@ std::vector<DocumentSnapshot> DocumentStoreEngine::query(const Query &query) {
     SqliteStatement::Use use(cached(planned.sql));
     for (std::size_t i = 0; i < planned.arguments.size(); ++i)
         use->bindValue(static_cast<int>(i + 1), planned.arguments[i]);
+    DocumentJson::Shape shape;
     while (use->step())
         read.push_back(
-            {query.collection.document(use->text(0)), true, DocumentJson::decodeMap(use->text(1))});
+            {query.collection.document(use->text(0)), true, DocumentJson::decodeMap(use->text(1), &shape)});
     return {std::make_move_iterator(read.begin()), std::make_move_iterator(read.end())};
 }
 

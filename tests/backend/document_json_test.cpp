@@ -106,6 +106,39 @@ INSTANTIATE_TEST_SUITE_P(
         StoredText{"UnicodeEscapes", R"({"\u0061":"\u00e9\ud83d\ude00\u0e20\/\b\f"})", {{"a", "é😀ภ/\b\f"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Texts are searched for their end sixteen and eight bytes at a time: a quote or backslash at any place
+// of those blocks still ends or escapes the text where it is.
+TEST(DocumentJson, QuotesAndBackslashesAtEveryPlaceReadBack) {
+    for (const char special : {'"', '\\'})
+        for (std::size_t at = 0; at < 40; ++at) {
+            const Map data{{"t", std::string(at, 'a') + special + std::string(40 - at, 'b')},
+                           {std::string(at, 'k') + special, 1}};
+            EXPECT_EQ(DocumentJson::decodeMap(DocumentJson::encode(data)), data) << special << " at " << at;
+        }
+}
+
+// The documents of a page are read in turn with one shape, each map made first at the size its place had
+// in the document before: documents of other shapes, and one after a damaged text, read as themselves.
+TEST(DocumentJson, DocumentsOfOtherShapesReadInTurnAsThemselves) {
+    const Map member{{"a", 1}, {"m", Map{{"x", 1}, {"y", 2}}}, {"s", Map{{"k", "v"}}}, {"z", "last"}};
+    const std::vector<Map> documents = {
+        member,
+        member,
+        {{"only", Map{}}},
+        {{"m", Map{{"n", Map{{"deep", Map{{"k", 1}, {"l", 2}, {"m", 3}}}}}}}, {"t", Timestamp{1, 2}}},
+        {},
+        {{"b", List{Map{{"in", 1}}, Map{}}},
+         {"c", Map{{"$timestamp", Map{{"seconds", 1}, {"nanos", 2}}}, {"x", 3}}},
+         {"g", GeoPoint{1, 2}}},
+        member,
+    };
+    DocumentJson::Shape shape;
+    for (const Map &document : documents) {
+        EXPECT_EQ(DocumentJson::decodeMap(DocumentJson::encode(document), &shape), document);
+        EXPECT_THROW(DocumentJson::decodeMap(R"({"a":{"b":1,"c":{"d":)", &shape), StoreError);
+    }
+}
+
 TEST(DocumentJson, TextThatIsNotADocumentIsDataLoss) {
     for (const char *json :
          {"", "[]", "{", R"({"a":1)", R"({"a":1} x)", R"({"a":tru})", R"({"a":"x)", R"({"a":"\q"})",
