@@ -6,7 +6,7 @@
 #include <QPointer>
 
 class QVBoxLayout;
-class UsersGrid;
+#include "app/screens/discover/users_grid.h"
 
 // Tab 0 of the home shell: the nearest members in a grid that pages as it scrolls and refreshes when
 // pulled, led by the door to the member's country room. A tap on a card opens the member's profile, a
