@@ -71,6 +71,8 @@ TEST_P(ScrollPagingTest, AsksForTheNextPageOnlyNearTheEndWhileMembersAreLeft) {
     countPageRequests();
     openTab();
     ASSERT_TRUE(spinUntil([&] { return shown() == std::min(c.ascending, 50) + std::min(c.descending, 50); }));
+    // The window's layout settles first, so that the extent the position is a fraction of stays.
+    settle();
 
     scrollTo(c.scrolledTo);
     if (c.nextAscending + c.nextDescending > 0) {

@@ -125,8 +125,8 @@ TEST_P(EmptyDiscoverTest, ShowsTheHeartAndNoFriendWithoutTheCountryRoom) {
         blockingWait(BlockedUsersApi().blockUser("blocked"));
     }
     DiscoverTab *tab = openTab();
-    ASSERT_TRUE(spinUntil([&] { return tab->findChild<NoData *>() != nullptr; }));
-    EXPECT_TRUE(visibleTexts(tab).contains("No friends yet")) << visibleTexts(tab).join("|").toStdString();
+    ASSERT_TRUE(spinUntil([&] { return visibleTexts(tab).contains("No friends yet"); }));
+    EXPECT_NE(tab->findChild<NoData *>(), nullptr);
     EXPECT_EQ(tab->findChild<CountryChatTile *>(), nullptr);
     EXPECT_EQ(tab->grid(), nullptr);
 }

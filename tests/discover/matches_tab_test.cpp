@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GestureTest,
 TEST_F(MemberCardGestureTest, WithoutMatchesTheTabShowsTheHeartAndNoFriend) {
     auto *tab = new MatchesTab;
     openOverFirstPage(tab);
-    ASSERT_TRUE(spinUntil([&] { return tab->findChild<NoData *>() != nullptr; }));
-    EXPECT_TRUE(visibleTexts(tab).contains("No friends yet"));
+    ASSERT_TRUE(spinUntil([&] { return visibleTexts(tab).contains("No friends yet"); }));
+    EXPECT_NE(tab->findChild<NoData *>(), nullptr);
     EXPECT_TRUE(visibleTexts(tab).contains("Friends"));
 }
 

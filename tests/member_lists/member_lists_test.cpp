@@ -17,7 +17,9 @@ class EveryListTest : public MemberListTest, public ::testing::WithParamInterfac
 TEST_P(EveryListTest, WithNobodyInTheRelationTheHeaderIconAndTheEmptyTextShow) {
     const ListCase &list = GetParam();
     MemberListScreen *screen = openList(list);
-    ASSERT_TRUE(spinUntil([&] { return screen->findChild<NoData *>() != nullptr; }));
+    // The empty view shows on the turn after it is placed.
+    ASSERT_TRUE(spinUntil([&] { return visibleTexts(screen).contains(list.emptyText); }));
+    EXPECT_NE(screen->findChild<NoData *>(), nullptr);
     const QStringList texts = visibleTexts(screen);
     EXPECT_TRUE(texts.contains(list.appBarTitle)) << texts.join("|").toStdString();
     EXPECT_TRUE(texts.contains(list.headerTitle)) << texts.join("|").toStdString();

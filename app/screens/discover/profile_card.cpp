@@ -38,14 +38,11 @@ QRectF coverSource(const QSizeF &picture, const QSizeF &target) {
 }
 
 ElidedLabel *whiteLine(const QString &text, int pixelSize, int weight) {
-    auto *label = new ElidedLabel(text);
+    auto *label = new ElidedLabel(text, Qt::white);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
     return label;
 }
 
