@@ -1,0 +1,146 @@
+#include "app/screens/discover/discover_tab_state.h"
+
+#include "app/api/country_chat_api.h"
+#include "app/constants/country_names.h"
+#include "app/models/user_model.h"
+#include "app/toolkit/async.h"
+
+#include <QDebug>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+constexpr char kGlobalCode[] = "GL";
+constexpr char kIsActive[] = "is_active";
+
+} // namespace
+
+DiscoverTabState::DiscoverTabState(QObject *parent)
+    : QObject(parent) {}
+
+QCoro::Task<QList<DocumentSnapshot>> DiscoverTabState::readDislikes() {
+    return m_dislikesApi.getDislikedUsers(false);
+}
+
+QCoro::Task<> DiscoverTabState::open() {
+    QCoro::Task<> loading = loadAndCount();
+    co_await std::move(loading);
+    m_listening = true;
+}
+
+QCoro::Task<> DiscoverTabState::refresh() {
+    ++m_generation;
+    // Whatever ended paging before (an empty page, a page in flight now dropped) ends with the refresh.
+    m_paging = true;
+    m_shown.reset();
+    emit shownListChanged();
+    QCoro::Task<> loading = loadAndCount();
+    co_await std::move(loading);
+}
+
+QCoro::Task<> DiscoverTabState::loadAndCount() {
+    QCoro::Task<QList<DocumentSnapshot>> reading = readDislikes();
+    QList<DocumentSnapshot> dislikes = co_await within(this, std::move(reading));
+    UserModel::instance().checkUserMaxDistance();
+    _loadUsers(std::move(dislikes));
+    QCoro::Task<> counting = _countUsers();
+    co_await std::move(counting);
+}
+
+void DiscoverTabState::_loadUsers(QList<DocumentSnapshot> dislikes) {
+    unawaited(loadFirstPages(std::move(dislikes), m_generation));
+}
+
+QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes, int generation) {
+    QCoro::Task<QList<DocumentSnapshot>> ascReading = m_usersApi.getAscUsers();
+    QList<DocumentSnapshot> ascending = co_await within(this, std::move(ascReading));
+    QCoro::Task<QList<DocumentSnapshot>> descReading = m_usersApi.getDescUsers();
+    QList<DocumentSnapshot> descending = co_await within(this, std::move(descReading));
+    if (generation != m_generation)
+        co_return;
+    if (ascending.isEmpty() && descending.isEmpty()) {
+        m_ascending.emplace();
+        m_descending.emplace();
+        m_shown.emplace();
+        emit shownListChanged();
+        co_return;
+    }
+    m_ascending = ascending;
+    m_descending = descending;
+    QCoro::Task<QList<DocumentSnapshot>> filtering = m_usersApi.filter(dislikes, ascending + descending);
+    QList<DocumentSnapshot> shown = co_await within(this, std::move(filtering));
+    if (generation != m_generation)
+        co_return;
+    m_shown = std::move(shown);
+    emit shownListChanged();
+}
+
+QCoro::Task<> DiscoverTabState::_countUsers() {
+    QCoro::Task<qint64> counting = m_usersApi.countUsers();
+    m_total = co_await within(this, std::move(counting));
+}
+
+void DiscoverTabState::_scrollListener(int position, int maximum) {
+    if (!m_listening)
+        return;
+    if (!(position >= 0.8 * maximum) || position > maximum)
+        return;
+    if (!m_paging || !m_shown || m_shown->isEmpty())
+        return;
+    if (ascendingCount() + descendingCount() >= m_total)
+        return;
+    m_paging = false;
+    qDebug().noquote() << "load more";
+    unawaited(loadNextPage(m_generation));
+}
+
+QCoro::Task<> DiscoverTabState::loadNextPage(int generation) {
+    QCoro::Task<QList<DocumentSnapshot>> reading = readDislikes();
+    const QList<DocumentSnapshot> dislikes = co_await within(this, std::move(reading));
+    if (generation != m_generation)
+        co_return;
+    UserModel::instance().checkUserMaxDistance();
+    // The descending side is paged only while the ascending side has nothing.
+    const bool ascending = ascendingCount() > 0;
+    if (!ascending && descendingCount() == 0)
+        co_return;
+    std::optional<QCoro::Task<QList<DocumentSnapshot>>> paging;
+    if (ascending)
+        paging.emplace(m_usersApi.getAscUsersNext(*m_ascending));
+    else
+        paging.emplace(m_usersApi.getDescUsersNext(*m_descending));
+    const QList<DocumentSnapshot> page = co_await within(this, std::move(*paging));
+    // An empty page ends paging for as long as the tab stays open, unless the member refreshes.
+    if (page.isEmpty() || generation != m_generation)
+        co_return;
+    (ascending ? *m_ascending : *m_descending) += page;
+    QCoro::Task<QList<DocumentSnapshot>> filtering = m_usersApi.filter(dislikes, page);
+    const QList<DocumentSnapshot> filtered = co_await within(this, std::move(filtering));
+    if (generation != m_generation)
+        co_return;
+    *m_shown += filtered;
+    m_usersApi.sortByDistance(*m_shown);
+    m_paging = true;
+    emit shownListChanged();
+}
+
+CountryRoomEntry DiscoverTabState::countryRoomEntry() {
+    const QString country = UserModel::instance().user().userCountry;
+    if (country.isEmpty())
+        return {QString::fromLatin1(kGlobalCode), QStringLiteral("Global"), QStringLiteral("Vemora Global")};
+    return {countryNameToCode(country).value_or(QString::fromLatin1(kGlobalCode)), country,
+            QStringLiteral("Vemora ") + country};
+}
+
+QCoro::Task<bool> DiscoverTabState::roomIsActive(CountryRoomEntry entry) {
+    QCoro::Task<DocumentSnapshot> reading =
+        CountryChatApi().getUserCountryRoom(entry.code, entry.countryName);
+    const DocumentSnapshot room = co_await std::move(reading);
+    const QVariant active = room.exists() ? room.data().value(kIsActive) : QVariant();
+    if (!active.isValid() || active.isNull())
+        co_return true;
+    if (active.metaType().id() != QMetaType::Bool)
+        throw std::runtime_error("is_active is not a boolean");
+    co_return active.toBool();
+}

@@ -1,0 +1,51 @@
+#include "app/screens/discover/member_cell.h"
+
+#include "app/models/user_model.h"
+#include "app/toolkit/async.h"
+
+using namespace vemora::toolkit;
+
+MemberCell::MemberCell(QString userId, MemberCellLook look, QWidget *parent)
+    : QWidget(parent)
+    , m_look(std::move(look)) {
+    display(new LoadingCard(m_look.pending));
+    unawaited(load(std::move(userId)));
+}
+
+QCoro::Task<> MemberCell::load(QString userId) {
+    QCoro::Task<DocumentSnapshot> reading = UserModel::instance().getUser(userId);
+    const DocumentSnapshot member = co_await within(this, std::move(reading));
+    if (!member.exists()) {
+        display(new LoadingCard);
+        if (m_look.onMissing)
+            m_look.onMissing();
+        co_return;
+    }
+    auto *card = new ProfileCard(m_look.pageLabel, User::fromDocument(member.data()), m_look.card);
+    connect(card, &ProfileCard::tapped, this, [this, card] {
+        if (m_look.onTap)
+            m_look.onTap(card->user());
+    });
+    connect(card, &ProfileCard::longPressed, this, [this, card] {
+        if (m_look.onLongPress)
+            m_look.onLongPress(card->user());
+    });
+    m_card = card;
+    display(card);
+}
+
+void MemberCell::display(QWidget *content) {
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = content;
+    content->setParent(this);
+    content->setGeometry(rect());
+    content->show();
+}
+
+void MemberCell::resizeEvent(QResizeEvent *) {
+    if (m_content)
+        m_content->setGeometry(rect());
+}

@@ -1,0 +1,146 @@
+#include "app/screens/discover/discover_tab.h"
+#include "app/screens/discover/users_grid.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
+#include "tests/discover/discover_fixture.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace vemora::testing {
+namespace {
+
+class DiscoverPagingTest : public MemberGridTest {
+protected:
+    void openTab() {
+        tab_ = new DiscoverTab;
+        openOverFirstPage(tab_);
+        ASSERT_TRUE(spinUntil([this] { return grid() && tab_->state().isListening(); }));
+    }
+    UsersGrid *grid() const { return tab_->grid(); }
+    qsizetype shown() const { return tab_->state().shownList() ? tab_->state().shownList()->size() : -1; }
+    // Scrolls to `fraction` of the grid's extent, rounded up to a whole pixel.
+    void scrollTo(double fraction) const {
+        ASSERT_GT(grid()->maximum(), 0);
+        grid()->scrollTo(int(std::ceil(fraction * grid()->maximum())));
+    }
+    void scrollToEnd() const {
+        grid()->scrollTo(0);
+        grid()->scrollTo(grid()->maximum());
+    }
+    // The member pulls the grid down at its top, as far as a refresh needs.
+    void pullDown() const {
+        UsersGrid *pulled = grid();
+        pulled->scrollTo(0);
+        // The refresh replaces the grid with the loading view at once.
+        while (grid() == pulled) {
+            QWheelEvent event(QPointF(150, 10), pulled->viewport()->mapToGlobal(QPointF(150, 10)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pulled->viewport(), &event);
+        }
+    }
+    static void settle() {
+        spinUntil([] { return false; }, 200);
+    }
+
+    DiscoverTab *tab_ = nullptr;
+};
+
+struct PagingCase {
+    const char *name;
+    int ascending;
+    int descending;
+    // Answered for the count instead of the database's number; the real number when unset.
+    std::optional<qint64> total;
+    double scrolledTo;
+    int nextAscending;
+    int nextDescending;
+    qsizetype shownAfter;
+};
+
+class ScrollPagingTest : public DiscoverPagingTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(ScrollPagingTest, AsksForTheNextPageOnlyNearTheEndWhileMembersAreLeft) {
+    const PagingCase &c = GetParam();
+    placeMembers("a", c.ascending, true);
+    placeMembers("d", c.descending, false);
+    if (c.total)
+        answerCountWith(*c.total);
+    countPageRequests();
+    openTab();
+    ASSERT_TRUE(spinUntil([&] { return shown() == std::min(c.ascending, 50) + std::min(c.descending, 50); }));
+    // The window's layout settles first, so that the extent the position is a fraction of stays.
+    settle();
+
+    scrollTo(c.scrolledTo);
+    if (c.nextAscending + c.nextDescending > 0) {
+        ASSERT_TRUE(spinUntil([&] { return shown() == c.shownAfter; }));
+    }
+    settle();
+    EXPECT_EQ(requests_->nextAscending, c.nextAscending);
+    EXPECT_EQ(requests_->nextDescending, c.nextDescending);
+    EXPECT_EQ(shown(), c.shownAfter);
+    EXPECT_EQ(grid()->count(), c.shownAfter + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrollPagingTest,
+    ::testing::Values(PagingCase{"SeventyNinePercent", 60, 0, {}, 0.79, 0, 0, 50},
+                      PagingCase{"EightyPercent", 60, 0, {}, 0.80, 1, 0, 60},
+                      PagingCase{"AllHundredRead", 50, 50, {}, 1.0, 0, 0, 100},
+                      PagingCase{"NoCount", 60, 0, -1, 1.0, 0, 0, 50},
+                      PagingCase{"AscendingWhileItHasMembers", 60, 60, {}, 1.0, 1, 0, 110},
+                      PagingCase{"DescendingAfterAnEmptyAscendingPage", 0, 60, {}, 1.0, 0, 1, 60}),
+    [](const ::testing::TestParamInfo<PagingCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DiscoverPagingTest, AnEmptyPageEndsPagingUntilARefreshTurnsItOnAgain) {
+    placeMembers("a", 50, true);
+    answerCountWith(1000);
+    countPageRequests();
+    openTab();
+    scrollToEnd();
+    ASSERT_TRUE(spinUntil([&] { return requests_->nextAscending == 1; }));
+    settle();
+    scrollToEnd();
+    settle();
+    EXPECT_EQ(requests_->nextAscending, 1);
+    EXPECT_EQ(log_.count("load more"), 1);
+    EXPECT_FALSE(tab_->state().isPaging());
+
+    pullDown();
+    ASSERT_TRUE(spinUntil([&] { return grid() && shown() == 50; }));
+    EXPECT_EQ(requests_->first, 4);
+    scrollToEnd();
+    EXPECT_TRUE(spinUntil([&] { return requests_->nextAscending == 2; }));
+}
+
+TEST_F(DiscoverPagingTest, APageInFlightWhenTheMemberRefreshesIsDroppedAndPagingGoesOn) {
+    placeMembers("a", 60, true);
+    countPageRequests();
+    openTab();
+    auto heldPage = deferCalls([](const engine::MethodCall &call) {
+        return call.method == cloud::method::kQuery &&
+               call.arguments.toMap().value(cloud::key::kQuery).toMap().value(cloud::key::kLimit) == 200;
+    });
+    scrollToEnd();
+    ASSERT_TRUE(spinUntil([&] { return heldPage->count() == 1; }));
+
+    pullDown();
+    ASSERT_TRUE(spinUntil([&] { return grid() && shown() == 50; }));
+    heldPage->release();
+    settle();
+    EXPECT_EQ(shown(), 50);
+    EXPECT_EQ(tab_->state().ascendingCount(), 50);
+    EXPECT_TRUE(tab_->state().isPaging());
+
+    scrollToEnd();
+    ASSERT_TRUE(spinUntil([&] { return heldPage->count() == 1; }));
+    heldPage->release();
+    EXPECT_TRUE(spinUntil([&] { return shown() == 60; }));
+    EXPECT_EQ(tab_->state().ascendingCount(), 60);
+}
+
+} // namespace
+} // namespace vemora::testing
