@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class QPushButton;
 class TextFormField;
 
 // Asks why another member is reported, from six reasons or a typed one, and files the report.
@@ -30,5 +29,4 @@ private:
     QString m_selectedReason;
     bool m_isOtherSelected = false;
     TextFormField *m_otherReason = nullptr;
-    QPushButton *m_report = nullptr;
 };
