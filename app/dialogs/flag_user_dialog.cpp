@@ -9,15 +9,12 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/assets.h"
 #include "app/widgets/choice_dialog_body.h"
-#include "app/widgets/corner_shape.h"
 #include "app/widgets/own_route.h"
-#include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
 #include "app/widgets/text_form_field.h"
 
 #include <QDebug>
-#include <QPainter>
-#include <QPainterPath>
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace vemora::toolkit;
@@ -51,14 +48,6 @@ void FlagUserDialog::build() {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_dialogContent(labels));
-}
-
-void FlagUserDialog::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(shape, theme().card);
 }
 
 QWidget *FlagUserDialog::_dialogContent(const QStringList &labels) {

@@ -18,7 +18,6 @@ public:
 
 protected:
     void build() override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *_dialogContent(const QStringList &labels);

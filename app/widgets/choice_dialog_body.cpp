@@ -6,6 +6,8 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -40,7 +42,8 @@ QPushButton *dialogFooterButton(const QString &text, const QColor &colour, const
 ChoiceDialogBody::ChoiceDialogBody(QWidget *icon, const ChoiceDialogTexts &texts, const QStringList &labels,
                                    const QString &markedLabel, const Theme &theme, QWidget *extra,
                                    QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_card(theme.card) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 8);
     column->setSpacing(8);
@@ -90,4 +93,12 @@ ChoiceDialogBody::ChoiceDialogBody(QWidget *icon, const ChoiceDialogTexts &texts
     footer->addWidget(m_save);
     footer->addStretch(1);
     column->addLayout(footer);
+}
+
+void ChoiceDialogBody::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(shape, m_card);
 }

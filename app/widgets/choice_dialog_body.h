@@ -18,7 +18,7 @@ struct ChoiceDialogTexts {
 // The body of a dialog that offers one choice from a list: a header with an icon, one radio row per
 // label, and CANCEL and SAVE. The row whose label is `markedLabel` is marked when it opens; SAVE waits
 // for a tap on a row, so that a dialog never stores a choice the member did not make. `extra`, when
-// given, stands between the list and the buttons.
+// given, stands between the list and the buttons. It draws its own rounded card.
 class ChoiceDialogBody : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +33,10 @@ signals:
     void cancelRequested();
     void saveRequested();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QPushButton *m_save;
+    QColor m_card;
 };
