@@ -43,6 +43,14 @@ void AppCard::paintEvent(QPaintEvent *) {
     }
 }
 
+void AppCard::mousePressEvent(QMouseEvent *event) {
+    // A tappable card takes the press, so that the release that makes the tap comes back to it.
+    if (m_tappable && event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
 void AppCard::mouseReleaseEvent(QMouseEvent *event) {
     if (m_tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit tapped();
