@@ -26,7 +26,7 @@ namespace {
 class SectionRow final : public QAbstractButton {
 public:
     SectionRow(const QString &iconName, int iconSide, const QString &label, const QColor &colour) {
-        setText(label);
+        setAccessibleName(label);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
