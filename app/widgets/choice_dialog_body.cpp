@@ -59,10 +59,19 @@ ChoiceDialogBody::ChoiceDialogBody(QWidget *icon, const ChoiceDialogTexts &texts
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     auto *group = new QButtonGroup(list);
+    // Drawn in the theme's colours, so that the circles show on a dark card too.
+    const QString radioStyle =
+        QStringLiteral(
+            "QRadioButton { font-size: 16px; padding: 6px 0; spacing: 10px; }"
+            "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
+            " border: 2px solid %1; }"
+            "QRadioButton::indicator:checked { border-color: %2; background: qradialgradient("
+            "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %2, stop:0.55 %2, stop:0.6 transparent); }")
+            .arg(theme.onSurfaceAt(0.6).name(QColor::HexArgb), theme.primary.name());
     for (qsizetype i = 0; i < labels.size(); ++i) {
         auto *row = new QRadioButton(labels[i]);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("QRadioButton { font-size: 16px; padding: 6px 0; }"));
+        row->setStyleSheet(radioStyle);
         row->setChecked(labels[i] == markedLabel);
         group->addButton(row);
         connect(row, &QRadioButton::clicked, this, [this, i] {
@@ -74,6 +83,8 @@ ChoiceDialogBody::ChoiceDialogBody(QWidget *icon, const ChoiceDialogTexts &texts
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(list);
     scroll->setMinimumHeight(list->sizeHint().height());
     column->addWidget(scroll, 1);

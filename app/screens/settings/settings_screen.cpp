@@ -73,7 +73,9 @@ void SettingsScreen::build() {
     column->setContentsMargins(12, 12, 12, 24);
     column->setSpacing(12);
     for (QWidget *card : {locationCard(), passportCard(), distanceCard(), ageRangeCard(), showMeCard(),
-                          hideLocationCard(), hideProfileCard(), alwaysAskCard(), languageCard()})
+                          hideCard("hide_location", m_location, &SettingsScreen::onHideLocationToggled),
+                          hideCard("hide_profile", m_profile, &SettingsScreen::onHideProfileToggled),
+                          alwaysAskCard(), languageCard()})
         column->addWidget(card);
     // The referral code row is for development builds only.
     column->addWidget(new DebugWidget);
@@ -124,6 +126,8 @@ QWidget *SettingsScreen::distanceCard() {
         styledText(text("show_people_within_this_radius"), 13, QFont::Normal, theme().onSurfaceAt(0.6)));
     m_distance = new QSlider(Qt::Horizontal);
     m_distance->setRange(0, SettingsScreenState::kDivisions);
+    // Room for the round handle, which stands out of the thin track.
+    m_distance->setMinimumHeight(28);
     m_distance->setValue(stepOf(m_state.selectedMaxDistance(), 0, m_maxDistance));
     m_distance->setStyleSheet(
         QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %2; border-radius: 2px; }"
@@ -187,25 +191,15 @@ QWidget *SettingsScreen::showMeCard() {
     return card;
 }
 
-QWidget *SettingsScreen::hideLocationCard() {
+QWidget *SettingsScreen::hideCard(const char *title, HideSwitch &parts,
+                                  void (SettingsScreen::*onToggled)(bool)) {
     auto *card = new AppCard;
-    m_locationIcon = icon("location_point_icon");
-    m_hideLocation = new ToggleSwitch;
-    const CardTile tile =
-        cardTile(m_locationIcon, text("hide_location"), QStringLiteral(" "), m_hideLocation);
-    m_locationSubtitle = tile.subtitle;
-    connect(m_hideLocation, &ToggleSwitch::clicked, this, &SettingsScreen::onHideLocationToggled);
-    card->column()->addWidget(tile.row);
-    return card;
-}
-
-QWidget *SettingsScreen::hideProfileCard() {
-    auto *card = new AppCard;
-    m_profileIcon = icon("eye_icon");
-    m_hideProfile = new ToggleSwitch;
-    const CardTile tile = cardTile(m_profileIcon, text("hide_profile"), QStringLiteral(" "), m_hideProfile);
-    m_profileSubtitle = tile.subtitle;
-    connect(m_hideProfile, &ToggleSwitch::clicked, this, &SettingsScreen::onHideProfileToggled);
+    parts.icon = icon("eye_icon");
+    parts.toggle = new ToggleSwitch;
+    // The subtitle says what the switch's value means; redraw() writes it.
+    const CardTile tile = cardTile(parts.icon, text(title), QStringLiteral(" "), parts.toggle);
+    parts.subtitle = tile.subtitle;
+    connect(parts.toggle, &ToggleSwitch::clicked, this, onToggled);
     card->column()->addWidget(tile.row);
     return card;
 }
@@ -243,22 +237,19 @@ void SettingsScreen::redraw() {
     m_ageRange->setToolTip(startLabel + QStringLiteral(" - ") + endLabel);
     m_showMe->setText(m_state._showMeOption(texts()));
 
-    const auto showSwitch = [this](ToggleSwitch *toggle, SvgIcon *icon, QLabel *subtitle, bool hidden,
-                                   const char *hiddenIcon, const char *shownIcon, const char *hiddenText,
-                                   const char *shownText) {
-        toggle->setChecked(hidden);
-        icon->setAssetPath(Assets::iconPath(QString::fromLatin1(hidden ? hiddenIcon : shownIcon)));
-        subtitle->setText(text(hidden ? hiddenText : shownText));
+    const auto showSwitch = [this](const HideSwitch &parts, bool hidden, const char *hiddenIcon,
+                                   const char *shownIcon, const char *hiddenText, const char *shownText) {
+        parts.toggle->setChecked(hidden);
+        parts.icon->setAssetPath(Assets::iconPath(QString::fromLatin1(hidden ? hiddenIcon : shownIcon)));
+        parts.subtitle->setText(text(hidden ? hiddenText : shownText));
         const QColor colour = hidden ? theme().feedback.error : theme().feedback.success;
-        subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        parts.subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     };
-    showSwitch(m_hideLocation, m_locationIcon, m_locationSubtitle, m_state.isLocationHidden(),
-               "location_off_icon", "location_point_icon", "your_location_is_hidden_on_discover_tab",
-               "your_location_is_visible_on_discover_tab");
-    showSwitch(m_hideProfile, m_profileIcon, m_profileSubtitle, m_state.isProfileHidden(), "eye_off_icon",
-               "eye_icon", "your_profile_is_hidden_on_discover_tab",
-               "your_profile_is_visible_on_discover_tab");
-    m_hideProfile->setEnabled(SettingsScreenState::canChangeProfileVisibility(member.userStatus));
+    showSwitch(m_location, m_state.isLocationHidden(), "location_off_icon", "location_point_icon",
+               "your_location_is_hidden_on_discover_tab", "your_location_is_visible_on_discover_tab");
+    showSwitch(m_profile, m_state.isProfileHidden(), "eye_off_icon", "eye_icon",
+               "your_profile_is_hidden_on_discover_tab", "your_profile_is_visible_on_discover_tab");
+    m_profile.toggle->setEnabled(SettingsScreenState::canChangeProfileVisibility(member.userStatus));
     m_alwaysAsk->setChecked(m_state.alwaysAskPin());
 }
 

@@ -36,8 +36,13 @@ private:
     QWidget *distanceCard();
     QWidget *ageRangeCard();
     QWidget *showMeCard();
-    QWidget *hideLocationCard();
-    QWidget *hideProfileCard();
+    // The parts of a card with a hide switch that change with its value.
+    struct HideSwitch {
+        SvgIcon *icon = nullptr;
+        QLabel *subtitle = nullptr;
+        ToggleSwitch *toggle = nullptr;
+    };
+    QWidget *hideCard(const char *title, HideSwitch &parts, void (SettingsScreen::*onToggled)(bool));
     QWidget *alwaysAskCard();
     QWidget *languageCard();
 
@@ -64,11 +69,7 @@ private:
     vemora::toolkit::RangeSlider *m_ageRange = nullptr;
     QLabel *m_ageRangeText = nullptr;
     QLabel *m_showMe = nullptr;
-    SvgIcon *m_locationIcon = nullptr;
-    QLabel *m_locationSubtitle = nullptr;
-    ToggleSwitch *m_hideLocation = nullptr;
-    SvgIcon *m_profileIcon = nullptr;
-    QLabel *m_profileSubtitle = nullptr;
-    ToggleSwitch *m_hideProfile = nullptr;
+    HideSwitch m_location;
+    HideSwitch m_profile;
     ToggleSwitch *m_alwaysAsk = nullptr;
 };
