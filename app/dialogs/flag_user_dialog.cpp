@@ -8,21 +8,13 @@
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/assets.h"
-#include "app/widgets/corner_shape.h"
+#include "app/widgets/choice_dialog_body.h"
 #include "app/widgets/own_route.h"
-#include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
 #include "app/widgets/text_form_field.h"
 
-#include <QButtonGroup>
 #include <QDebug>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace vemora::toolkit;
@@ -32,26 +24,6 @@ namespace {
 // The reasons a member may give, in the order they are offered.
 constexpr const char *kReasonKeys[] = {"sexual_content",        "abusive_content",    "violent_content",
                                        "inappropriate_content", "spam_or_misleading", "other"};
-
-QFrame *divider() {
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
-QPushButton *footerButton(const QString &text, const QColor &colour, const QColor &disabledColour) {
-    auto *button = new QPushButton(text);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; font-size: 16px; font-weight: bold; border: none;"
-                       " padding: 8px 12px; background: transparent; }"
-                       "QPushButton:disabled { color: %2; }"
-                       "QPushButton:hover, QPushButton:focus { background: rgba(40, 132, 223, 25); }")
-            .arg(colour.name(QColor::HexArgb), disabledColour.name(QColor::HexArgb)));
-    return button;
-}
 
 QCoro::Task<> fileReport(QWidget *navigator, UserModel *model, QString userId, QString reason) {
     const QString thanks =
@@ -78,48 +50,9 @@ void FlagUserDialog::build() {
     column->addWidget(_dialogContent(labels));
 }
 
-void FlagUserDialog::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(shape, theme().card);
-}
-
 QWidget *FlagUserDialog::_dialogContent(const QStringList &labels) {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 8);
-    column->setSpacing(8);
-
-    auto *header = new QHBoxLayout;
-    header->setSpacing(10);
     auto *flag = new QLabel;
     flag->setPixmap(flagIcon(24, theme().onSurface, devicePixelRatioF(), true));
-    header->addWidget(flag);
-    header->addWidget(styledText(text("report"), 20, QFont::Bold), 1);
-    column->addLayout(header);
-    column->addWidget(divider());
-
-    auto *list = new QWidget;
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto *choices = new QButtonGroup(list);
-    for (const QString &label : labels) {
-        auto *row = new QRadioButton(label);
-        row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("QRadioButton { font-size: 16px; padding: 6px 0; }"));
-        choices->addButton(row);
-        connect(row, &QRadioButton::clicked, this, [this, label] { choose(label); });
-        rows->addWidget(row);
-    }
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
-    scroll->setMinimumHeight(list->sizeHint().height());
-    column->addWidget(scroll, 1);
-
     const QString missingReason = text("please_type_the_reason");
     m_otherReason = new TextFormField(
         {.hint = text("type_the_reason"),
@@ -131,21 +64,13 @@ QWidget *FlagUserDialog::_dialogContent(const QStringList &labels) {
          },
          .onSubmitted = [this] { sendReport(); }});
     m_otherReason->hide();
-    column->addWidget(m_otherReason);
 
-    column->addWidget(divider());
-    auto *footer = new QHBoxLayout;
-    QPushButton *cancel = footerButton(text("CANCEL"), theme().onSurfaceAt(0.6), theme().onSurfaceAt(0.6));
-    connect(cancel, &QPushButton::clicked, this, [this] { closeOwnRoute(this); });
-    m_report = footerButton(text("report").toUpper(), theme().primary, theme().onSurfaceAt(0.38));
-    m_report->setEnabled(false);
-    connect(m_report, &QPushButton::clicked, this, &FlagUserDialog::sendReport);
-    footer->addStretch(1);
-    footer->addWidget(cancel);
-    footer->addStretch(1);
-    footer->addWidget(m_report);
-    footer->addStretch(1);
-    column->addLayout(footer);
+    auto *content = new ChoiceDialogBody(
+        flag, {.title = text("report"), .cancel = text("CANCEL"), .save = text("report").toUpper()}, labels,
+        {}, theme(), m_otherReason);
+    connect(content, &ChoiceDialogBody::chosen, this, [this, labels](int index) { choose(labels[index]); });
+    connect(content, &ChoiceDialogBody::cancelRequested, this, [this] { closeOwnRoute(this); });
+    connect(content, &ChoiceDialogBody::saveRequested, this, &FlagUserDialog::sendReport);
     return content;
 }
 
@@ -153,7 +78,6 @@ void FlagUserDialog::choose(const QString &label) {
     m_selectedReason = label;
     m_isOtherSelected = label == text("other");
     m_otherReason->setVisible(m_isOtherSelected);
-    m_report->setEnabled(true);
     qDebug().noquote() << "Selected option: " + m_selectedReason +
                               ", _isOtherSelected: " + (m_isOtherSelected ? "true" : "false");
 }

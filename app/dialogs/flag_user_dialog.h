@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class QPushButton;
 class TextFormField;
 
 // Asks why another member is reported, from six reasons or a typed one, and files the report.
@@ -19,7 +18,6 @@ public:
 
 protected:
     void build() override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *_dialogContent(const QStringList &labels);
@@ -30,5 +28,4 @@ private:
     QString m_selectedReason;
     bool m_isOtherSelected = false;
     TextFormField *m_otherReason = nullptr;
-    QPushButton *m_report = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/datas/location_result.h"
 #include "app/datas/user.h"
 #include "app/platform/document_reference.h"
 #include "app/platform/document_snapshot.h"
@@ -111,8 +112,10 @@ public:
     QCoro::Task<> deleteGalleryImage(QString url, int index);
     QStringList getUserProfileImages(const User &user) const;
     QCoro::Task<> flagUserProfile(QString userId, QString reason);
-    // This build writes a fixed place whatever `flag` says and never fails.
-    void updateUserLocation(bool flag, const Callback &onFail, const Callback &onSuccess);
+    // Stores `locationResult` when `flag` says it was picked for travelling; otherwise, with no location
+    // service here, a fixed place. Never fails.
+    void updateUserLocation(bool flag, const Callback &onFail, const Callback &onSuccess,
+                            const std::optional<LocationResult> &locationResult = std::nullopt);
     Query filterUserGender(const Query &query);
     static int calculateUserAge(const QDate &birthDate);
     void checkUserMaxDistance();

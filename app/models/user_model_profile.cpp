@@ -101,9 +101,14 @@ QCoro::Task<> UserModel::flagUserProfile(QString userId, QString reason) {
     updateUserData(statusUpdate(kStatusFlagged), userId);
 }
 
-void UserModel::updateUserLocation(bool, const Callback &, const Callback &onSuccess) {
+void UserModel::updateUserLocation(bool flag, const Callback &, const Callback &onSuccess,
+                                   const std::optional<LocationResult> &locationResult) {
     const QString unknown = QStringLiteral("Unknown");
-    updateUserData({{kGeoPoint, m_geoFactory.point(0, 0).data()}, {kCountry, unknown}, {kLocality, unknown}},
+    const LocationResult place =
+        flag && locationResult ? *locationResult : LocationResult{0, 0, unknown, unknown};
+    updateUserData({{kGeoPoint, m_geoFactory.point(place.latitude, place.longitude).data()},
+                    {kCountry, place.country},
+                    {kLocality, place.locality}},
                    user().userId);
     onSuccess();
     qDebug().noquote() << "updateUserLocation() -> success";

@@ -107,7 +107,10 @@ void RangeSlider::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void RangeSlider::mouseReleaseEvent(QMouseEvent *) {
+    if (m_dragging == Handle::None)
+        return;
     m_dragging = Handle::None;
+    emit rangeChangeEnded(m_lower, m_upper);
 }
 
 void RangeSlider::keyPressEvent(QKeyEvent *event) {
@@ -117,6 +120,7 @@ void RangeSlider::keyPressEvent(QKeyEvent *event) {
         return;
     }
     moveHandle(m_lastUsed, (m_lastUsed == Handle::Lower ? m_lower : m_upper) + step);
+    emit rangeChangeEnded(m_lower, m_upper);
 }
 
 } // namespace vemora::toolkit

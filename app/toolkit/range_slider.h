@@ -23,6 +23,8 @@ public:
 
 signals:
     void rangeChanged(int lower, int upper);
+    // The member let go of a handle, or moved one with a key: the range is where they left it.
+    void rangeChangeEnded(int lower, int upper);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

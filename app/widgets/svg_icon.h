@@ -22,6 +22,10 @@ public:
     explicit SvgIcon(QString assetPath, SvgIconOptions options = {}, QWidget *parent = nullptr);
 
     const QString &assetPath() const { return m_assetPath; }
+    void setAssetPath(QString assetPath) {
+        m_assetPath = std::move(assetPath);
+        update();
+    }
     // The colour it is drawn in, where it stands in the tree.
     QColor colour() const;
 

@@ -75,6 +75,23 @@ TEST_F(RangeSliderTest, ArrowKeysMoveTheLastUsedHandleWithinTheBounds) {
     EXPECT_EQ(slider.upper(), 80);
 }
 
+TEST_F(RangeSliderTest, AChangeEndsWhenTheHandleIsLetGoOrAKeyHasMovedIt) {
+    QSignalSpy ends(&slider, &RangeSlider::rangeChangeEnded);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, slider.handleCentre(20));
+    QTest::mouseMove(&slider, slider.handleCentre(25));
+    QTest::mouseMove(&slider, slider.handleCentre(30));
+    EXPECT_EQ(ends.size(), 0);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, slider.handleCentre(30));
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends.last(), (QList<QVariant>{30, 80}));
+
+    QTest::keyClick(&slider, Qt::Key_Right);
+    ASSERT_EQ(ends.size(), 2);
+    EXPECT_EQ(ends.last(), (QList<QVariant>{31, 80}));
+    slider.setRange(40, 50); // set by the program, not a member's change
+    EXPECT_EQ(ends.size(), 2);
+}
+
 TEST(PageView, DragsKeysAndDotsTurnThePagesWithinTheirCount) {
     PageView pages;
     for (const char *name : {"one", "two", "three"})
