@@ -102,6 +102,8 @@ void AnnouncementChatScreen::build() {
             theme().onSurfaceAt(0.6));
     });
     m_pages = new QStackedLayout;
+    // In place before its pages, so that they are made children of the body, never windows of their own.
+    column->addLayout(m_pages, 1);
     m_pages->insertWidget(waitingPage, centred(new MyCircularProgress));
     m_pages->insertWidget(failedPage, centred(centredText(QString::fromLatin1(kFailedText), 16)));
     m_pages->insertWidget(emptyPage,
@@ -109,7 +111,6 @@ void AnnouncementChatScreen::build() {
                                               theme().onSurfaceAt(0.6))));
     m_pages->insertWidget(postsPage, m_list);
     m_pages->setCurrentIndex(waitingPage);
-    column->addLayout(m_pages, 1);
     if (m_users->user().isAdmin)
         column->addWidget(_buildTextComposer());
     setPage(body, new AppBar(QString::fromLatin1(kTitle)), Body::scrollsItself);

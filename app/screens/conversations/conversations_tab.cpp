@@ -49,11 +49,12 @@ void ConversationsTab::build() {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setCellBuilder([this](int index) { return spaced(entry(index), index == m_list->count() - 1); });
     m_pages = new QStackedLayout;
+    // In place before its pages, so that they are made children of the tab, never windows of their own.
+    column->addLayout(m_pages, 1);
     m_pages->insertWidget(loadingPage, new Processing(text("loading")));
     m_pages->insertWidget(emptyPage, new NoData(QStringLiteral("message_icon"), text("no_conversation")));
     m_pages->insertWidget(listPage, m_list);
     m_pages->setCurrentIndex(loadingPage);
-    column->addLayout(m_pages, 1);
 
     m_subscription = m_conversationsApi.getConversations().snapshots(
         [this](const QList<DocumentSnapshot> &rows) { showRows(rows); },
