@@ -39,16 +39,11 @@ protected:
         return qobject_cast<AnnouncementMessageCard *>(list->builtCell(index));
     }
     static void refuse(const char *channel, const char *method, const char *collection) {
-        divertCalls(
-            channel,
-            [method, collection](const engine::MethodCall &call) {
-                return call.method == QLatin1String(method) &&
-                       (!collection ||
-                        call.arguments.toMap().value(cloud::key::kCollection).toString() == collection);
-            },
-            [](const engine::MethodCall &, engine::MethodResult result) {
-                result.error("unavailable", "refused by the test");
-            });
+        refuseCalls(channel, [method, collection](const engine::MethodCall &call) {
+            return call.method == QLatin1String(method) &&
+                   (!collection ||
+                    call.arguments.toMap().value(cloud::key::kCollection).toString() == collection);
+        });
     }
 
     AnnouncementChatScreen *screen_ = nullptr;
@@ -115,13 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CardTest,
     ::testing::Values(
         CardCase{"TextPost", {}, false, {"Hello", "just now"}},
-        CardCase{"PicturePost", {{"type", "image"}, {"text", ""}, {"imageUrl", "file:///missing.jpg"}}, true, {"just now"}},
-        CardCase{"PictureWithText", {{"type", "image"}, {"text", "Look"}, {"imageUrl", "file:///missing.jpg"}}, true,
+        CardCase{"PicturePost",
+                 {{"type", "image"}, {"text", ""}, {"imageUrl", "file:///missing.jpg"}},
+                 true,
+                 {"just now"}},
+        CardCase{"PictureWithText",
+                 {{"type", "image"}, {"text", "Look"}, {"imageUrl", "file:///missing.jpg"}},
+                 true,
                  {"Look", "just now"}},
-        CardCase{"ImageTypeWithoutAddressShowsItsTextOnce", {{"type", "image"}, {"imageUrl", QVariant()}}, false,
+        CardCase{"ImageTypeWithoutAddressShowsItsTextOnce",
+                 {{"type", "image"}, {"imageUrl", QVariant()}},
+                 false,
                  {"Hello", "just now"}},
-        CardCase{"TextTypeIgnoresAnAddress", {{"imageUrl", "file:///missing.jpg"}}, false, {"Hello", "just now"}},
-        CardCase{"MissingTimeReadsDots", {{"timestamp", QVariant::fromValue(nullptr)}}, false, {"Hello", "..."}}),
+        CardCase{
+            "TextTypeIgnoresAnAddress", {{"imageUrl", "file:///missing.jpg"}}, false, {"Hello", "just now"}},
+        CardCase{
+            "MissingTimeReadsDots", {{"timestamp", QVariant::fromValue(nullptr)}}, false, {"Hello", "..."}}),
     [](const ::testing::TestParamInfo<CardCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ChannelTest, ATextPostIsStoredTrimmedAndClearsTheField) {

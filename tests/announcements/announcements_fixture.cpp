@@ -16,8 +16,9 @@ void AnnouncementsTest::SetUp() {
 }
 
 void AnnouncementsTest::putPost(const QString &id, const QVariantMap &fields) {
-    QVariantMap post{{"type", "text"},           {"text", "Hello"},   {"imageUrl", ""},
-                     {"authorName", "Admin Team"}, {"authorId", "boss"}, {"timestamp", postedAt()}};
+    QVariantMap post{{"type", "text"},     {"text", "Hello"},
+                     {"imageUrl", ""},     {"authorName", "Admin Team"},
+                     {"authorId", "boss"}, {"timestamp", postedAt()}};
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         if (!it.value().isValid())
             post.remove(it.key());

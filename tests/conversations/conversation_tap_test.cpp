@@ -53,7 +53,8 @@ TEST_F(ConversationTapTest, TappingTheRowOfAMemberWhoseDocumentIsGoneCleansTheCh
     ASSERT_EQ(entryTexts(1).first(), "Gone");
     tapEntry(1);
 
-    ASSERT_TRUE(spinUntil([this] { return list()->count() == 2 && entry(1) && entryTexts(1).first() == "Anna"; }));
+    ASSERT_TRUE(
+        spinUntil([this] { return list()->count() == 2 && entry(1) && entryTexts(1).first() == "Anna"; }));
     EXPECT_TRUE(settled());
     EXPECT_EQ(navigator().depth(), 1);
     EXPECT_FALSE(chatCopiesLeft("gone"));
@@ -64,8 +65,8 @@ TEST_F(ConversationTapTest, TappingTheRowOfAMemberWhoseDocumentIsGoneCleansTheCh
 struct FailingStep {
     const char *name;
     const char *method;
-    // The path or collection the refused call names.
-    const char *target;
+    // The document the refused call names.
+    const char *path;
     // Whether the row is marked read before the step fails.
     bool markedRead;
 };
@@ -76,17 +77,10 @@ class FailingTapTest : public ConversationTapTest, public ::testing::WithParamIn
 TEST_P(FailingTapTest, AFailingStepClosesTheProgressSaysSoAndCleansNothing) {
     putChat("gone");
     putRow("gone");
-    divertCalls(
-        channels::kDocumentDatabase,
-        [step = GetParam()](const engine::MethodCall &call) {
-            const QVariantMap arguments = call.arguments.toMap();
-            return call.method == QLatin1String(step.method) &&
-                   (arguments.value(cloud::key::kPath).toString() == QLatin1String(step.target) ||
-                    arguments.value(cloud::key::kCollection).toString() == QLatin1String(step.target));
-        },
-        [](const engine::MethodCall &, engine::MethodResult result) {
-            result.error("unavailable", "refused by the test");
-        });
+    refuseCalls(channels::kDocumentDatabase, [step = GetParam()](const engine::MethodCall &call) {
+        return call.method == QLatin1String(step.method) &&
+               call.arguments.toMap().value(cloud::key::kPath).toString() == QLatin1String(step.path);
+    });
     openTab();
     tapEntry(1);
 
@@ -101,21 +95,18 @@ TEST_P(FailingTapTest, AFailingStepClosesTheProgressSaysSoAndCleansNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailingTapTest,
-    ::testing::Values(FailingStep{"MarkingRead", cloud::method::kUpdate, "Connections/me/Conversations/gone", false},
+    ::testing::Values(FailingStep{"MarkingRead", cloud::method::kUpdate, "Connections/me/Conversations/gone",
+                                  false},
                       FailingStep{"ReadingTheMember", cloud::method::kGet, "Users/gone", true}),
     [](const ::testing::TestParamInfo<FailingStep> &info) { return std::string(info.param.name); });
 
 TEST_F(ConversationTapTest, AFailingLookUpOfAPresentMemberOpensNothing) {
     putRow("anna");
-    divertCalls(
-        channels::kDocumentDatabase,
-        [](const engine::MethodCall &call) {
-            return call.method == QLatin1String(cloud::method::kQuery) &&
-                   call.arguments.toMap().value(cloud::key::kQuery).toMap().value(cloud::key::kCollection) == "Users";
-        },
-        [](const engine::MethodCall &, engine::MethodResult result) {
-            result.error("unavailable", "refused by the test");
-        });
+    refuseCalls(channels::kDocumentDatabase, [](const engine::MethodCall &call) {
+        return call.method == QLatin1String(cloud::method::kQuery) &&
+               call.arguments.toMap().value(cloud::key::kQuery).toMap().value(cloud::key::kCollection) ==
+                   "Users";
+    });
     openTab();
     tapEntry(1);
 

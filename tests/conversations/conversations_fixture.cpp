@@ -37,7 +37,14 @@ void ConversationsTest::putChat(const QString &peer) {
 }
 
 QVariantMap ConversationsTest::storedRow(const QString &peer) {
-    return blockingWait(DocumentDatabase::instance().doc("Connections/me/Conversations/" + peer).get()).data();
+    return blockingWait(DocumentDatabase::instance().doc("Connections/me/Conversations/" + peer).get())
+        .data();
+}
+
+void ConversationsTest::refuseCalls(const char *channel, CallPick pick) {
+    divertCalls(channel, std::move(pick), [](const engine::MethodCall &, engine::MethodResult result) {
+        result.error("unavailable", "refused by the test");
+    });
 }
 
 void ConversationsTest::openTab() {

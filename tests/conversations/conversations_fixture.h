@@ -19,6 +19,8 @@ protected:
     // Both copies of a chat between me and `peer`, one message each way.
     static void putChat(const QString &peer);
     static QVariantMap storedRow(const QString &peer);
+    // From now on the calls on `channel` that `pick` chooses fail, as calls to a service that is down.
+    static void refuseCalls(const char *channel, CallPick pick);
 
     // Starts the program with the tab as its only page.
     void openTab();

@@ -24,8 +24,9 @@ TEST_F(ConversationsTest, OneConversationMakesTwoEntriesTheAnnouncementRowFirst)
     putRow("anna");
     openTab();
     ASSERT_TRUE(listShows(2));
-    EXPECT_NE(qobject_cast<AnnouncementConversationTile *>(entry(0)->findChild<AnnouncementConversationTile *>()),
-              nullptr);
+    EXPECT_NE(
+        qobject_cast<AnnouncementConversationTile *>(entry(0)->findChild<AnnouncementConversationTile *>()),
+        nullptr);
     EXPECT_TRUE(entryTexts(0).contains("Announcements"));
     EXPECT_TRUE(entryTexts(0).contains("Official news and updates"));
     EXPECT_EQ(entryTexts(1), (QStringList{"Anna", "Hi", "just now", "New"}));
@@ -62,15 +63,21 @@ TEST_P(ConversationEntryTest, ShowsFirstNameLastMessageTimeAndBadge) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConversationEntryTest,
-    ::testing::Values(
-        EntryCase{"ThreeWordNameShowsItsFirstWord",
-                  {{"user_fullname", "Anna Maria Lee"}, {"timestamp", secondsAgo(2 * 86400)}},
-                  {"Anna", "Hi", "2 days ago", "New"}},
-        EntryCase{"NameWithoutBlanksShowsWhole", {{"user_fullname", "Annabelle"}}, {"Annabelle", "Hi", "just now", "New"}},
-        EntryCase{"ReadRowHasNoBadge", {{"message_read", true}}, {"Anna", "Hi", "just now"}},
-        EntryCase{"RowWithoutTimestampReadsNow", {{"timestamp", QVariant::fromValue(nullptr)}}, {"Anna", "Hi", "just now", "New"}},
-        EntryCase{"ImageRowShowsPhoto", {{"message_type", "image"}, {"last_message", ""}}, {"Anna", "Photo", "New"}},
-        EntryCase{"AnyOtherTypeShowsPhoto", {{"message_type", "voice"}}, {"Anna", "Photo", "New"}}),
+    ::testing::Values(EntryCase{"ThreeWordNameShowsItsFirstWord",
+                                {{"user_fullname", "Anna Maria Lee"}, {"timestamp", secondsAgo(2 * 86400)}},
+                                {"Anna", "Hi", "2 days ago", "New"}},
+                      EntryCase{"NameWithoutBlanksShowsWhole",
+                                {{"user_fullname", "Annabelle"}},
+                                {"Annabelle", "Hi", "just now", "New"}},
+                      EntryCase{"ReadRowHasNoBadge", {{"message_read", true}}, {"Anna", "Hi", "just now"}},
+                      EntryCase{"RowWithoutTimestampReadsNow",
+                                {{"timestamp", QVariant::fromValue(nullptr)}},
+                                {"Anna", "Hi", "just now", "New"}},
+                      EntryCase{"ImageRowShowsPhoto",
+                                {{"message_type", "image"}, {"last_message", ""}},
+                                {"Anna", "Photo", "New"}},
+                      EntryCase{
+                          "AnyOtherTypeShowsPhoto", {{"message_type", "voice"}}, {"Anna", "Photo", "New"}}),
     [](const ::testing::TestParamInfo<EntryCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ConversationsTest, UnreadEntriesAreTintedAndReadOnesAreNot) {

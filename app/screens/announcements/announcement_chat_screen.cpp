@@ -24,8 +24,8 @@
 #include <QStackedLayout>
 #include <QTextDocument>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -106,9 +106,8 @@ void AnnouncementChatScreen::build() {
     column->addLayout(m_pages, 1);
     m_pages->insertWidget(waitingPage, centred(new MyCircularProgress));
     m_pages->insertWidget(failedPage, centred(centredText(QString::fromLatin1(kFailedText), 16)));
-    m_pages->insertWidget(emptyPage,
-                          centred(centredText(QString::fromLatin1(kEmptyText), 16, QFont::Normal,
-                                              theme().onSurfaceAt(0.6))));
+    m_pages->insertWidget(emptyPage, centred(centredText(QString::fromLatin1(kEmptyText), 16, QFont::Normal,
+                                                         theme().onSurfaceAt(0.6))));
     m_pages->insertWidget(postsPage, m_list);
     m_pages->setCurrentIndex(waitingPage);
     if (m_users->user().isAdmin)
@@ -207,15 +206,16 @@ QCoro::Task<> AnnouncementChatScreen::_sendMessage(QString type, QString imgFile
         const bool admin = co_await std::move(checking);
         if (!admin) {
             giveTextBack();
-            showScaffoldMessage(QString::fromLatin1(AdminActions::kNotAdminText), {.bgcolor = feedback.error});
+            showScaffoldMessage(QString::fromLatin1(AdminActions::kNotAdminText),
+                                {.bgcolor = feedback.error});
             co_return;
         }
         QString imageUrl;
         if (!isText) {
             unawaited(progress.show(QString::fromLatin1(kUploadingText)));
-            QCoro::Task<QString> uploading =
-                within(this, m_users->uploadFile(imgFile, QString::fromLatin1(UserModel::kAnnouncementsFolder),
-                                                 authorId));
+            QCoro::Task<QString> uploading = within(
+                this,
+                m_users->uploadFile(imgFile, QString::fromLatin1(UserModel::kAnnouncementsFolder), authorId));
             imageUrl = co_await std::move(uploading);
             progress.hide();
         }

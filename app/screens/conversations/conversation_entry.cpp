@@ -32,10 +32,11 @@ public:
         photo->setCircle(true);
         photo->setPlaceholderSize({kAvatarSide, kAvatarSide});
         photo->setGeometry(rect());
-        QObject::connect(photo, &NetworkImageView::stateChanged, photo, [link](NetworkImageView::State state) {
-            if (state == NetworkImageView::State::Failed)
-                qDebug().noquote() << QStringLiteral("Error loading photo: ") + link;
-        });
+        QObject::connect(photo, &NetworkImageView::stateChanged, photo,
+                         [link](NetworkImageView::State state) {
+                             if (state == NetworkImageView::State::Failed)
+                                 qDebug().noquote() << QStringLiteral("Error loading photo: ") + link;
+                         });
         photo->setUrl(link);
     }
 
@@ -107,11 +108,13 @@ ConversationRow ConversationRow::from(const DocumentSnapshot &row) {
         .isText = data.value(kMessageType).toString() == QLatin1String(kTypeText),
         .lastMessage = data.value(kLastMessage).toString(),
         .isRead = read.typeId() == QMetaType::Bool && read.toBool(),
-        .time = time.canConvert<Timestamp>() ? time.value<Timestamp>().toDateTime() : QDateTime::currentDateTime(),
+        .time = time.canConvert<Timestamp>() ? time.value<Timestamp>().toDateTime()
+                                             : QDateTime::currentDateTime(),
     };
 }
 
-ConversationEntry::ConversationEntry(const ConversationRow &row, const AppLocalizations &texts, QWidget *parent)
+ConversationEntry::ConversationEntry(const ConversationRow &row, const AppLocalizations &texts,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_unread(!row.isRead) {
     setCursor(Qt::PointingHandCursor);
