@@ -18,6 +18,7 @@
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/styled_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -69,12 +70,12 @@ QToolButton *iconButton(const char *icon, const QColor &colour) {
     return button;
 }
 
-// The field grows with its text from one line to four, then scrolls.
-void fitToLines(QPlainTextEdit *field) {
-    const int lines = std::clamp(int(field->document()->size().height()), 1, kMaxComposerLines);
-    const int margins = int(2 * field->document()->documentMargin()) + 2 * field->frameWidth() +
-                        field->contentsMargins().top() + field->contentsMargins().bottom();
-    field->setFixedHeight(lines * field->fontMetrics().lineSpacing() + margins);
+// The field grows with its text from one line to four, then scrolls; `lines` is what its layout
+// counts once the text is laid out at the field's width.
+void fitToLines(QPlainTextEdit *field, qreal lines) {
+    const int shown = std::clamp(int(lines), 1, kMaxComposerLines);
+    const int margins = int(2 * field->document()->documentMargin()) + 2 * field->frameWidth() + 6;
+    field->setFixedHeight(shown * field->fontMetrics().lineSpacing() + margins);
 }
 
 } // namespace
@@ -130,31 +131,36 @@ QWidget *AnnouncementChatScreen::_buildTextComposer() {
     auto *composer = new QWidget;
     composer->setObjectName(QStringLiteral("announcementComposer"));
     auto *row = new QHBoxLayout(composer);
-    row->setContentsMargins(8, 4, 8, 4);
+    row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(4);
 
     QToolButton *camera = iconButton(kCameraIcon, theme().primary);
     camera->setObjectName(QStringLiteral("cameraButton"));
     connect(camera, &QToolButton::clicked, this, &AnnouncementChatScreen::_getImage);
-    row->addWidget(camera, 0, Qt::AlignBottom);
+    row->addWidget(camera, 0, Qt::AlignVCenter);
 
     m_textController = new QPlainTextEdit;
     m_textController->setPlaceholderText(QString::fromLatin1(kHint));
     m_textController->setFrameShape(QFrame::NoFrame);
+    // No border: the composer's row is the field's frame.
+    m_textController->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { border: none; background: transparent; min-height: 0px; padding: 0px; }"));
     m_textController->setTabChangesFocus(true);
-    fitToLines(m_textController);
+    fitToLines(m_textController, 1);
+    connect(m_textController->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            m_textController,
+            [field = m_textController](const QSizeF &size) { fitToLines(field, size.height()); });
     connect(m_textController, &QPlainTextEdit::textChanged, this, [this] {
         // Blanks alone make no post, so they do not offer one.
         m_hasText = !m_textController->toPlainText().trimmed().isEmpty();
         showSendState();
-        fitToLines(m_textController);
     });
-    row->addWidget(m_textController, 1);
+    row->addWidget(m_textController, 1, Qt::AlignVCenter);
 
     m_send = iconButton(kSendIcon, theme().onSurfaceAt(0.6));
     m_send->setObjectName(QStringLiteral("sendButton"));
     connect(m_send, &QToolButton::clicked, this, [this] { unawaited(sendText()); });
-    row->addWidget(m_send, 0, Qt::AlignBottom);
+    row->addWidget(m_send, 0, Qt::AlignVCenter);
     showSendState();
     return composer;
 }

@@ -16,6 +16,8 @@ using namespace vemora::toolkit;
 namespace {
 
 constexpr int kPictureHeight = 200;
+// The space between the card and its neighbours.
+constexpr QMargins kOuter(12, 6, 12, 6);
 
 // The post's picture, as wide as the card; a tap shows it whole.
 class PostPicture final : public NetworkImageView {
@@ -53,7 +55,8 @@ AnnouncementMessageCard::AnnouncementMessageCard(bool isImage, std::optional<QSt
                                                  QWidget *parent)
     : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
+    column->setContentsMargins(kOuter.left() + 12, kOuter.top() + 12, kOuter.right() + 12,
+                               kOuter.bottom() + 12);
     column->setSpacing(0);
     const bool hasText = text && !text->isEmpty();
     if (isImage && imageUrl) {
@@ -73,6 +76,9 @@ void AnnouncementMessageCard::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(QPalette::AlternateBase));
-    painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 12, 12);
+    // A light tint of the primary colour stands out from the page in either theme.
+    QColor tint = palette().color(QPalette::Highlight);
+    tint.setAlpha(24);
+    painter.setBrush(tint);
+    painter.drawRoundedRect(QRectF(rect().marginsRemoved(kOuter)), 12, 12);
 }
