@@ -32,7 +32,6 @@ constexpr Prompt kClearImagesPrompt{
     "Clear All Images",
     "This will remove the user's profile photo and all gallery images. This action is irreversible.",
     "Clear Images", "All user images have been cleared."};
-constexpr char kNotAdminText[] = "Only administrators can do this.";
 
 QCoro::Task<> runConfirmed(QWidget *screen, RouteHandle dialog, Action action, QString doneText) {
     QCoro::Task<AdminActions::Outcome> running = within(screen, action());
@@ -40,7 +39,7 @@ QCoro::Task<> runConfirmed(QWidget *screen, RouteHandle dialog, Action action, Q
     const Theme::Feedback feedback = Theme::of(screen).feedback;
     Navigator::of(screen).removeRoute(dialog);
     if (outcome == AdminActions::Outcome::notAdmin)
-        showScaffoldMessage(QString::fromLatin1(kNotAdminText), {.bgcolor = feedback.error});
+        showScaffoldMessage(QString::fromLatin1(AdminActions::kNotAdminText), {.bgcolor = feedback.error});
     else
         showScaffoldMessage(doneText, {.bgcolor = feedback.success});
 }

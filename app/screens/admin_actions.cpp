@@ -74,10 +74,9 @@ QCoro::Task<> clearChatPictures(QString userId) {
 
 // Runs `action` only while the stored document of the signed-in member still grants the right.
 QCoro::Task<Outcome> asAdmin(std::function<QCoro::Task<>()> action) {
-    // The right is read from the stored document, not from the record held since signing in.
-    QCoro::Task<DocumentSnapshot> reading = memberDocument(memberId()).get();
-    const DocumentSnapshot admin = co_await std::move(reading);
-    if (!admin.exists() || !DocumentFields(admin.data()).booleanOr(UserKeys::kIsAdmin, false))
+    QCoro::Task<bool> checking = isAdminNow();
+    const bool admin = co_await std::move(checking);
+    if (!admin)
         co_return Outcome::notAdmin;
     QCoro::Task<> acting = action();
     co_await std::move(acting);
@@ -111,6 +110,13 @@ QCoro::Task<> clearImages(User user) {
 }
 
 } // namespace
+
+QCoro::Task<bool> isAdminNow() {
+    // The right is read from the stored document, not from the record held since signing in.
+    QCoro::Task<DocumentSnapshot> reading = memberDocument(memberId()).get();
+    const DocumentSnapshot admin = co_await std::move(reading);
+    co_return admin.exists() && DocumentFields(admin.data()).booleanOr(UserKeys::kIsAdmin, false);
+}
 
 QCoro::Task<Outcome> blockUser(QString userId) {
     return asAdmin([userId] { return block(userId); });

@@ -14,6 +14,11 @@ namespace AdminActions {
 enum class Outcome { done, notAdmin };
 
 inline constexpr char kRemovedImageText[] = "[Image removed by admin]";
+// What a member whose right has been taken away is told instead.
+inline constexpr char kNotAdminText[] = "Only administrators can do this.";
+
+// Whether the stored document of the signed-in member grants the right now.
+QCoro::Task<bool> isAdminNow();
 
 // Hides the member from everybody by setting `user_status` to "blocked".
 QCoro::Task<Outcome> blockUser(QString userId);

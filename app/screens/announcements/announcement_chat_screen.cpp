@@ -1,0 +1,252 @@
+#include "app/screens/announcements/announcement_chat_screen.h"
+
+#include "app/api/announcements_api.h"
+#include "app/dialogs/progress_dialog.h"
+#include "app/dialogs/show_scaffold_message.h"
+#include "app/models/user_model.h"
+#include "app/screens/admin_actions.h"
+#include "app/screens/announcements/announcement_message_card.h"
+#include "app/toolkit/async.h"
+#include "app/toolkit/lazy_list.h"
+#include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
+#include "app/toolkit/relative_time.h"
+#include "app/toolkit/svg_icon_renderer.h"
+#include "app/toolkit/theme.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/image_source_sheet.h"
+#include "app/widgets/my_circular_progress.h"
+#include "app/widgets/styled_text.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+constexpr char kTitle[] = "Announcements";
+constexpr char kFailedText[] = "Something went wrong.";
+constexpr char kEmptyText[] = "No announcements yet.";
+constexpr char kHint[] = "Type an announcement...";
+constexpr char kUploadingText[] = "Loading...";
+constexpr char kCameraIcon[] = "assets/icons/camera_icon.svg";
+constexpr char kSendIcon[] = "assets/icons/send_icon.svg";
+constexpr int kMaxComposerLines = 4;
+
+enum Page { waitingPage, failedPage, emptyPage, postsPage };
+
+std::optional<QString> optionalText(const QVariantMap &data, const char *key) {
+    const QVariant value = data.value(QString::fromLatin1(key));
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+QWidget *centred(QWidget *child) {
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(child, 0, Qt::AlignCenter);
+    layout->addStretch();
+    return page;
+}
+
+QToolButton *iconButton(const char *icon, const QColor &colour) {
+    auto *button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setIconSize({20, 20});
+    button->setIcon(SvgIconRenderer::pixmap(QString::fromLatin1(icon), {20, 20}, colour));
+    return button;
+}
+
+// The field grows with its text from one line to four, then scrolls; `lines` is what its layout
+// counts once the text is laid out at the field's width.
+void fitToLines(QPlainTextEdit *field, qreal lines) {
+    const int shown = std::clamp(int(lines), 1, kMaxComposerLines);
+    const int margins = int(2 * field->document()->documentMargin()) + 2 * field->frameWidth() + 6;
+    field->setFixedHeight(shown * field->fontMetrics().lineSpacing() + margins);
+}
+
+} // namespace
+
+AnnouncementChatScreen::AnnouncementChatScreen(QWidget *parent)
+    : Screen(parent) {}
+
+void AnnouncementChatScreen::build() {
+    m_users = &Provider::of<UserModel>(this);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_list = new LazyList(120);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setCellBuilder([this](int index) -> QWidget * {
+        const DocumentSnapshot &post = m_shown.at(index);
+        const QVariantMap &data = post.data();
+        const std::optional<qint64> postedAt = AnnouncementsApi::postedAt(post);
+        return new AnnouncementMessageCard(
+            data.value(AnnouncementsApi::kType).toString() == QLatin1String(AnnouncementsApi::kTypeImage),
+            optionalText(data, AnnouncementsApi::kImageUrl), optionalText(data, AnnouncementsApi::kText),
+            postedAt ? relativeTime(QDateTime::fromMSecsSinceEpoch(*postedAt)) : QStringLiteral("..."),
+            theme().onSurfaceAt(0.6));
+    });
+    m_pages = new QStackedLayout;
+    // In place before its pages, so that they are made children of the body, never windows of their own.
+    column->addLayout(m_pages, 1);
+    m_pages->insertWidget(waitingPage, centred(new MyCircularProgress));
+    m_pages->insertWidget(failedPage, centred(centredText(QString::fromLatin1(kFailedText), 16)));
+    m_pages->insertWidget(emptyPage, centred(centredText(QString::fromLatin1(kEmptyText), 16, QFont::Normal,
+                                                         theme().onSurfaceAt(0.6))));
+    m_pages->insertWidget(postsPage, m_list);
+    m_pages->setCurrentIndex(waitingPage);
+    if (m_users->user().isAdmin)
+        column->addWidget(_buildTextComposer());
+    setPage(body, new AppBar(QString::fromLatin1(kTitle)), Body::scrollsItself);
+
+    m_posts = AnnouncementsApi().announcements().snapshots(
+        [this](const QList<DocumentSnapshot> &posts) { showPosts(posts); },
+        [this](const engine::PlatformException &) { m_pages->setCurrentIndex(failedPage); });
+}
+
+void AnnouncementChatScreen::showPosts(const QList<DocumentSnapshot> &posts) {
+    m_shown = posts;
+    m_pages->setCurrentIndex(posts.isEmpty() ? emptyPage : postsPage);
+    m_list->setCount(int(posts.size()));
+    m_list->reload();
+}
+
+QWidget *AnnouncementChatScreen::_buildTextComposer() {
+    auto *composer = new QWidget;
+    composer->setObjectName(QStringLiteral("announcementComposer"));
+    auto *row = new QHBoxLayout(composer);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(4);
+
+    QToolButton *camera = iconButton(kCameraIcon, theme().primary);
+    camera->setObjectName(QStringLiteral("cameraButton"));
+    connect(camera, &QToolButton::clicked, this, &AnnouncementChatScreen::_getImage);
+    row->addWidget(camera, 0, Qt::AlignVCenter);
+
+    m_textController = new QPlainTextEdit;
+    m_textController->setPlaceholderText(QString::fromLatin1(kHint));
+    m_textController->setFrameShape(QFrame::NoFrame);
+    // No border: the composer's row is the field's frame.
+    m_textController->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { border: none; background: transparent; min-height: 0px; padding: 0px; }"));
+    m_textController->setTabChangesFocus(true);
+    fitToLines(m_textController, 1);
+    connect(m_textController->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            m_textController,
+            [field = m_textController](const QSizeF &size) { fitToLines(field, size.height()); });
+    connect(m_textController, &QPlainTextEdit::textChanged, this, [this] {
+        // Blanks alone make no post, so they do not offer one.
+        m_hasText = !m_textController->toPlainText().trimmed().isEmpty();
+        showSendState();
+    });
+    row->addWidget(m_textController, 1, Qt::AlignVCenter);
+
+    m_send = iconButton(kSendIcon, theme().onSurfaceAt(0.6));
+    m_send->setObjectName(QStringLiteral("sendButton"));
+    connect(m_send, &QToolButton::clicked, this, [this] { unawaited(sendText()); });
+    row->addWidget(m_send, 0, Qt::AlignVCenter);
+    showSendState();
+    return composer;
+}
+
+void AnnouncementChatScreen::showSendState() {
+    m_send->setEnabled(m_hasText);
+    m_send->setIcon(SvgIconRenderer::pixmap(QString::fromLatin1(kSendIcon), {20, 20},
+                                            m_hasText ? theme().primary : theme().onSurfaceAt(0.6)));
+}
+
+QCoro::Task<> AnnouncementChatScreen::sendText() {
+    const QString text = m_textController->toPlainText().trimmed();
+    if (text.isEmpty())
+        co_return;
+    m_textController->clear();
+    QCoro::Task<> sending = _sendMessage(QString::fromLatin1(AnnouncementsApi::kTypeText), {}, text);
+    co_await std::move(sending);
+}
+
+void AnnouncementChatScreen::_getImage() {
+    QPointer<AnnouncementChatScreen> alive(this);
+    auto sheet = std::make_shared<RouteHandle>();
+    *sheet = navigator().push(new ImageSourceSheet([alive, sheet](const QString &file) {
+                                  if (alive)
+                                      unawaited(alive->sendPicture(file, *sheet));
+                              }),
+                              RouteOptions::bottomSheet(true));
+}
+
+QCoro::Task<> AnnouncementChatScreen::sendPicture(QString file, RouteHandle sheet) {
+    QCoro::Task<> sending = _sendMessage(QString::fromLatin1(AnnouncementsApi::kTypeImage), file, {});
+    co_await std::move(sending);
+    navigator().removeRoute(sheet);
+}
+
+QCoro::Task<> AnnouncementChatScreen::_sendMessage(QString type, QString imgFile, QString text) {
+    const bool isText = type == QLatin1String(AnnouncementsApi::kTypeText);
+    const QString authorId = m_users->user().userId;
+    const Theme::Feedback feedback = theme().feedback;
+    // Nothing typed is lost: a refused or failed text comes back into a field left empty.
+    const auto giveTextBack = [this, isText, text] {
+        if (isText && m_textController->toPlainText().isEmpty())
+            m_textController->setPlainText(text);
+    };
+    ProgressDialog progress(this, true);
+    try {
+        // The right is the stored document's at this moment, not the one held since signing in.
+        QCoro::Task<bool> checking = within(this, AdminActions::isAdminNow());
+        const bool admin = co_await std::move(checking);
+        if (!admin) {
+            giveTextBack();
+            showScaffoldMessage(QString::fromLatin1(AdminActions::kNotAdminText),
+                                {.bgcolor = feedback.error});
+            co_return;
+        }
+        QString imageUrl;
+        if (!isText) {
+            unawaited(progress.show(QString::fromLatin1(kUploadingText)));
+            QCoro::Task<QString> uploading = within(
+                this,
+                m_users->uploadFile(imgFile, QString::fromLatin1(UserModel::kAnnouncementsFolder), authorId));
+            imageUrl = co_await std::move(uploading);
+            progress.hide();
+        }
+        QCoro::Task<> posting = within(this, AnnouncementsApi().post(type, text, imageUrl, authorId));
+        co_await std::move(posting);
+    } catch (const ContextClosed &) {
+        throw;
+    } catch (...) {
+        progress.hide();
+        giveTextBack();
+        showScaffoldMessage(texts().translate(QStringLiteral("something_went_wrong_try_again")),
+                            {.bgcolor = feedback.error});
+        throw;
+    }
+    scrollToTop();
+}
+
+void AnnouncementChatScreen::scrollToTop() {
+    // The newest post is at the top.
+    auto *scrolling = new QVariantAnimation(m_list);
+    scrolling->setStartValue(m_list->position());
+    scrolling->setEndValue(0);
+    scrolling->setDuration(500);
+    scrolling->setEasingCurve(QEasingCurve::OutCubic);
+    connect(scrolling, &QVariantAnimation::valueChanged, m_list,
+            [list = m_list](const QVariant &value) { list->scrollTo(value.toInt()); });
+    scrolling->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,99 @@
+#include "app/screens/conversations/conversations_tab.h"
+
+#include "app/dialogs/under_progress_dialog.h"
+#include "app/models/user_model.h"
+#include "app/screens/announcements/announcement_conversation_tile.h"
+#include "app/screens/chat/chat_screen.h"
+#include "app/screens/conversations/conversation_entry.h"
+#include "app/screens/conversations/conversation_opening.h"
+#include "app/toolkit/async.h"
+#include "app/toolkit/lazy_list.h"
+#include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
+#include "app/widgets/build_title.h"
+#include "app/widgets/no_data.h"
+#include "app/widgets/processing.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+constexpr int kDivider = 10;
+
+enum Page { loadingPage, emptyPage, listPage };
+
+// An entry with the divider under it, unless it is the last.
+QWidget *spaced(QWidget *entry, bool last) {
+    auto *cell = new QWidget;
+    auto *layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, last ? 0 : kDivider);
+    layout->addWidget(entry);
+    return cell;
+}
+
+} // namespace
+
+ConversationsTab::ConversationsTab(QWidget *parent)
+    : ContextWidget(parent) {}
+
+void ConversationsTab::build() {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new BuildTitle(QStringLiteral("message_icon"), text("conversations")));
+
+    m_list = new LazyList(80);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setCellBuilder([this](int index) { return spaced(entry(index), index == m_list->count() - 1); });
+    m_pages = new QStackedLayout;
+    // In place before its pages, so that they are made children of the tab, never windows of their own.
+    column->addLayout(m_pages, 1);
+    m_pages->insertWidget(loadingPage, new Processing(text("loading")));
+    m_pages->insertWidget(emptyPage, new NoData(QStringLiteral("message_icon"), text("no_conversation")));
+    m_pages->insertWidget(listPage, m_list);
+    m_pages->setCurrentIndex(loadingPage);
+
+    m_subscription = m_conversationsApi.getConversations().snapshots(
+        [this](const QList<DocumentSnapshot> &rows) { showRows(rows); },
+        // The list waits for the next result rather than show a failure.
+        [this](const engine::PlatformException &) { m_pages->setCurrentIndex(loadingPage); });
+}
+
+void ConversationsTab::showRows(const QList<DocumentSnapshot> &rows) {
+    m_rows = rows;
+    if (rows.isEmpty()) {
+        m_pages->setCurrentIndex(emptyPage);
+        return;
+    }
+    m_pages->setCurrentIndex(listPage);
+    m_list->setCount(int(rows.size()) + 1);
+    m_list->reload();
+}
+
+QWidget *ConversationsTab::entry(int index) {
+    if (index == 0) {
+        // Made when the list first shows the announcement row; it keeps its result while the list
+        // builds the row again.
+        if (!m_tile)
+            m_tile = new AnnouncementConversationTileState(this);
+        return new AnnouncementConversationTile(*m_tile, texts());
+    }
+    const ConversationRow row = ConversationRow::from(m_rows.at(index - 1));
+    auto *conversation = new ConversationEntry(row, texts());
+    connect(conversation, &ConversationEntry::tapped, this,
+            [this, document = row.document, peerId = row.peerId] {
+                unawaited(openConversation(document, peerId));
+            });
+    return conversation;
+}
+
+QCoro::Task<> ConversationsTab::openConversation(DocumentReference row, QString peerId) {
+    QCoro::Task<std::optional<User>> preparing =
+        underProgressDialog(this, prepareChat(Provider::of<UserModel>(this), row, peerId));
+    const std::optional<User> peer = co_await std::move(preparing);
+    if (peer)
+        Navigator::of(this).push(new ChatScreen(*peer));
+}

@@ -1,0 +1,120 @@
+#include "app/screens/chat/chat_screen.h"
+#include "app/screens/conversations/conversation_entry.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
+#include "tests/conversations/conversations_fixture.h"
+
+namespace vemora::testing {
+namespace {
+
+// What a tap on a conversation leaves behind, once everything it started has settled.
+class ConversationTapTest : public ConversationsTest {
+protected:
+    void tapEntry(int index) {
+        ASSERT_TRUE(spinUntil([this, index] { return list()->isVisible() && entry(index) != nullptr; }));
+        tap(entry(index)->findChild<ConversationEntry *>());
+    }
+    // The tap's work is over: its progress dialog has closed and the tab is on top again, or the chat is.
+    bool settled() const {
+        return spinUntil([] { return navigator().modalsOnTop() == 0; });
+    }
+    static bool chatCopiesLeft(const QString &peer) {
+        return !ids("Messages/me/" + peer).isEmpty() || !ids("Messages/" + peer + "/me").isEmpty();
+    }
+};
+
+TEST_F(ConversationTapTest, TappingMarksTheRowReadAndOpensTheChatWithTheMember) {
+    QVariantMap anna = storedMember("anna");
+    anna.insert("user_fullname", "Anna Lee");
+    putMember(anna);
+    putRow("anna");
+    openTab();
+    tapEntry(1);
+
+    ChatScreen *chat = waitForTop<ChatScreen>();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(visibleTexts(chat).contains("Anna Lee"));
+    EXPECT_EQ(storedRow("anna").value("message_read"), true);
+    EXPECT_EQ(navigator().depth(), 2);
+    EXPECT_EQ(navigator().modalsOnTop(), 0);
+
+    navigator().pop();
+    ASSERT_TRUE(spinUntil([this] { return entry(1) && !entryTexts(1).contains("New"); }));
+    EXPECT_EQ(entryTexts(1), (QStringList{"Anna", "Hi", "just now"}));
+}
+
+TEST_F(ConversationTapTest, TappingTheRowOfAMemberWhoseDocumentIsGoneCleansTheChatAndItsRowAway) {
+    putChat("gone");
+    putRow("gone");
+    putRow("anna", {{"timestamp", QVariant::fromValue(Timestamp{1, 0})}});
+    ASSERT_TRUE(chatCopiesLeft("gone"));
+    openTab();
+    ASSERT_TRUE(listShows(3));
+    ASSERT_EQ(entryTexts(1).first(), "Gone");
+    tapEntry(1);
+
+    ASSERT_TRUE(
+        spinUntil([this] { return list()->count() == 2 && entry(1) && entryTexts(1).first() == "Anna"; }));
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_FALSE(chatCopiesLeft("gone"));
+    EXPECT_EQ(ids("Connections/me/Conversations"), QStringList{"anna"});
+    EXPECT_TRUE(uncaughtErrors_.isEmpty());
+}
+
+struct FailingStep {
+    const char *name;
+    const char *method;
+    // The document the refused call names.
+    const char *path;
+    // Whether the row is marked read before the step fails.
+    bool markedRead;
+};
+
+class FailingTapTest : public ConversationTapTest, public ::testing::WithParamInterface<FailingStep> {};
+
+// The member's document is gone, so only a failure keeps the chat: a failing read is not "no document".
+TEST_P(FailingTapTest, AFailingStepClosesTheProgressSaysSoAndCleansNothing) {
+    putChat("gone");
+    putRow("gone");
+    refuseCalls(channels::kDocumentDatabase, [step = GetParam()](const engine::MethodCall &call) {
+        return call.method == QLatin1String(step.method) &&
+               call.arguments.toMap().value(cloud::key::kPath).toString() == QLatin1String(step.path);
+    });
+    openTab();
+    tapEntry(1);
+
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_EQ(uncaughtErrors_.size(), 1);
+    EXPECT_TRUE(chatCopiesLeft("gone"));
+    EXPECT_EQ(ids("Connections/me/Conversations"), QStringList{"gone"});
+    EXPECT_EQ(storedRow("gone").value("message_read").toBool(), GetParam().markedRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailingTapTest,
+    ::testing::Values(FailingStep{"MarkingRead", cloud::method::kUpdate, "Connections/me/Conversations/gone",
+                                  false},
+                      FailingStep{"ReadingTheMember", cloud::method::kGet, "Users/gone", true}),
+    [](const ::testing::TestParamInfo<FailingStep> &info) { return std::string(info.param.name); });
+
+TEST_F(ConversationTapTest, AFailingLookUpOfAPresentMemberOpensNothing) {
+    putRow("anna");
+    refuseCalls(channels::kDocumentDatabase, [](const engine::MethodCall &call) {
+        return call.method == QLatin1String(cloud::method::kQuery) &&
+               call.arguments.toMap().value(cloud::key::kQuery).toMap().value(cloud::key::kCollection) ==
+                   "Users";
+    });
+    openTab();
+    tapEntry(1);
+
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_EQ(ids("Connections/me/Conversations"), QStringList{"anna"});
+}
+
+} // namespace
+} // namespace vemora::testing
