@@ -30,8 +30,8 @@ void settle(int ms = 400) {
 class CountryChatDemo : public CountryChatTest, public ::testing::WithParamInterface<Look> {
 protected:
     void SetUp() override {
-        qputenv("VEMORA_THEME", GetParam().theme);
         CountryChatTest::SetUp();
+        qputenv("VEMORA_THEME", GetParam().theme);
         storeLanguage(GetParam().language);
     }
     void TearDown() override {
@@ -80,9 +80,12 @@ TEST_P(CountryChatDemo, Tiles) {
     startApp();
     auto *page = new QWidget;
     auto *row = new QHBoxLayout(page);
-    row->addWidget(new CountryChatTile("TH", "Vemora Thailand", [] {}));
-    row->addWidget(new CountryChatTile("GL", "Vemora Global", [] {}));
-    row->addWidget(new CountryChatTile("JP", "Vemora Japan", [] {}));
+    for (const auto &[code, name] : {std::pair{"TH", "Vemora Thailand"}, std::pair{"GL", "Vemora Global"},
+                                     std::pair{"", "Vemora Everywhere"}}) {
+        auto *tile = new CountryChatTile(code, name, [] {});
+        tile->setFixedSize(150, 210); // a cell of the discover grid
+        row->addWidget(tile, 0, Qt::AlignTop);
+    }
     row->addStretch();
     navigator().push(page);
     save("tiles");

@@ -30,7 +30,8 @@ RoomComposer::RoomComposer(QColor primary, QColor greyed, QWidget *parent)
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->document()->setDocumentMargin(6);
     m_field->viewport()->setAutoFillBackground(false);
-    m_field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    m_field->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
     QFont font = m_field->font();
     font.setPixelSize(15);
     m_field->setFont(font);

@@ -75,13 +75,24 @@ public:
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setContentsMargins(12, 8, 12, 8);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         QPalette colours = palette();
         colours.setColor(QPalette::WindowText, textColour);
         setPalette(colours);
         QFont font = this->font();
         font.setPixelSize(15);
         setFont(font);
+    }
+
+    // As wide as the text's longest line, so that a short message makes a small bubble; a longer one
+    // wraps in the width it is given.
+    QSize sizeHint() const override {
+        const QMargins margins = contentsMargins();
+        int widest = 0;
+        for (const QString &line : text().split(QLatin1Char('\n')))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        const int width = widest + margins.left() + margins.right() + 2;
+        return {width, heightForWidth(width)};
     }
 
 protected:
@@ -117,7 +128,10 @@ RoomMessageRow::RoomMessageRow(const RoomMessage &message, bool mine, const QStr
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
     column->addWidget(text(message.senderName, 12, QFont::DemiBold, textColour));
-    column->addWidget(new Bubble(message.text, textColour, mine ? tone : look.paleSurface));
+    auto *bubbleRow = new QHBoxLayout;
+    bubbleRow->addWidget(new Bubble(message.text, textColour, mine ? tone : look.paleSurface));
+    bubbleRow->addStretch(1);
+    column->addLayout(bubbleRow);
     column->addWidget(text(sentAgo, 11, QFont::Normal, look.grey));
     row->addLayout(column, 1);
 
