@@ -69,6 +69,8 @@ QStringList CountryChatTest::rowIds() const {
 
 void CountryChatTest::scrollToOldest() {
     RoomMessageList *list = room_->messageList();
+    // The rows shown so far are laid out, the view at their newest end.
+    spinUntil([&] { return list->isVisible() && list->maximum() > 0 && list->position() == list->maximum(); });
     list->scrollTo(0);
     spinUntil([&] { return !room_->state().isLoadingOlder(); });
 }
