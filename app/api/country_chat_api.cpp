@@ -23,16 +23,6 @@ bool isSurroundingSpace(char16_t c) {
            c == 0x3000 || c == 0xFEFF;
 }
 
-QString trimmedText(const QString &text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSurroundingSpace(text.at(begin).unicode()))
-        ++begin;
-    while (end > begin && isSurroundingSpace(text.at(end - 1).unicode()))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 // Fails with the validation error that the trimmed text breaks, if any.
 void checkLength(const QString &message) {
     if (message.isEmpty())
@@ -125,6 +115,16 @@ QCoro::Task<bool> mutedIn(DocumentReference mute, const vemora::toolkit::Clock &
 }
 
 } // namespace
+
+QString CountryChatApi::trimmedText(const QString &text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSurroundingSpace(text.at(begin).unicode()))
+        ++begin;
+    while (end > begin && isSurroundingSpace(text.at(end - 1).unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
 
 CountryChatApi::CountryChatApi(vemora::toolkit::Clock &clock)
     : m_database(&DocumentDatabase::instance())

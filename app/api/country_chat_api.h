@@ -31,6 +31,9 @@ public:
         "RATE_LIMITED: You are sending messages too fast. Please wait a moment.";
     static constexpr char kMutedError[] = "MUTED: You are muted in this chat room.";
 
+    // `text` without the white space around it, as a message is measured and stored.
+    static QString trimmedText(const QString &text);
+
     // The rate and mute rules measure against `clock`.
     explicit CountryChatApi(vemora::toolkit::Clock &clock = vemora::toolkit::Clock::system());
 

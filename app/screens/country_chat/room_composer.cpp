@@ -1,0 +1,84 @@
+#include "app/screens/country_chat/room_composer.h"
+
+#include "app/screens/country_chat/country_chat_screen_state.h"
+#include "app/screens/country_chat/room_icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kMostLines = 4;
+
+} // namespace
+
+RoomComposer::RoomComposer(QColor primary, QColor greyed, QWidget *parent)
+    : QWidget(parent)
+    , m_field(new QPlainTextEdit)
+    , m_send(new QToolButton)
+    , m_primary(std::move(primary))
+    , m_greyed(std::move(greyed)) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 6, 6);
+    row->setSpacing(6);
+    m_field->setPlaceholderText(QString::fromUtf8(kHint));
+    m_field->setFrameShape(QFrame::NoFrame);
+    m_field->setTabChangesFocus(true);
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->document()->setDocumentMargin(6);
+    m_field->viewport()->setAutoFillBackground(false);
+    m_field->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
+    QFont font = m_field->font();
+    font.setPixelSize(15);
+    m_field->setFont(font);
+    m_field->installEventFilter(this);
+    row->addWidget(m_field, 1);
+
+    m_send->setAutoRaise(true);
+    m_send->setAccessibleName(QStringLiteral("Send"));
+    m_send->setIconSize(QSize(26, 26));
+    m_send->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_send, 0, Qt::AlignBottom);
+
+    connect(m_field, &QPlainTextEdit::textChanged, this, &RoomComposer::onEdited);
+    connect(m_send, &QToolButton::clicked, this, [this] {
+        if (m_canSend)
+            emit sendRequested();
+    });
+    onEdited();
+}
+
+void RoomComposer::onEdited() {
+    m_canSend = CountryChatScreenState::canSend(text());
+    m_send->setEnabled(m_canSend);
+    m_send->setIcon(QIcon(sendIcon(26, m_canSend ? m_primary : m_greyed, devicePixelRatioF())));
+    fitLines();
+}
+
+void RoomComposer::fitLines() {
+    // One line high when empty, growing with the text up to four lines, then it scrolls.
+    const QFontMetrics metrics(m_field->font());
+    int lines = 0;
+    for (QTextBlock block = m_field->document()->begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    lines = std::clamp(lines, 1, kMostLines);
+    const int margins = int(2 * m_field->document()->documentMargin()) + 4;
+    m_field->setFixedHeight(lines * metrics.lineSpacing() + margins);
+}
+
+bool RoomComposer::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
+            if (m_canSend)
+                emit sendRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

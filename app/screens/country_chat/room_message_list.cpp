@@ -1,0 +1,118 @@
+#include "app/screens/country_chat/room_message_list.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+
+using vemora::toolkit::LazyScrollView;
+
+RoomMessageList::RoomMessageList(RowKey rowKey, QWidget *parent)
+    : LazyScrollView(parent)
+    , m_rowKey(std::move(rowKey)) {
+    m_glide.setDuration(500);
+    m_glide.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_glide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { anchored([&] { m_fromNewest = value.toInt(); }); });
+}
+
+template <typename Change> void RoomMessageList::anchored(Change change) {
+    const bool outer = !m_anchoring;
+    m_anchoring = true;
+    change();
+    if (outer) {
+        settle();
+        m_anchoring = false;
+    }
+}
+
+void RoomMessageList::showRows(int count) {
+    anchored([&] {
+        m_prefixDirty = true;
+        setCount(count);
+        reload();
+    });
+}
+
+void RoomMessageList::scrollToNewest() {
+    m_glide.stop();
+    m_glide.setStartValue(m_fromNewest);
+    m_glide.setEndValue(0);
+    m_glide.start();
+}
+
+int RoomMessageList::heightOf(int index) const {
+    return m_heights.value(m_rowKey(index), kEstimatedRowHeight);
+}
+
+const QList<int> &RoomMessageList::prefix() const {
+    if (m_prefixDirty || m_prefix.size() != count() + 1) {
+        m_prefix.resize(count() + 1);
+        m_prefix[0] = 0;
+        for (int i = 0; i < count(); ++i)
+            m_prefix[i + 1] = m_prefix[i] + heightOf(i);
+        m_prefixDirty = false;
+    }
+    return m_prefix;
+}
+
+int RoomMessageList::below(int index) const {
+    return prefix()[index];
+}
+
+int RoomMessageList::contentHeight() const {
+    // Fewer rows than fill the view sit at its bottom.
+    return std::max(below(count()), viewport()->height());
+}
+
+QRect RoomMessageList::cellRect(int index) const {
+    return QRect(0, contentHeight() - below(index + 1), viewport()->width(), heightOf(index));
+}
+
+std::pair<int, int> RoomMessageList::cellsBetween(int top, int bottom) const {
+    // In distances from the list's bottom the view covers [height - bottom, height - top).
+    const QList<int> &sums = prefix();
+    const int height = contentHeight();
+    const int low = height - bottom;
+    const int high = height - top;
+    const int first = int(std::upper_bound(sums.cbegin() + 1, sums.cend(), low) - (sums.cbegin() + 1));
+    const int last = int(std::lower_bound(sums.cbegin(), sums.cend() - 1, high) - sums.cbegin());
+    return {std::min(first, count()), std::clamp(last, first, count())};
+}
+
+void RoomMessageList::cellBuilt(int index, QWidget *cell) {
+    const int width = viewport()->width();
+    const int measured = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
+    const QString key = m_rowKey(index);
+    if (m_heights.value(key) != measured) {
+        m_heights.insert(key, measured);
+        m_prefixDirty = true;
+    }
+}
+
+void RoomMessageList::resizeEvent(QResizeEvent *event) {
+    anchored([&] {
+        // A new width changes every height: measure again as rows are built.
+        if (event->size().width() != event->oldSize().width()) {
+            m_heights.clear();
+            m_prefixDirty = true;
+            reload();
+        }
+        LazyScrollView::resizeEvent(event);
+    });
+}
+
+void RoomMessageList::scrollContentsBy(int dx, int dy) {
+    if (!m_anchoring)
+        m_fromNewest = std::max(0, maximum() - position());
+    anchored([&] { LazyScrollView::scrollContentsBy(dx, dy); });
+}
+
+void RoomMessageList::settle() {
+    m_fromNewest = std::min(m_fromNewest, maximum());
+    for (int pass = 0; pass < 4; ++pass) {
+        const int wanted = std::max(0, maximum() - m_fromNewest);
+        if (position() == wanted)
+            break;
+        scrollTo(wanted);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/toolkit/lazy_scroll_view.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariantAnimation>
+
+#include <functional>
+
+// A lazily built list anchored at its bottom: row 0 is drawn lowest and the rows rise above it. The
+// distance from the bottom stays put while rows are added at either end or measured, so that new
+// messages below and older pages above never move what the member is reading.
+class RoomMessageList : public vemora::toolkit::LazyScrollView {
+    Q_OBJECT
+public:
+    // Names each row, so that its measured height follows it when rows move.
+    using RowKey = std::function<QString(int index)>;
+
+    explicit RoomMessageList(RowKey rowKey, QWidget *parent = nullptr);
+
+    // The rows changed (`count` of them): builds the ones in view again.
+    void showRows(int count);
+    // Pixels between the view and the bottom (the newest end).
+    int offsetFromNewest() const { return m_fromNewest; }
+    // Pixels between the view and the top (the oldest end).
+    int offsetFromOldest() const { return position(); }
+    // Glides to the bottom over half a second.
+    void scrollToNewest();
+
+protected:
+    int contentHeight() const override;
+    QRect cellRect(int index) const override;
+    std::pair<int, int> cellsBetween(int top, int bottom) const override;
+    void cellBuilt(int index, QWidget *cell) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    static constexpr int kEstimatedRowHeight = 72;
+
+    int heightOf(int index) const;
+    // Heights of rows [0, index) together: the distance of row `index`'s bottom from the list's bottom.
+    int below(int index) const;
+    const QList<int> &prefix() const;
+    // Moves the view back to the kept distance from the bottom after a change of heights or rows.
+    void settle();
+    template <typename Change> void anchored(Change change);
+
+    RowKey m_rowKey;
+    QHash<QString, int> m_heights;
+    mutable QList<int> m_prefix;
+    mutable bool m_prefixDirty = true;
+    int m_fromNewest = 0;
+    bool m_anchoring = false;
+    QVariantAnimation m_glide;
+};

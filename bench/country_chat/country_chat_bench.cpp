@@ -1,0 +1,174 @@
+// The country room as a member opens it, over a room of 100,000 messages: from making the screen to its
+// first painted list of the newest 50, and each older page of 30 read and drawn above the rows.
+//
+// The room is generated once into /tmp/vemora-country-chat-bench/ (or VEMORA_BENCH_DIR), written straight
+// into the database file in one transaction, and reused by later runs.
+
+#include "app/helpers/app_localizations.h"
+#include "app/models/user_model.h"
+#include "app/platform/cloud_app.h"
+#include "app/platform/document_database.h"
+#include "app/screens/country_chat/country_chat_screen.h"
+#include "app/screens/country_chat/room_message_list.h"
+#include "app/toolkit/provider.h"
+#include "app/toolkit/theme.h"
+#include "app/toolkit/translation_table.h"
+#include "tests/cloud/cloud_fixture.h"
+#include "tests/models/model_fixture.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/support/spin_until.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+
+using vemora::testing::blockingWait;
+using vemora::testing::spinUntil;
+using namespace vemora::toolkit;
+
+namespace {
+
+constexpr int kMessages = 100'000;
+
+void execute(sqlite3 *db, const char *sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Fills the open cloud folder with the room's messages, unless an earlier run did.
+void generateRoom(const QString &folder) {
+    const QString done = folder + "/generated";
+    if (QFile::exists(done))
+        return;
+    // The store has made its schema by the time its first write returns.
+    blockingWait(DocumentDatabase::instance().doc("CountryChatRooms/TH").set({{"room_id", "TH"}}));
+    sqlite3 *db = nullptr;
+    if (sqlite3_open((folder + "/documents.sqlite").toUtf8().constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open the bench database");
+    execute(db, "BEGIN");
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO documents(collection, id, data) VALUES (?, ?, ?)", -1, &insert,
+                       nullptr);
+    for (int n = 1; n <= kMessages; ++n) {
+        const QByteArray id = QStringLiteral("msg%1").arg(n, 7, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray data =
+            QStringLiteral(R"({"room_id":"TH","sender_user_id":"member%1","sender_name":"Member %1",)"
+                           R"("sender_photo_link":"","message_text":"Message number %2 in the room",)"
+                           R"("status":"active","created_at":{"$timestamp":{"seconds":%3,"nanos":0}}})")
+                .arg(n % 500)
+                .arg(n)
+                .arg(1'700'000'000 + n)
+                .toUtf8();
+        sqlite3_bind_text(insert, 1, "CountryChatMessages/TH/messages", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    execute(db, "COMMIT");
+    sqlite3_close(db);
+    QFile marker(done);
+    marker.open(QIODevice::WriteOnly);
+}
+
+// The providers a screen finds above it, and a window at the centred area's width.
+struct Window {
+    Theme theme = Theme::light();
+    AppLocalizations texts;
+    Provider root;
+    QVBoxLayout *layout;
+
+    Window() {
+        texts.setlang("en");
+        theme.applyTo(&root);
+        root.provide<Theme>(&theme);
+        root.provide<AppLocalizations>(&texts);
+        root.provide<TranslationTable>(&texts);
+        auto *area = new QWidget;
+        layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+        root.setChild(area);
+        root.resize(500, 850);
+        root.show();
+    }
+};
+
+struct Services {
+    std::unique_ptr<engine::PluginRegistry> registry;
+    Services() {
+        const QString folder =
+            qEnvironmentVariable("VEMORA_BENCH_DIR", QDir::tempPath() + "/vemora-country-chat-bench") +
+            QStringLiteral("/room-%1").arg(kMessages);
+        QDir().mkpath(folder);
+        registry = vemora::testing::registerCloudServices();
+        blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
+        generateRoom(folder);
+        UserModel::instance().updateUserObject(vemora::testing::memberDocument("reader"));
+    }
+};
+
+Services &services() {
+    static Services opened;
+    return opened;
+}
+
+// Shows a new room in `window` and waits until its newest rows are built and painted.
+CountryChatScreen *openRoom(Window &window) {
+    auto *room = new CountryChatScreen("TH", "Vemora Thailand", "TH");
+    window.layout->addWidget(room);
+    if (!spinUntil([&] { return room->messageList() && room->messageList()->builtCell(0) != nullptr; },
+                   10'000))
+        throw std::runtime_error("the room showed no rows");
+    window.root.repaint();
+    return room;
+}
+
+void BM_OpenRoomToFirstPaintedList(benchmark::State &state) {
+    services();
+    Window window;
+    for (auto _ : state) {
+        CountryChatScreen *room = openRoom(window);
+        state.PauseTiming();
+        delete room;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenRoomToFirstPaintedList)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+
+void BM_OlderPage(benchmark::State &state) {
+    services();
+    Window window;
+    CountryChatScreen *room = openRoom(window);
+    for (auto _ : state) {
+        const qsizetype before = room->state().rows().size();
+        blockingWait(room->state()._loadOlderMessages());
+        QCoreApplication::processEvents(); // the redraw that puts the page above the rows
+        if (room->state().rows().size() != before + 30)
+            state.SkipWithError("an older page did not bring 30 messages");
+    }
+    state.counters["rows"] = double(room->state().rows().size());
+}
+BENCHMARK(BM_OlderPage)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("VEMORA_BUNDLE_DIR"))
+        qputenv("VEMORA_BUNDLE_DIR", VEMORA_TEST_BUNDLE_DIR);
+    Theme::installFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "app/platform/document_database.h"
+#include "app/screens/country_chat/room_message_list.h"
+#include "tests/country_chat/country_chat_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+#include <QSet>
+
+namespace vemora::testing {
+namespace {
+
+class RoomPagingTest : public CountryChatTest {
+protected:
+    void openWithLivePage() {
+        openRoom();
+        ASSERT_TRUE(spinUntil([&] { return rowIds().size() == 50; }));
+    }
+    // Every stored message from the newest down to the `count`th newest, each once, in the room's order.
+    void expectNewest(qsizetype count) {
+        const QStringList rows = rowIds();
+        EXPECT_EQ(rows, storedMessageIds().mid(0, count));
+        EXPECT_EQ(QSet<QString>(rows.cbegin(), rows.cend()).size(), rows.size());
+    }
+};
+
+TEST_F(RoomPagingTest, ScrollingToTheTopLoadsThirtyOlderAtATimeUntilAShortPageEndsThePaging) {
+    putMessages(1, 90);
+    openWithLivePage();
+    EXPECT_EQ(rowIds().first(), messageId(90));
+    EXPECT_TRUE(room_->state().hasMore());
+
+    scrollToOldest();
+    ASSERT_TRUE(spinUntil([&] { return rowIds().size() == 80; }));
+    expectNewest(80);
+    EXPECT_TRUE(room_->state().hasMore());
+    // The view stays where it was: the older page rose above it.
+    EXPECT_GT(room_->messageList()->offsetFromOldest(), 200);
+
+    scrollToOldest();
+    ASSERT_TRUE(spinUntil([&] { return rowIds().size() == 90; }));
+    expectNewest(90);
+    EXPECT_FALSE(room_->state().hasMore());
+
+    scrollToOldest();
+    EXPECT_FALSE(room_->state().isLoadingOlder());
+    EXPECT_EQ(rowIds().size(), 90);
+}
+
+TEST_F(RoomPagingTest, NewMessagesPushingOldOnesOutOfTheLivePageLoseNorRepeatAny) {
+    putMessages(1, 90);
+    openWithLivePage();
+    scrollToOldest();
+    ASSERT_TRUE(spinUntil([&] { return rowIds().size() == 80; }));
+
+    // Five newer messages push m0041 to m0045 out of the live page, after the older page was read from
+    // behind m0041.
+    putMessages(91, 95);
+    ASSERT_TRUE(spinUntil([&] { return rowIds().first() == messageId(95); }));
+    expectNewest(85);
+
+    scrollToOldest();
+    ASSERT_TRUE(spinUntil([&] { return rowIds().size() == 95; }));
+    expectNewest(95);
+    EXPECT_FALSE(room_->state().hasMore());
+}
+
+TEST_F(RoomPagingTest, AMessageDeletedWithinTheLivePageLeavesTheRowsWhileOlderPagesStay) {
+    putMessages(1, 90);
+    openWithLivePage();
+    scrollToOldest();
+    ASSERT_TRUE(spinUntil([&] { return rowIds().size() == 80; }));
+
+    blockingWait(
+        DocumentDatabase::instance().doc("CountryChatMessages/TH/messages/" + messageId(70)).remove());
+    ASSERT_TRUE(spinUntil([&] { return !rowIds().contains(messageId(70)); }));
+    expectNewest(79);
+}
+
+} // namespace
+} // namespace vemora::testing
