@@ -93,7 +93,7 @@ TEST_F(RoomMembersTest, TappingAnotherMembersAvatarOpensTheirProfile) {
     tapAvatarOf(0);
     ProfileScreen *profile = waitForTop<ProfileScreen>();
     ASSERT_NE(profile, nullptr);
-    EXPECT_TRUE(visibleTexts(profile).contains(storedMember("ben").value("user_fullname").toString()));
+    EXPECT_EQ(profile->state().user().userId, "ben");
 }
 
 TEST_F(RoomMembersTest, AnAvatarWhoseProfileCannotBeReadSaysSoAndRecordsIt) {

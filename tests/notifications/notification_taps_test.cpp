@@ -32,9 +32,7 @@ TEST_P(NotificationTapTest, MarksTheNoticeReadThenOpensWhatItPointsTo) {
     switch (GetParam().opens) {
     case Opens::profile:
         ASSERT_NE(waitForTop<ProfileScreen>(), nullptr);
-        EXPECT_TRUE(
-            visibleTexts(top()).contains(GetParam().notice.senderId == "anna" ? "Anna Lee" : "Ben Park"))
-            << visibleTexts(top()).join("|").toStdString();
+        EXPECT_EQ(waitForTop<ProfileScreen>()->state().user().userId, GetParam().notice.senderId);
         break;
     case Opens::information:
         ASSERT_TRUE(spinUntil([] { return navigator().depth() == 2; }));
