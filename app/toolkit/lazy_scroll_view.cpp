@@ -55,7 +55,11 @@ void LazyScrollView::scrollTo(int position) {
 void LazyScrollView::updateRange() {
     const int height = viewport()->height();
     verticalScrollBar()->setPageStep(height);
-    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - height));
+    const bool follow = m_anchoredAtEnd && m_followsEnd;
+    const int end = std::max(0, contentHeight() - height);
+    verticalScrollBar()->setRange(0, end);
+    if (follow)
+        verticalScrollBar()->setValue(end);
 }
 
 void LazyScrollView::relayout() {
@@ -66,7 +70,11 @@ void LazyScrollView::relayout() {
     m_laying = true;
     for (int pass = 0; pass < 4 && layoutPass(); ++pass) {
     }
+    const int placedAt = position();
     updateRange();
+    // The range moved the position (clamped, or kept at the end): the cells follow it.
+    if (position() != placedAt)
+        layoutPass();
     m_laying = false;
 }
 
@@ -115,6 +123,7 @@ void LazyScrollView::scrollContentsBy(int, int) {
 void LazyScrollView::onScrolled(int value) {
     const int max = maximum();
     emit positionChanged(value, max);
+    m_followsEnd = value >= max;
     const bool atEnd = max > 0 && value == max;
     if (atEnd && !m_wasAtEnd)
         emit reachedEnd();
