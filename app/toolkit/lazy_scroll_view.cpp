@@ -117,13 +117,14 @@ void LazyScrollView::resizeEvent(QResizeEvent *event) {
 }
 
 void LazyScrollView::scrollContentsBy(int, int) {
+    // Before laying out: a view scrolled away from its end no longer follows it.
+    m_followsEnd = position() >= maximum();
     relayout();
 }
 
 void LazyScrollView::onScrolled(int value) {
     const int max = maximum();
     emit positionChanged(value, max);
-    m_followsEnd = value >= max;
     const bool atEnd = max > 0 && value == max;
     if (atEnd && !m_wasAtEnd)
         emit reachedEnd();
