@@ -31,6 +31,7 @@ public:
         : m_colour(colour) {
         setFixedSize(48, 48);
     }
+    QSize sizeHint() const override { return {48, 48}; }
 
 protected:
     void paintEvent(QPaintEvent *) override {

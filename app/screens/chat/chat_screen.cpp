@@ -157,7 +157,16 @@ QWidget *ChatScreen::titleButton() {
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(roundAvatar(m_peer.userPhotoLink, 38));
+    // The avatar stands on the primary colour, which shows while the photo loads or when there is none.
+    auto *avatarDisc = new QWidget;
+    avatarDisc->setFixedSize(38, 38);
+    avatarDisc->setAttribute(Qt::WA_StyledBackground);
+    avatarDisc->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 19px;").arg(theme().primary.name()));
+    auto *disc = new QHBoxLayout(avatarDisc);
+    disc->setContentsMargins(0, 0, 0, 0);
+    disc->addWidget(roundAvatar(m_peer.userPhotoLink, 38));
+    row->addWidget(avatarDisc);
     QLabel *name = styledText(m_peer.userFullname, 17, QFont::DemiBold, theme().topBarTitle);
     name->setObjectName(QStringLiteral("chatTitleName"));
     row->addWidget(name, 1);
@@ -318,6 +327,8 @@ QWidget *ChatScreen::_textComposer() {
     m_field->setObjectName(QStringLiteral("messageField"));
     m_field->setPlaceholderText(text("type_a_message"));
     m_field->setFrameShape(QFrame::NoFrame);
+    m_field->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0; }"));
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setTabChangesFocus(true);
     QFont fieldFont = m_field->font();
