@@ -55,7 +55,11 @@ void LazyScrollView::scrollTo(int position) {
 void LazyScrollView::updateRange() {
     const int height = viewport()->height();
     verticalScrollBar()->setPageStep(height);
-    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - height));
+    const bool follow = m_anchoredAtEnd && m_followsEnd;
+    const int end = std::max(0, contentHeight() - height);
+    verticalScrollBar()->setRange(0, end);
+    if (follow)
+        verticalScrollBar()->setValue(end);
 }
 
 void LazyScrollView::relayout() {
@@ -66,7 +70,11 @@ void LazyScrollView::relayout() {
     m_laying = true;
     for (int pass = 0; pass < 4 && layoutPass(); ++pass) {
     }
+    const int placedAt = position();
     updateRange();
+    // The range moved the position (clamped, or kept at the end): the cells follow it.
+    if (position() != placedAt)
+        layoutPass();
     m_laying = false;
 }
 
@@ -109,6 +117,8 @@ void LazyScrollView::resizeEvent(QResizeEvent *event) {
 }
 
 void LazyScrollView::scrollContentsBy(int, int) {
+    // Before laying out: a view scrolled away from its end no longer follows it.
+    m_followsEnd = position() >= maximum();
     relayout();
 }
 

@@ -31,6 +31,9 @@ public:
     void scrollTo(int position);
     // How close to the top `nearStart` is sent (200 pixels unless set).
     void setNearStartDistance(int pixels) { m_nearStartDistance = pixels; }
+    // While scrolled to its end, the view stays at its end when the content grows or cells are measured
+    // (a chat whose newest message is at the bottom); scrolled elsewhere, it stays where it is.
+    void setAnchoredAtEnd(bool anchored) { m_anchoredAtEnd = anchored; }
 
 signals:
     void positionChanged(int position, int maximum);
@@ -64,6 +67,8 @@ private:
     int m_nearStartDistance = 200;
     bool m_wasNearStart = true;
     bool m_wasAtEnd = false;
+    bool m_anchoredAtEnd = false;
+    bool m_followsEnd = true;
     bool m_laying = false;
 };
 

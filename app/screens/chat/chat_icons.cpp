@@ -1,0 +1,54 @@
+#include "app/screens/chat/chat_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+
+namespace {
+
+// Draws on a 24-unit square scaled to `side`.
+QPixmap drawn(int side, qreal ratio, const std::function<void(QPainter &)> &draw) {
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 24.0, side / 24.0);
+    draw(painter);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap sendIcon(int side, const QColor &colour, qreal ratio) {
+    return drawn(side, ratio, [&](QPainter &painter) {
+        QPainterPath plane;
+        plane.moveTo(2.5, 21);
+        plane.lineTo(23, 12);
+        plane.lineTo(2.5, 3);
+        plane.lineTo(2.5, 10);
+        plane.lineTo(17, 12);
+        plane.lineTo(2.5, 14);
+        plane.closeSubpath();
+        painter.fillPath(plane, colour);
+    });
+}
+
+QPixmap highlightOffIcon(int side, const QColor &colour, qreal ratio) {
+    return drawn(side, ratio, [&](QPainter &painter) {
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawEllipse(QPointF(12, 12), 9, 9);
+        painter.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+        painter.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+    });
+}
+
+QPixmap moreIcon(int side, const QColor &colour, qreal ratio) {
+    return drawn(side, ratio, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        for (const qreal y : {5.0, 12.0, 19.0})
+            painter.drawEllipse(QPointF(12, y), 2, 2);
+    });
+}

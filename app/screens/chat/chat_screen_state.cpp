@@ -1,0 +1,169 @@
+#include "app/screens/chat/chat_screen_state.h"
+
+#include "app/api/blocked_users_api.h"
+#include "app/api/chat_keys.h"
+#include "app/dialogs/under_progress_dialog.h"
+#include "app/helpers/app_localizations.h"
+#include "app/models/user_model.h"
+#include "app/platform/crash_reporter.h"
+#include "app/toolkit/async.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QWidget>
+
+using namespace vemora::toolkit;
+
+namespace {
+
+constexpr char kUploadFolder[] = "uploads/messages";
+constexpr char kSendFailureReason[] = "chat_send_message";
+
+// The rows before the first that differs are untouched; a long chat that gains a message compares its
+// ids and fields once, and the view rebuilds nothing of what it already shows.
+int firstDifference(const QList<DocumentSnapshot> &before, const QList<DocumentSnapshot> &after) {
+    const qsizetype common = std::min(before.size(), after.size());
+    qsizetype first = 0;
+    while (first < common && before[first].path() == after[first].path() &&
+           before[first].data() == after[first].data())
+        ++first;
+    return static_cast<int>(first);
+}
+
+} // namespace
+
+ChatScreenState::ChatScreenState(User peer, QWidget *context)
+    : QObject(context)
+    , m_peer(std::move(peer))
+    , m_context(context) {}
+
+void ChatScreenState::openMessages() {
+    m_hasResult = false;
+    m_hasError = false;
+    m_messages.clear();
+    emit messagesChanged(0);
+    m_messageStream = m_messagesApi.getMessages(m_peer.userId)
+                          .snapshots([this](const QList<DocumentSnapshot> &results) { takeResults(results); },
+                                     [this](const engine::PlatformException &error) {
+                                         qDebug().noquote() << error.message();
+                                         m_hasError = true;
+                                         emit messagesFailed();
+                                     });
+}
+
+void ChatScreenState::takeResults(const QList<DocumentSnapshot> &results) {
+    const int first = m_hasResult ? firstDifference(m_messages, results) : 0;
+    const bool unchanged = m_hasResult && first == results.size() && first == m_messages.size();
+    m_messages = results;
+    m_hasResult = true;
+    if (!unchanged)
+        emit messagesChanged(first);
+}
+
+QCoro::Task<> ChatScreenState::_checkBlockedUser() {
+    const QString ownId = UserModel::instance().user().userId;
+    const QString peerId = m_peer.userId;
+    QCoro::Task<bool> byMember = within(this, BlockedUsersApi().isBlocked(ownId, peerId));
+    const bool memberBlocks = co_await std::move(byMember);
+    _remoteUserBlockedStatus(memberBlocks);
+    QCoro::Task<bool> byPeer = within(this, BlockedUsersApi().isBlocked(peerId, ownId));
+    const bool peerBlocks = co_await std::move(byPeer);
+    m_isBlockedByPeer = peerBlocks;
+    emit blockStateChanged();
+}
+
+void ChatScreenState::_remoteUserBlockedStatus(bool value) {
+    m_isPeerBlocked = value;
+    emit blockStateChanged();
+}
+
+QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString type, QString text,
+                                                                        QString imgFile) {
+    const User me = UserModel::instance().user();
+    const User peer = m_peer;
+
+    QCoro::Task<> checking = _checkBlockedUser();
+    co_await std::move(checking);
+
+    QCoro::Task<bool> looking = within(this, m_messagesApi.isNotExist(peer.userId));
+    const bool peerVanished = co_await std::move(looking);
+    if (peerVanished) {
+        QCoro::Task<> removing = within(this, m_messagesApi.deleteChat(peer.userId, true));
+        co_await std::move(removing);
+        co_return SendOutcome::peerVanished;
+    }
+
+    QString messageText;
+    QString imgLink;
+    if (type == QLatin1String(ChatKeys::kTypeText)) {
+        messageText = text;
+    } else if (type == QLatin1String(ChatKeys::kTypeImage)) {
+        QCoro::Task<QString> uploading = underProgressDialog(
+            m_context, UserModel::instance().uploadFile(imgFile, kUploadFolder, me.userId), "sending");
+        imgLink = co_await std::move(uploading);
+    }
+
+    const QString notice = me.userFullname + QStringLiteral(", ") +
+                           AppLocalizations::of(m_context).translate(QStringLiteral("sent_a_message_to_you"));
+    // Copied before the first wait: the sends outlive nothing of this object they need.
+    MessagesApi messages = m_messagesApi;
+    const NotificationsApi notifications = m_notificationsApi;
+    const bool blockedByPeer = m_isBlockedByPeer;
+    try {
+        QCoro::Task<> savingOwn =
+            messages.saveMessage(me.userId, imgLink, true, peer.userId, me.userId, messageText, type,
+                                 peer.userFullname, peer.userPhotoLink);
+        co_await std::move(savingOwn);
+        if (blockedByPeer) {
+            qDebug().noquote() << "being blocked";
+            co_return SendOutcome::sent;
+        }
+        // A chat with oneself has one copy, and nobody is told about their own message.
+        if (peer.userId == me.userId)
+            co_return SendOutcome::sent;
+        QCoro::Task<> savingPeers =
+            messages.saveMessage(me.userId, imgLink, false, me.userId, peer.userId, messageText, type,
+                                 me.userFullname, me.userPhotoLink);
+        co_await std::move(savingPeers);
+        notifications.saveNotification(notice, peer.userId, NotificationsApi::kTypeMessage);
+        QCoro::Task<> pushing = notifications.sendPushNotification(
+            notice, me.userId, NotificationsApi::kTypeMessage, peer.userDeviceToken);
+        co_await std::move(pushing);
+    } catch (const std::exception &error) {
+        unawaited(CrashReporter::instance().recordError(QString::fromUtf8(error.what()),
+                                                        QString::fromLatin1(Q_FUNC_INFO),
+                                                        QString::fromLatin1(kSendFailureReason)));
+        co_return SendOutcome::failed;
+    }
+    co_return SendOutcome::sent;
+}
+
+QCoro::Task<> ChatScreenState::deleteChat() {
+    QCoro::Task<> removing = within(this, m_messagesApi.deleteChat(m_peer.userId));
+    co_await std::move(removing);
+}
+
+QCoro::Task<> ChatScreenState::deleteFriend() {
+    const QString peerId = m_peer.userId;
+    QCoro::Task<> unmatching = within(this, m_matchesApi.deleteMatch(peerId));
+    co_await std::move(unmatching);
+    m_likesApi.deleteLike(peerId);
+}
+
+QCoro::Task<bool> ChatScreenState::blockPeer() {
+    const QString peerId = m_peer.userId;
+    QCoro::Task<bool> blocking = within(this, BlockedUsersApi().blockUser(peerId));
+    const bool isNewBlock = co_await std::move(blocking);
+    if (isNewBlock) {
+        QCoro::Task<> removing = within(this, MessagesApi().deleteChat(peerId, true));
+        co_await std::move(removing);
+    }
+    _remoteUserBlockedStatus(true);
+    co_return isNewBlock;
+}
+
+QCoro::Task<> ChatScreenState::unblockPeer() {
+    QCoro::Task<> unblocking = within(this, BlockedUsersApi().deleteBlockedUser(m_peer.userId));
+    co_await std::move(unblocking);
+    _remoteUserBlockedStatus(false);
+}

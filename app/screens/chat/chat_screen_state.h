@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/api/likes_api.h"
+#include "app/api/matches_api.h"
+#include "app/api/messages_api.h"
+#include "app/api/notifications_api.h"
+#include "app/datas/user.h"
+#include "app/platform/document_snapshot.h"
+#include "engine/event_channel.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The chat with one peer: the member's copy of it, live, the blocks in both directions, sending and
+// the menu's data steps. It holds no widget; `context` is only where its progress dialogs open.
+class ChatScreenState : public QObject {
+    Q_OBJECT
+public:
+    enum class SendOutcome {
+        sent,
+        peerVanished, // the peer's member document is gone: the chat was removed, the screen closes
+        failed,       // the save failed; what was written before the failure stays
+    };
+
+    ChatScreenState(User peer, QWidget *context);
+
+    const User &peer() const { return m_peer; }
+    // The member's copy, oldest first, as the live query last delivered it.
+    const QList<DocumentSnapshot> &messages() const { return m_messages; }
+    bool hasResult() const { return m_hasResult; }
+    bool hasError() const { return m_hasError; }
+    std::optional<bool> isPeerBlocked() const { return m_isPeerBlocked; }
+    bool isBlockedByPeer() const { return m_isBlockedByPeer; }
+
+    // Opens `messageStream` anew; nothing is shown until its first result.
+    void openMessages();
+    QCoro::Task<> _checkBlockedUser();
+    QCoro::Task<SendOutcome> _sendMessage(QString type, QString text = {}, QString imgFile = {});
+
+    // The menu's steps.
+    QCoro::Task<> deleteChat();
+    QCoro::Task<> deleteFriend();
+    // True for a new block, after both copies of the chat have been deleted; false when the member had
+    // already blocked the peer.
+    QCoro::Task<bool> blockPeer();
+    // Completes once the block is gone.
+    QCoro::Task<> unblockPeer();
+
+signals:
+    // Rows from `first` on (oldest first) are new, changed or gone; the rows before it are as they were.
+    void messagesChanged(int first);
+    void messagesFailed();
+    void blockStateChanged();
+
+private:
+    void _remoteUserBlockedStatus(bool value);
+    void takeResults(const QList<DocumentSnapshot> &results);
+
+    User m_peer;
+    QWidget *m_context;
+    MessagesApi m_messagesApi;
+    MatchesApi m_matchesApi;
+    LikesApi m_likesApi;
+    NotificationsApi m_notificationsApi;
+    engine::EventSubscription m_messageStream;
+    QList<DocumentSnapshot> m_messages;
+    bool m_hasResult = false;
+    bool m_hasError = false;
+    std::optional<bool> m_isPeerBlocked;
+    bool m_isBlockedByPeer = false;
+};

@@ -1,0 +1,260 @@
+// The chat of "me" with "anna" holding 10,000 messages, 500 of them pictures that the image cache holds
+// on disk: the time from pushing the chat to its first painted list, the worst frame while scrolling its
+// whole length, the resident memory, and messages that another process saves through
+// MessagesApi.saveMessage: how long until each shows in the open list and how much main-thread work its
+// arrival costs.
+//
+// `chat_bench --peer-writer CLOUD_FOLDER COUNT` is that other process.
+#include "app/api/messages_api.h"
+#include "app/platform/cloud_app.h"
+#include "app/platform/cloud_storage.h"
+#include "app/platform/document_database.h"
+#include "app/screens/chat/chat_screen.h"
+#include "app/toolkit/lazy_list.h"
+#include "tests/account_removal/account_removal_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+using vemora::testing::blockingWait;
+
+namespace {
+
+constexpr int kMessages = 10000;
+constexpr int kPictureEvery = kMessages / 500;
+constexpr int kArrivals = 200;
+constexpr int kStep = 37; // pixels per frame
+
+double residentMegabytes() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5))];
+}
+
+QByteArray picture(int index) {
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(index * 37 % 360, 160, 220));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+// The fixture's world (members, services, temporary folders, the root view), kept for the whole run.
+class ChatWorld : public vemora::testing::AccountRemovalTest {
+public:
+    void TestBody() override {}
+    void start() {
+        SetUp();
+        startApp();
+        fill();
+    }
+    QString cloudFolder() const { return cloudDir_.path(); }
+    using UiTest::navigator;
+    static User anna() { return User::fromDocument(storedMember("anna")); }
+
+private:
+    void fill() {
+        QStringList links;
+        for (int i = 0; i < kMessages / kPictureEvery; ++i) {
+            const StorageReference ref =
+                CloudStorage::instance().ref(QStringLiteral("uploads/messages/me/p%1.jpg").arg(i));
+            blockingWait(ref.putData(picture(i)));
+            links.append(blockingWait(ref.getDownloadURL()));
+        }
+        const CollectionReference copy = DocumentDatabase::instance().collection("Messages/me/anna");
+        const qint64 start = QDateTime::currentSecsSinceEpoch() - kMessages * 60;
+        for (int i = 0; i < kMessages; ++i) {
+            const bool isPicture = i % kPictureEvery == 0;
+            const bool own = i % 3 == 0;
+            blockingWait(
+                copy.doc(QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0')))
+                    .set({{"user_id", own ? "me" : "anna"},
+                          {"message_type", isPicture ? "image" : "text"},
+                          {"message_text",
+                           isPicture ? QString()
+                                     : QStringLiteral("Message number %1, a line of the chat").arg(i)},
+                          {"message_img_link", isPicture ? links[i / kPictureEvery] : QString()},
+                          {"timestamp", QVariant::fromValue(Timestamp{start + i * 60, 0})}}));
+        }
+    }
+};
+
+ChatWorld &world() {
+    static ChatWorld *made = [] {
+        auto *w = new ChatWorld;
+        w->start();
+        return w;
+    }();
+    return *made;
+}
+
+struct OpenChat {
+    QPointer<ChatScreen> screen;
+    vemora::toolkit::LazyList *list = nullptr;
+    double msToFirstPaint = 0;
+};
+
+OpenChat openChat() {
+    ChatWorld &w = world();
+    OpenChat open;
+    QElapsedTimer timer;
+    timer.start();
+    open.screen = new ChatScreen(ChatWorld::anna());
+    w.navigator().push(open.screen);
+    while (!open.screen->state().hasResult() || !open.screen->messageList() ||
+           !open.screen->messageList()->isVisible())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    open.list = open.screen->messageList();
+    open.list->window()->repaint();
+    open.msToFirstPaint = timer.nsecsElapsed() / 1e6;
+    return open;
+}
+
+void closeChat(OpenChat &open) {
+    world().navigator().pop();
+    while (open.screen)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1),
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void scrollWhole(vemora::toolkit::LazyList *list, std::vector<double> *frames) {
+    for (int at = list->maximum(); at > 0; at -= kStep) {
+        QElapsedTimer timer;
+        timer.start();
+        list->scrollTo(std::max(0, at - kStep));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        list->repaint();
+        if (frames)
+            frames->push_back(timer.nsecsElapsed() / 1e6);
+    }
+}
+
+void BM_OpenTenThousandMessageChat(benchmark::State &state) {
+    world();
+    std::vector<double> times;
+    for (auto _ : state) {
+        OpenChat open = openChat();
+        times.push_back(open.msToFirstPaint);
+        closeChat(open);
+    }
+    state.counters["median_first_paint_ms"] = percentile(times, 0.5);
+}
+
+void BM_ScrollTenThousandMessageChat(benchmark::State &state) {
+    OpenChat open = openChat();
+    // The first pass brings the pictures into the disk and memory caches.
+    scrollWhole(open.list, nullptr);
+    QThreadPool::globalInstance()->waitForDone();
+    open.list->scrollTo(open.list->maximum());
+    QCoreApplication::processEvents();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        scrollWhole(open.list, &frames);
+        open.list->scrollTo(open.list->maximum());
+        QCoreApplication::processEvents();
+    }
+    state.counters["worst_frame_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    state.counters["p99_frame_ms"] = percentile(frames, 0.99);
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["resident_MB"] = residentMegabytes();
+    closeChat(open);
+}
+
+// Each message carries the writer's clock at the save; the open list is watched turn by turn.
+void BM_MessagesFromAnotherProcess(benchmark::State &state) {
+    for (auto _ : state) {
+        OpenChat open = openChat();
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {"--peer-writer", world().cloudFolder(), QString::number(kArrivals)});
+        writer.waitForStarted();
+        std::vector<double> latencies;
+        std::vector<double> turnCosts;
+        qsizetype seen = open.screen->state().messages().size();
+        QElapsedTimer limit;
+        limit.start();
+        while (latencies.size() < kArrivals && limit.elapsed() < 120000) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const double cost = turn.nsecsElapsed() / 1e6;
+            const QList<DocumentSnapshot> &messages = open.screen->state().messages();
+            if (messages.size() == seen)
+                continue;
+            open.list->repaint();
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            for (qsizetype i = seen; i < messages.size(); ++i)
+                latencies.push_back(
+                    double(now - messages[i].data().value("message_text").toString().toLongLong()));
+            turnCosts.push_back(cost);
+            seen = messages.size();
+        }
+        writer.waitForFinished(10000);
+        state.counters["arrived"] = static_cast<double>(latencies.size());
+        state.counters["median_latency_ms"] = percentile(latencies, 0.5);
+        state.counters["p99_latency_ms"] = percentile(latencies, 0.99);
+        state.counters["median_arrival_main_thread_ms"] = percentile(turnCosts, 0.5);
+        state.counters["worst_arrival_main_thread_ms"] =
+            turnCosts.empty() ? 0 : *std::max_element(turnCosts.begin(), turnCosts.end());
+        closeChat(open);
+    }
+}
+
+BENCHMARK(BM_OpenTenThousandMessageChat)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollTenThousandMessageChat)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessagesFromAnotherProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peer's program: saves `count` messages into "me"'s copy, one every 25 ms, each text being the
+// moment of its save.
+int writePeerMessages(const QString &folder, int count) {
+    const auto registry = vemora::testing::registerCloudServices();
+    blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
+    MessagesApi messages;
+    for (int i = 0; i < count; ++i) {
+        const QString sentAt = QString::number(QDateTime::currentMSecsSinceEpoch());
+        blockingWait(messages.saveMessage("anna", "", false, "anna", "me", sentAt, "text", "Anna Lee", ""));
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 25)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--peer-writer")
+        return writePeerMessages(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

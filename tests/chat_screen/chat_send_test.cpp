@@ -1,0 +1,159 @@
+#include "app/api/messages_api.h"
+#include "app/platform/document_database.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
+#include "tests/chat_screen/chat_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+#include <QJsonDocument>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace vemora::testing {
+namespace {
+
+using ChatSendTest = ChatTest;
+
+TEST_F(ChatSendTest, ATextGoesToBothCopiesBothRowsAndTheNotice) {
+    openChat();
+    type("  Hello Anna  ");
+    pressSend();
+    EXPECT_TRUE(chat_->textField()->toPlainText().isEmpty());
+    ASSERT_TRUE(spinUntil([] { return countOf("Notifications") == 1; }));
+
+    for (const QString copy : {"Messages/me/anna", "Messages/anna/me"}) {
+        const QList<QVariantMap> messages = documents(copy);
+        ASSERT_EQ(messages.size(), 1) << copy.toStdString();
+        EXPECT_EQ(messages[0].value("user_id"), "me");
+        EXPECT_EQ(messages[0].value("message_text"), "Hello Anna");
+        EXPECT_EQ(messages[0].value("message_type"), "text");
+        EXPECT_EQ(messages[0].value("message_img_link"), "");
+    }
+    const QVariantMap ownRow = documents("Connections/me/Conversations").value(0);
+    EXPECT_EQ(ownRow.value("user_id"), "anna");
+    EXPECT_EQ(ownRow.value("user_fullname"), "Anna Lee");
+    EXPECT_EQ(ownRow.value("message_read"), true);
+    const QVariantMap peersRow = documents("Connections/anna/Conversations").value(0);
+    EXPECT_EQ(peersRow.value("user_id"), "me");
+    EXPECT_EQ(peersRow.value("user_fullname"), "Mia Chan");
+    EXPECT_EQ(peersRow.value("message_read"), false);
+    const QVariantMap notice = documents("Notifications").value(0);
+    EXPECT_EQ(notice.value("n_message"), "Mia Chan, sent you a message.");
+    EXPECT_EQ(notice.value("n_receiver_id"), "anna");
+    EXPECT_EQ(notice.value("n_type"), "message");
+
+    ASSERT_TRUE(spinUntil([this] { return shownTexts() == QStringList{"Hello Anna"}; }));
+    EXPECT_TRUE(shownRows().first()->fields().isUserSender);
+}
+
+struct FieldCase {
+    const char *name;
+    QString typed;
+    bool sendable;
+};
+
+class SendControlTest : public ChatTest, public ::testing::WithParamInterface<FieldCase> {};
+
+// Only a text with something besides white space enables the send control, and pressing a disabled
+// control stores nothing.
+TEST_P(SendControlTest, FollowsWhetherTheTrimmedTextIsEmpty) {
+    openChat();
+    type(GetParam().typed);
+    EXPECT_EQ(chat_->sendButton()->isEnabled(), GetParam().sendable);
+    pressSend();
+    spinUntil([] { return countOf("Messages/me/anna") > 0; }, GetParam().sendable ? 5000 : 300);
+    EXPECT_EQ(countOf("Messages/me/anna"), GetParam().sendable ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SendControlTest,
+                         ::testing::Values(FieldCase{"nothing", "", false}, FieldCase{"spaces", "   ", false},
+                                           FieldCase{"line_breaks", " \n \t", false},
+                                           FieldCase{"a_letter_in_spaces", "  a  ", true}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(ChatSendTest, APeerWhoBlockedTheMemberGetsNothingAndTheMemberSeesTheMessage) {
+    blockBy("anna", "me");
+    openChat();
+    type("Still there?");
+    pressSend();
+    ASSERT_TRUE(spinUntil([this] { return log_.count("being blocked") == 1; }));
+    EXPECT_EQ(countOf("Messages/me/anna"), 1);
+    EXPECT_EQ(documents("Connections/me/Conversations").value(0).value("message_read"), true);
+    EXPECT_EQ(countOf("Messages/anna/me"), 0);
+    EXPECT_EQ(countOf("Connections/anna/Conversations"), 0);
+    EXPECT_EQ(countOf("Notifications"), 0);
+    EXPECT_TRUE(chat_->state().isBlockedByPeer());
+    EXPECT_TRUE(spinUntil([this] { return shownTexts() == QStringList{"Still there?"}; }));
+    EXPECT_TRUE(chat_->composer()->isVisible()); // the member did not block anybody
+}
+
+TEST_F(ChatSendTest, ASendToAVanishedPeerRemovesBothCopiesAndClosesTheChat) {
+    annaSends("Hi Mia");
+    blockingWait(MessagesApi().saveMessage("anna", "", true, "me", "anna", "Hi Mia", "text", "Mia Chan", ""));
+    openChat();
+    blockingWait(DocumentDatabase::instance().doc("Users/anna").remove());
+    type("Hello?");
+    pressSend();
+    ASSERT_TRUE(spinUntil([this] { return chatIsGone() || !chatIsOnTop(); }));
+    EXPECT_TRUE(
+        spinUntil([] { return countOf("Messages/me/anna") == 0 && countOf("Messages/anna/me") == 0; }));
+    EXPECT_EQ(countOf("Notifications"), 0);
+}
+
+struct FailingSave {
+    const char *name;
+    const char *failingCopy;
+    qsizetype ownCopyAfter;
+};
+
+class FailingSaveTest : public ChatTest, public ::testing::WithParamInterface<FailingSave> {};
+
+// The steps after the failing save do not run, what was written before stays, and the text comes back.
+TEST_P(FailingSaveTest, SaysSoRecordsItAndGivesTheTextBack) {
+    const QString failing = QString::fromLatin1(GetParam().failingCopy);
+    divertCalls(
+        channels::kDocumentDatabase,
+        [failing](const engine::MethodCall &call) {
+            return call.method == cloud::method::kAdd &&
+                   QJsonDocument::fromVariant(call.arguments).toJson().contains(failing.toUtf8());
+        },
+        [](const engine::MethodCall &, engine::MethodResult result) {
+            result.error("unavailable", "refused by the test");
+        });
+    openChat();
+    type("  Are you coming?");
+    pressSend();
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Failed to send message. Please try again."; }));
+    EXPECT_EQ(chat_->textField()->toPlainText(), "  Are you coming?");
+    EXPECT_TRUE(spinUntil([this] { return crashReasons().contains("chat_send_message"); }));
+    EXPECT_EQ(countOf("Messages/me/anna"), GetParam().ownCopyAfter);
+    EXPECT_EQ(countOf("Messages/anna/me"), 0);
+    EXPECT_EQ(countOf("Notifications"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, FailingSaveTest,
+                         ::testing::Values(FailingSave{"the_members_copy", "Messages/me/anna", 0},
+                                           FailingSave{"the_peers_copy", "Messages/anna/me", 1}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(ChatSendTest, APictureIsUploadedOnceAndNamedByBothCopies) {
+    filePanel_->pick = pictureFile("beach.jpg");
+    openChat();
+    tap(chat_->findChild<QToolButton *>("cameraButton"));
+    ASSERT_TRUE(spinUntil([this] { return !chatIsOnTop(); }));
+    press("Gallery");
+    ASSERT_TRUE(spinUntil([this] { return chatIsOnTop() && countOf("Notifications") == 1; }));
+
+    const QVariantMap own = documents("Messages/me/anna").value(0);
+    const QVariantMap peers = documents("Messages/anna/me").value(0);
+    EXPECT_EQ(own.value("message_type"), "image");
+    EXPECT_EQ(own.value("message_text"), "");
+    EXPECT_TRUE(own.value("message_img_link").toString().startsWith("file://"));
+    EXPECT_EQ(peers.value("message_img_link"), own.value("message_img_link"));
+    EXPECT_EQ(storedObjects().filter("uploads/messages/me").size(), 1);
+    ASSERT_TRUE(spinUntil([this] { return shownRows().size() == 1; }));
+    EXPECT_TRUE(shownRows().first()->fields().isImage);
+}
+
+} // namespace
+} // namespace vemora::testing
