@@ -5,6 +5,7 @@
 #include "app/screens/country_chat/room_message_row.h"
 #include "app/screens/country_chat/room_message_sheet.h"
 #include "app/screens/profile/profile_screen.h"
+#include "app/screens/profile/profile_screen_state.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/country_chat/country_chat_fixture.h"

@@ -8,6 +8,7 @@
 #include "app/screens/discover/users_grid.h"
 #include "app/screens/matches/matches_tab.h"
 #include "app/screens/profile/profile_screen.h"
+#include "app/screens/profile/profile_screen_state.h"
 #include "app/widgets/loading_card.h"
 #include "app/widgets/no_data.h"
 #include "tests/discover/discover_fixture.h"
@@ -75,11 +76,13 @@ TEST_P(GestureTest, ATapAndALongPressOpenTheChatOrTheProfileAndRecordNoVisit) {
         longPress(card);
     else
         tap(card);
-    if (c.opensChat)
-        EXPECT_NE(waitForTop<ChatScreen>(), nullptr);
-    else
-        EXPECT_NE(waitForTop<ProfileScreen>(), nullptr);
-    EXPECT_TRUE(visibleTexts(top()).contains("Member mia"));
+    if (c.opensChat) {
+        ASSERT_NE(waitForTop<ChatScreen>(), nullptr);
+        EXPECT_TRUE(visibleTexts(top()).contains("Member mia"));
+    } else {
+        ASSERT_NE(waitForTop<ProfileScreen>(), nullptr);
+        EXPECT_EQ(waitForTop<ProfileScreen>()->state().user().userId, "mia");
+    }
     spinUntil([] { return false; }, 100);
     EXPECT_TRUE(ids(VisitsApi::kCollection).isEmpty());
 }

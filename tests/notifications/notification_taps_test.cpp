@@ -1,4 +1,5 @@
 #include "app/screens/profile/profile_screen.h"
+#include "app/screens/profile/profile_screen_state.h"
 #include "app/widgets/custom_badge.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"

@@ -8,7 +8,7 @@
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/models/user_model.h"
-#include "app/screens/chat/chat_icons.h"
+#include "app/widgets/drawn_icons.h"
 #include "app/screens/chat/chat_message.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/async.h"

@@ -3,7 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/screens/country_chat/room_composer.h"
-#include "app/screens/country_chat/room_icons.h"
+#include "app/widgets/drawn_icons.h"
 #include "app/screens/country_chat/room_message_list.h"
 #include "app/screens/country_chat/room_message_sheet.h"
 #include "app/screens/profile/profile_screen.h"

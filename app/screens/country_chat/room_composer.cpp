@@ -1,7 +1,7 @@
 #include "app/screens/country_chat/room_composer.h"
 
 #include "app/screens/country_chat/country_chat_screen_state.h"
-#include "app/screens/country_chat/room_icons.h"
+#include "app/widgets/drawn_icons.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

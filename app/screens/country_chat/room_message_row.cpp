@@ -1,6 +1,6 @@
 #include "app/screens/country_chat/room_message_row.h"
 
-#include "app/screens/country_chat/room_icons.h"
+#include "app/widgets/drawn_icons.h"
 #include "app/toolkit/network_image_view.h"
 
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #include "app/screens/country_chat/room_message_sheet.h"
 
 #include "app/dialogs/report_icons.h"
-#include "app/screens/country_chat/room_icons.h"
+#include "app/widgets/drawn_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

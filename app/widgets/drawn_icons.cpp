@@ -1,4 +1,4 @@
-#include "app/screens/chat/chat_icons.h"
+#include "app/widgets/drawn_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +17,10 @@ QPixmap drawn(int side, qreal ratio, const std::function<void(QPainter &)> &draw
     painter.scale(side / 24.0, side / 24.0);
     draw(painter);
     return pixmap;
+}
+
+QPen line(const QColor &colour) {
+    return QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 } // namespace
@@ -50,5 +54,36 @@ QPixmap moreIcon(int side, const QColor &colour, qreal ratio) {
         painter.setBrush(colour);
         for (const qreal y : {5.0, 12.0, 19.0})
             painter.drawEllipse(QPointF(12, y), 2, 2);
+    });
+}
+
+QPixmap copyIcon(int side, const QColor &colour, qreal ratio) {
+    return drawn(side, ratio, [&](QPainter &painter) {
+        painter.setPen(line(colour));
+        painter.drawRoundedRect(QRectF(8, 7, 12, 14), 2, 2);
+        painter.drawPolyline(QPolygonF({{16, 3}, {5, 3}, {4, 4}, {4, 17}}));
+    });
+}
+
+QPixmap hiddenIcon(int side, const QColor &colour, qreal ratio) {
+    return drawn(side, ratio, [&](QPainter &painter) {
+        painter.setPen(line(colour));
+        QPainterPath eye;
+        eye.moveTo(2, 12);
+        eye.quadTo(12, 2, 22, 12);
+        eye.quadTo(12, 22, 2, 12);
+        painter.drawPath(eye);
+        painter.drawEllipse(QPointF(12, 12), 3, 3);
+        painter.drawLine(QPointF(4, 3), QPointF(20, 21));
+    });
+}
+
+QPixmap chatBubbleIcon(int side, const QColor &colour, qreal ratio) {
+    return drawn(side, ratio, [&](QPainter &painter) {
+        painter.setPen(line(colour));
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(3, 3, 18, 14), 3, 3);
+        painter.drawPath(bubble);
+        painter.drawPolyline(QPolygonF({{7, 17}, {7, 21}, {11, 17}}));
     });
 }
