@@ -9,15 +9,10 @@
 #include "app/platform/field_value.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/screens/profile/profile_screen_state.h"
-#include "app/toolkit/image_cache.h"
-#include "engine/plugin_registry.h"
-#include "plugins/sqlite/sqlite_plugin.h"
 #include "tests/support/blocking_wait.h"
-#include "tests/support/environment.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QTemporaryDir>
 
 namespace vemora::testing {
 namespace {
@@ -44,21 +39,6 @@ bool related(const char *collection, const char *byKey, const char *aboutKey, co
 }
 
 } // namespace
-
-void ProfileScreenTest::SetUp() {
-    // The shared picture cache keeps its folder and its open index for the whole process, so both, and
-    // the service that holds the index, outlive every test.
-    static QTemporaryDir cacheDevice;
-    static const std::unique_ptr<engine::PluginRegistry> cacheServices = [] {
-        auto registry = std::make_unique<engine::PluginRegistry>();
-        SqlitePlugin::registerWithRegistrar(registry->registrarForPlugin("SqlitePlugin"));
-        Environment device;
-        device.set("VEMORA_DEVICE_DIR", cacheDevice.path().toUtf8());
-        toolkit::ImageCache::instance();
-        return registry;
-    }();
-    AccountRemovalTest::SetUp();
-}
 
 User ProfileScreenTest::member(const QString &userId) {
     return User::fromDocument(storedMember(userId));

@@ -16,8 +16,6 @@ QWidget *shown(const QWidget *view, const char *name);
 // The signed-in member "me" (Mia Chan) looks at the profiles of "anna" (Anna Lee) and "ben".
 class ProfileScreenTest : public AccountRemovalTest {
 protected:
-    void SetUp() override;
-
     // Starts the program and pushes the profile of `userId` over the first page, as a page or as a
     // dialog; gives it once both of its look-ups have answered.
     ProfileScreen *openProfile(const QString &userId, bool showActionButtons = true);

@@ -3,15 +3,37 @@
 #include "app/main.h"
 #include "app/platform/shared_preferences.h"
 #include "app/restart_widget.h"
+#include "app/toolkit/image_cache.h"
+#include "engine/plugin_registry.h"
 #include "plugins/file_selector/file_selector_plugin.h"
+#include "plugins/sqlite/sqlite_plugin.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/environment.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace vemora::testing {
 
-namespace {} // namespace
+namespace {
+
+// The shared picture cache is made once per process and keeps its folder and its open index, so both,
+// and the service that holds the index, outlive every test; otherwise pictures stop loading after the
+// first test.
+void keepPictureCacheForTheProcess() {
+    static QTemporaryDir cacheDevice;
+    static const std::unique_ptr<engine::PluginRegistry> cacheServices = [] {
+        auto registry = std::make_unique<engine::PluginRegistry>();
+        SqlitePlugin::registerWithRegistrar(registry->registrarForPlugin("SqlitePlugin"));
+        Environment device;
+        device.set("VEMORA_DEVICE_DIR", cacheDevice.path().toUtf8());
+        toolkit::ImageCache::instance();
+        return registry;
+    }();
+}
+
+} // namespace
 
 void useBuiltBundle() {
     if (qEnvironmentVariableIsEmpty("VEMORA_BUNDLE_DIR"))
@@ -73,6 +95,7 @@ void tap(QWidget *widget) {
 
 void UiTest::SetUp() {
     useBuiltBundle();
+    keepPictureCacheForTheProcess();
     qputenv("VEMORA_THEME", "light");
     ModelTest::SetUp();
     FileSelectorPlugin::registerWithRegistrar(registry_->registrarForPlugin("FileSelectorPlugin"),
