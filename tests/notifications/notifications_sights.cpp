@@ -12,7 +12,7 @@ TEST_P(NotificationsSights, List) {
     blockingWait(DocumentDatabase::instance()
                      .doc("Users/anna")
                      .update({{"user_photo_link",
-                               storeSightPicture("uploads/users/profiles/anna/real.jpg", QColor(0xE91E63))}}));
+                               storeColouredPicture("uploads/users/profiles/anna/real.jpg", QColor(0xE91E63))}}));
     putNotice({"n1", "like", "anna", "Anna Maria Lee", "Anna liked your profile", false, 3});
     putNotice({"n2", "visit", "ben", "Ben Park", "Ben visited your profile", false, 50});
     putNotice({"n3", "alert", "admin", "Vemora Team", "Welcome to Vemora! Be kind and stay safe.", true, 600});

@@ -125,7 +125,7 @@ TEST_F(AdminMenuTest, TheMenuOffersBothActionsInOrder) {
 TEST_P(AdminMenuTest, EachEntryReachesItsConfirmedAction) {
     makeMeAdmin();
     QVariantMap anna = storedMember("anna");
-    anna.insert("user_photo_link", storeImage("uploads/users/profiles/anna/photo.png", Qt::gray));
+    anna.insert("user_photo_link", storeColouredPicture("uploads/users/profiles/anna/photo.png", Qt::gray));
     putMember(anna);
     ProfileScreen *profile = openProfile("anna");
     choose(GetParam().entry);

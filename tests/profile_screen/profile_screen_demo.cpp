@@ -32,11 +32,11 @@ protected:
         makeMeAdmin();
         QVariantMap anna = storedMember("anna");
         anna.insert("user_photo_link",
-                    storeImage("uploads/users/profiles/anna/photo.png", QColor(0xFFB07A5A)));
+                    storeColouredPicture("uploads/users/profiles/anna/photo.png", QColor(0xFFB07A5A)));
         anna.insert(
             "user_gallery",
-            QVariantMap{{"image_0", storeImage("uploads/users/gallery/anna/0.png", QColor(0xFF5A7AB0))},
-                        {"image_1", storeImage("uploads/users/gallery/anna/1.png", QColor(0xFF6AA05A))}});
+            QVariantMap{{"image_0", storeColouredPicture("uploads/users/gallery/anna/0.png", QColor(0xFF5A7AB0))},
+                        {"image_1", storeColouredPicture("uploads/users/gallery/anna/1.png", QColor(0xFF6AA05A))}});
         anna.insert("user_is_verified", true);
         anna.insert("user_locality", "Chiang Mai");
         anna.insert("user_country", "Thailand");

@@ -101,18 +101,6 @@ QStringList ProfileScreenTest::likeNotices() {
     return notices;
 }
 
-QString ProfileScreenTest::storeImage(const QString &path, const QColor &colour) {
-    QImage image(240, 240, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const StorageReference picture = CloudStorage::instance().ref(path);
-    blockingWait(picture.putData(bytes));
-    return blockingWait(picture.getDownloadURL());
-}
-
 QWidget *shown(const QWidget *view, const char *name) {
     for (QWidget *widget : view->findChildren<QWidget *>(QString::fromLatin1(name))) {
         if (widget->isVisible())

@@ -2,6 +2,7 @@
 
 #include "app/datas/user.h"
 #include "tests/account_removal/account_removal_fixture.h"
+#include "tests/support/stored_picture.h"
 
 #include <QColor>
 #include <QString>
@@ -33,8 +34,6 @@ protected:
     static bool dislikes(const QString &by, const QString &about);
     // The like notices "me" has sent.
     static QStringList likeNotices();
-    // A picture of one colour in the object store; gives its download address.
-    static QString storeImage(const QString &path, const QColor &colour);
 
     // What the member does: a tap on the visible widget named `name` of the top route.
     static void tapShown(const char *name);

@@ -23,11 +23,11 @@ protected:
     // Anna with `count` grey pictures, the photo first.
     void giveAnnaPictures(int count) {
         QVariantMap anna = storedMember("anna");
-        anna.insert("user_photo_link", storeImage("uploads/users/profiles/anna/photo.png", Qt::gray));
+        anna.insert("user_photo_link", storeColouredPicture("uploads/users/profiles/anna/photo.png", Qt::gray));
         QVariantMap gallery;
         for (int i = 1; i < count; ++i)
             gallery.insert(QString("image_%1").arg(i - 1),
-                           storeImage(QString("uploads/users/gallery/anna/%1.png").arg(i), Qt::gray));
+                           storeColouredPicture(QString("uploads/users/gallery/anna/%1.png").arg(i), Qt::gray));
         anna.insert("user_gallery", gallery);
         putMember(anna);
     }

@@ -1,13 +1,7 @@
 #pragma once
 
-#include "app/platform/cloud_storage.h"
-#include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
+#include "tests/support/stored_picture.h"
 
 #include <QDir>
 #include <QString>
@@ -41,24 +35,6 @@ inline std::vector<Look> looks(bool withKhmer = false) {
 
 inline std::string lookName(const ::testing::TestParamInfo<Look> &info) {
     return info.param.name().toStdString();
-}
-
-// A real picture, a gradient from `colour` to white, stored under `path`; gives its download address.
-inline QString storeSightPicture(const QString &path, const QColor &colour) {
-    QImage image(360, 360, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 360, 360);
-    gradient.setColorAt(0, colour);
-    gradient.setColorAt(1, Qt::white);
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    const StorageReference picture = CloudStorage::instance().ref(path);
-    blockingWait(picture.putData(bytes));
-    return blockingWait(picture.getDownloadURL());
 }
 
 // Sights: what a member sees, drawn by a fixture's own steps in each look and saved as pictures for a
