@@ -2,6 +2,7 @@
 
 #include "backend/document_json.h"
 #include "backend/document_patch.h"
+#include "backend/live_result.h"
 #include "backend/query_planner.h"
 #include "backend/sqlite_database.h"
 
@@ -83,8 +84,9 @@ public:
     void update(const DocumentPath &path, const FieldChanges &fields);
     void remove(const DocumentPath &path);
 
-    std::uint64_t watch(std::optional<Query> query, std::optional<DocumentPath> document,
-                        DocumentStore::ResultsListener onResults, DocumentStore::DocumentListener onSnapshot,
+    std::uint64_t watch(Query query, DocumentStore::ChangesListener onChanges,
+                        DocumentStore::ErrorListener onError);
+    std::uint64_t watch(DocumentPath document, DocumentStore::DocumentListener onSnapshot,
                         DocumentStore::ErrorListener onError);
     void cancel(std::uint64_t id) { _watches.erase(id); }
     bool watching(std::uint64_t id) const { return _watches.contains(id); }
@@ -96,13 +98,20 @@ public:
 private:
     struct Watch {
         std::optional<Query> query;
+        std::optional<LivePlan> plan;
         std::optional<DocumentPath> document;
-        DocumentStore::ResultsListener onResults;
+        DocumentStore::ChangesListener onChanges;
         DocumentStore::DocumentListener onSnapshot;
         DocumentStore::ErrorListener onError;
         bool dirty = true;
         bool delivered = false;
-        std::vector<DocumentSnapshot> last;
+        // Set after missing part of the change log: the result is read again in full.
+        bool reread = false;
+        // The ids of the query's collection changed since the last delivery.
+        std::set<std::string> changed;
+        // Shared with a delivery under way, so that a listener may cancel its own watch.
+        std::shared_ptr<LiveResult> result;
+        std::optional<DocumentSnapshot> lastDocument;
     };
 
     bool openSchema();
@@ -112,6 +121,11 @@ private:
     SqliteStatement &cached(const std::string &sql);
     void markChanged();
     void deliver(std::uint64_t id);
+    void deliverResults(Watch &watch);
+    void deliverDocument(Watch &watch);
+    // The query's whole result with the sort keys, and one document's row when it belongs to the result.
+    std::vector<KeyedDocument> readKeyed(const Query &query, const LivePlan &plan);
+    std::optional<KeyedDocument> probe(const DocumentPath &path, const LivePlan &plan);
 
     SqliteDatabase _db;
     const bool _schemaOpen; // before the statements, which need the tables
@@ -319,15 +333,30 @@ std::int64_t DocumentStoreEngine::count(const Query &query) {
     return use->integer(0);
 }
 
-std::uint64_t DocumentStoreEngine::watch(std::optional<Query> query, std::optional<DocumentPath> document,
-                                         DocumentStore::ResultsListener onResults,
-                                         DocumentStore::DocumentListener onSnapshot,
+std::uint64_t DocumentStoreEngine::watch(Query query, DocumentStore::ChangesListener onChanges,
                                          DocumentStore::ErrorListener onError) {
-    if (query)
-        _planner.plan(*query, false); // an invalid query fails here, not on the first poll
+    LivePlan plan = _planner.planLive(query); // an invalid query fails here, not on the first poll
+    Watch watch;
+    watch.result = std::make_shared<LiveResult>(plan.descending, query.limit);
+    watch.query = std::move(query);
+    watch.plan = std::move(plan);
+    watch.onChanges = std::move(onChanges);
+    watch.onError = std::move(onError);
     const std::uint64_t id = _nextWatch++;
-    _watches.emplace(id, Watch{std::move(query), std::move(document), std::move(onResults),
-                               std::move(onSnapshot), std::move(onError)});
+    _watches.emplace(id, std::move(watch));
+    if (_wakeUp)
+        _wakeUp();
+    return id;
+}
+
+std::uint64_t DocumentStoreEngine::watch(DocumentPath document, DocumentStore::DocumentListener onSnapshot,
+                                         DocumentStore::ErrorListener onError) {
+    Watch watch;
+    watch.document = std::move(document);
+    watch.onSnapshot = std::move(onSnapshot);
+    watch.onError = std::move(onError);
+    const std::uint64_t id = _nextWatch++;
+    _watches.emplace(id, std::move(watch));
     if (_wakeUp)
         _wakeUp();
     return id;
@@ -352,22 +381,31 @@ void DocumentStoreEngine::poll() {
         _dataVersionSeen = version;
     }
     if (changed) {
-        std::set<std::string> collections;
+        std::map<std::string, std::set<std::string>, std::less<>> idsByCollection;
         std::set<std::string> documents;
         bool gap = false;
         SqliteStatement::Use use(_changes);
         use->bind(1, _lastChange);
         while (use->step()) {
             const std::int64_t seq = use->integer(0);
-            gap = gap || (documents.empty() && collections.empty() && seq != _lastChange + 1);
+            gap = gap || (documents.empty() && seq != _lastChange + 1);
             _lastChange = seq;
-            collections.emplace(use->text(1));
+            idsByCollection[std::string(use->text(1))].emplace(use->text(2));
             documents.emplace(std::string(use->text(1)) + '/' + std::string(use->text(2)));
         }
-        for (auto &[id, watch] : _watches)
-            if (gap || (watch.query && collections.contains(watch.query->collection.str())) ||
-                (watch.document && documents.contains(watch.document->str())))
+        for (auto &[id, watch] : _watches) {
+            if (watch.document) {
+                watch.dirty = watch.dirty || gap || documents.contains(watch.document->str());
+                continue;
+            }
+            if (gap) {
+                watch.reread = watch.dirty = true;
+            } else if (const auto ids = idsByCollection.find(watch.query->collection.str());
+                       ids != idsByCollection.end()) {
                 watch.dirty = true;
+                watch.changed.insert(ids->second.begin(), ids->second.end());
+            }
+        }
     }
 
     std::vector<std::uint64_t> dirty;
@@ -385,28 +423,82 @@ void DocumentStoreEngine::deliver(std::uint64_t id) {
     Watch &watch = it->second;
     watch.dirty = false;
     try {
-        std::vector<DocumentSnapshot> results;
         if (watch.query)
-            results = query(*watch.query);
+            deliverResults(watch);
         else
-            results.push_back(get(*watch.document));
-        if (watch.delivered && results == watch.last)
-            return;
-        watch.delivered = true;
-        watch.last = results;
-        if (watch.query) {
-            const auto listener = watch.onResults;
-            listener(results);
-        } else {
-            const auto listener = watch.onSnapshot;
-            listener(results.front());
-        }
+            deliverDocument(watch);
     } catch (const StoreError &error) {
         const auto listener = watch.onError;
         _watches.erase(it);
         if (listener)
             listener(error);
     }
+}
+
+void DocumentStoreEngine::deliverResults(Watch &watch) {
+    const std::shared_ptr<LiveResult> result = watch.result;
+    const std::set<std::string> changed = std::exchange(watch.changed, {});
+    bool incremental = watch.delivered && !std::exchange(watch.reread, false);
+    ResultDelivery delivery;
+    for (auto id = changed.begin(); incremental && id != changed.end(); ++id) {
+        const DocumentPath path = watch.query->collection.document(*id);
+        incremental = result->apply(path, probe(path, *watch.plan), delivery);
+    }
+    if (!incremental)
+        result->replace(readKeyed(*watch.query, *watch.plan), delivery);
+    if (watch.delivered && delivery.changes.empty())
+        return;
+    watch.delivered = true;
+    const auto listener = watch.onChanges;
+    listener(result->documents(), delivery.changes);
+}
+
+void DocumentStoreEngine::deliverDocument(Watch &watch) {
+    DocumentSnapshot snapshot = get(*watch.document);
+    if (watch.lastDocument == snapshot)
+        return;
+    watch.lastDocument = snapshot;
+    const auto listener = watch.onSnapshot;
+    listener(snapshot);
+}
+
+namespace {
+
+KeyedDocument keyedRow(const SqliteStatement &row, const CollectionPath &collection, std::size_t keyColumns) {
+    KeyedDocument keyed{{collection.document(row.text(0)), true, DocumentJson::decodeMap(row.text(1))}, {}};
+    keyed.key.reserve(keyColumns);
+    for (std::size_t i = 0; i < keyColumns; ++i)
+        keyed.key.push_back(row.value(static_cast<int>(i + 2)));
+    return keyed;
+}
+
+} // namespace
+
+std::vector<KeyedDocument> DocumentStoreEngine::readKeyed(const Query &query, const LivePlan &plan) {
+    std::vector<KeyedDocument> rows;
+    if (plan.keyed.empty)
+        return rows;
+    SqliteStatement &statement = cached(plan.keyed.sql);
+    SqliteStatement::Use use(statement);
+    for (std::size_t i = 0; i < plan.keyed.arguments.size(); ++i)
+        statement.bindValue(static_cast<int>(i + 1), plan.keyed.arguments[i]);
+    while (statement.step())
+        rows.push_back(keyedRow(statement, query.collection, plan.descending.size()));
+    return rows;
+}
+
+std::optional<KeyedDocument> DocumentStoreEngine::probe(const DocumentPath &path, const LivePlan &plan) {
+    if (plan.keyed.empty)
+        return std::nullopt;
+    SqliteStatement &statement = cached(plan.probeSql);
+    SqliteStatement::Use use(statement);
+    const std::size_t last = plan.keyed.arguments.size() - 1; // the limit's place takes the id
+    for (std::size_t i = 0; i < last; ++i)
+        statement.bindValue(static_cast<int>(i + 1), plan.keyed.arguments[i]);
+    statement.bind(static_cast<int>(last + 1), path.id());
+    if (!statement.step())
+        return std::nullopt;
+    return keyedRow(statement, path.parent(), plan.descending.size());
 }
 
 WatchHandle::WatchHandle(std::weak_ptr<DocumentStoreEngine> engine, std::uint64_t id)
@@ -479,12 +571,21 @@ std::int64_t DocumentStore::count(const Query &query) const {
 }
 
 WatchHandle DocumentStore::watch(const Query &query, ResultsListener onResults, ErrorListener onError) {
-    return {_engine, _engine->watch(query, std::nullopt, std::move(onResults), {}, std::move(onError))};
+    return watchChanges(
+        query,
+        [onResults = std::move(onResults)](const std::vector<DocumentSnapshot> &results,
+                                           const std::vector<DocumentChange> &) { onResults(results); },
+        std::move(onError));
+}
+
+WatchHandle DocumentStore::watchChanges(const Query &query, ChangesListener onChanges,
+                                        ErrorListener onError) {
+    return {_engine, _engine->watch(query, std::move(onChanges), std::move(onError))};
 }
 
 WatchHandle DocumentStore::watch(const DocumentPath &path, DocumentListener onSnapshot,
                                  ErrorListener onError) {
-    return {_engine, _engine->watch(std::nullopt, path, {}, std::move(onSnapshot), std::move(onError))};
+    return {_engine, _engine->watch(path, std::move(onSnapshot), std::move(onError))};
 }
 
 void DocumentStore::pollChanges() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/document_change.h"
 #include "backend/document_path.h"
 #include "backend/document_snapshot.h"
 #include "backend/field_path.h"
@@ -79,6 +80,10 @@ public:
     std::int64_t count(const Query &query) const;
 
     using ResultsListener = std::function<void(const std::vector<DocumentSnapshot> &)>;
+    // The whole result and the steps from the previous one (see DocumentChange); on the first delivery
+    // every document is Added.
+    using ChangesListener = std::function<void(const std::vector<DocumentSnapshot> &results,
+                                               const std::vector<DocumentChange> &changes)>;
     using DocumentListener = std::function<void(const DocumentSnapshot &)>;
     using ErrorListener = std::function<void(const StoreError &)>;
 
@@ -86,6 +91,11 @@ public:
     // change that alters it. An invalid query throws here. A watch whose re-reading fails reports the
     // error once and ends.
     WatchHandle watch(const Query &query, ResultsListener onResults, ErrorListener onError = {});
+    // The same, with the changes. The result is kept current one changed document at a time, in time
+    // proportional to the change rather than to the result's length, and read again in full only when
+    // that cannot be known so (the first time, after missing part of the change log, when a document
+    // leaves a result that its limit had filled).
+    WatchHandle watchChanges(const Query &query, ChangesListener onChanges, ErrorListener onError = {});
     WatchHandle watch(const DocumentPath &path, DocumentListener onSnapshot, ErrorListener onError = {});
 
     // Delivers what changed since the last call. Cheap when nothing did.

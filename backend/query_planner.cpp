@@ -225,6 +225,16 @@ PlannedQuery QueryPlanner::planCount(const Query &query, const Equalities &equal
 }
 
 PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
+    return planFor(query, counting, nullptr);
+}
+
+LivePlan QueryPlanner::planLive(const Query &query) {
+    LivePlan live;
+    live.keyed = planFor(query, false, &live);
+    return live;
+}
+
+PlannedQuery QueryPlanner::planFor(const Query &query, bool counting, LivePlan *live) {
     if (query.limit && *query.limit < 0)
         invalid("a query limit cannot be negative");
     PlannedQuery planned;
@@ -328,8 +338,19 @@ PlannedQuery QueryPlanner::plan(const Query &query, bool counting) {
     planned.arguments.push_back(query.limit.value_or(-1));
     if (counting)
         planned.sql = "SELECT count(*) FROM (SELECT 1 FROM " + from + " WHERE " + where + " LIMIT ?)";
-    else
+    else if (!live)
         planned.sql = "SELECT id, data FROM " + from + " WHERE " + where + " ORDER BY " + order + " LIMIT ?";
+    if (live) {
+        std::string keys;
+        for (const auto &[name, descending] : orderColumns) {
+            keys.append(", ").append(name);
+            live->descending.push_back(descending);
+        }
+        planned.sql = "SELECT id, data" + keys + " FROM " + from + " WHERE " + where + " ORDER BY " + order +
+                      " LIMIT ?";
+        // Without the shape's index named, SQLite reads the one document through the unique key.
+        live->probeSql = "SELECT id, data" + keys + " FROM documents WHERE " + where + " AND id = ?";
+    }
     return planned;
 }
 

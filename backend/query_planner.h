@@ -18,6 +18,17 @@ struct PlannedQuery {
     bool empty = false; // contradictory filters: nothing can match, nothing to run
 };
 
+// The statements that keep a live result current. `keyed` reads what the plain plan reads with each
+// document's sort key after (id, data): the order columns (rank and value of each order field), then the
+// id. `probeSql` takes the same arguments with a document id in place of the limit and gives that one
+// document's row, read through the (collection, id) key, only when it belongs to the result: it matches
+// the filters, holds the order fields and lies after the cursor.
+struct LivePlan {
+    PlannedQuery keyed;
+    std::string probeSql;
+    std::vector<bool> descending; // per sort key column, as SQLite orders it
+};
+
 // Turns queries into SQL over an index built for their shape.
 //
 // Each field path used in a filter or an order gets two virtual columns on `documents`, computed by
@@ -39,6 +50,7 @@ public:
     // that cannot be used in a query, a cursor from another collection or without the order fields, a
     // negative limit.
     PlannedQuery plan(const Query &query, bool counting);
+    LivePlan planLive(const Query &query);
 
 private:
     struct KeyColumn {
@@ -55,6 +67,7 @@ private:
     // A count without a cursor, over the narrower index described above; `planned` holds the collection.
     PlannedQuery planCount(const Query &query, const Equalities &equalities, PlannedQuery planned);
     std::pair<SqlValue, SqlValue> key(const Value &value);
+    PlannedQuery planFor(const Query &query, bool counting, LivePlan *live);
 
     SqliteDatabase &_db;
     SqliteStatement _key;

@@ -104,6 +104,17 @@ inline constexpr char kQuery[] = "query";
 inline constexpr char kKind[] = "kind";
 inline constexpr char kKindDocument[] = "document";
 inline constexpr char kKindQuery[] = "query";
+// A live query's first event is the list of its documents; each later one is {changes}, a list of
+// {type, oldIndex, newIndex, document} steps to apply in order: "removed" (by oldIndex alone), "added"
+// and "modified" (with the document's new version).
+inline constexpr char kChanges[] = "changes";
+inline constexpr char kChangeType[] = "type";
+inline constexpr char kChangeAdded[] = "added";
+inline constexpr char kChangeModified[] = "modified";
+inline constexpr char kChangeRemoved[] = "removed";
+inline constexpr char kOldIndex[] = "oldIndex";
+inline constexpr char kNewIndex[] = "newIndex";
+inline constexpr char kDocument[] = "document";
 // Queries: where is a list of {field, value}, orderBy a list of {field, descending}, startAfter a
 // document.
 inline constexpr char kWhere[] = "where";

@@ -50,11 +50,74 @@ QCoro::Task<qint64> Query::count() const {
                         [](const QVariant &count) { return count.toLongLong(); });
 }
 
-engine::EventSubscription Query::snapshots(ResultsCallback onResults, ErrorCallback onError) const {
+namespace {
+
+DocumentChange::Type changeType(const QString &name) {
+    if (name == QLatin1StringView(key::kChangeRemoved))
+        return DocumentChange::Type::removed;
+    if (name == QLatin1StringView(key::kChangeModified))
+        return DocumentChange::Type::modified;
+    return DocumentChange::Type::added;
+}
+
+// Applies the event's steps to `current` and gives them with their documents.
+QList<DocumentChange> applyChanges(QList<DocumentSnapshot> &current, const QVariantList &steps) {
+    QList<DocumentChange> changes;
+    changes.reserve(steps.size());
+    for (const QVariant &item : steps) {
+        const QVariantMap step = item.toMap();
+        DocumentChange change{.type = changeType(step.value(key::kChangeType).toString()),
+                              .oldIndex = -1,
+                              .newIndex = -1,
+                              .document = {}};
+        if (change.type != DocumentChange::Type::added) {
+            change.oldIndex = step.value(key::kOldIndex).toLongLong();
+            change.document = current.takeAt(change.oldIndex);
+        }
+        if (change.type != DocumentChange::Type::removed) {
+            change.newIndex = step.value(key::kNewIndex).toLongLong();
+            change.document = DocumentSnapshot::fromMessage(step.value(key::kDocument));
+            current.insert(change.newIndex, change.document);
+        }
+        changes.append(std::move(change));
+    }
+    return changes;
+}
+
+} // namespace
+
+engine::EventSubscription Query::snapshotChanges(ChangesCallback onChanges, ErrorCallback onError) const {
+    auto current = std::make_shared<QList<DocumentSnapshot>>();
     return DocumentDatabase::instance().watch(
         {{key::kKind, key::kKindQuery}, {key::kQuery, toMessage()}},
-        {.onEvent = [onResults = std::move(onResults)](
-                        const QVariant &event) { onResults(DocumentSnapshot::listFromMessage(event)); },
+        {.onEvent =
+             [current, onChanges = std::move(onChanges)](const QVariant &event) {
+                 // A listener may cancel its own subscription, and with it this function and its list.
+                 const auto list = current;
+                 const auto listener = onChanges;
+                 if (event.typeId() == QMetaType::QVariantMap) {
+                     const QList<DocumentChange> changes =
+                         applyChanges(*list, event.toMap().value(key::kChanges).toList());
+                     listener(*list, changes);
+                     return;
+                 }
+                 *list = DocumentSnapshot::listFromMessage(event);
+                 QList<DocumentChange> changes;
+                 changes.reserve(list->size());
+                 for (qsizetype i = 0; i < list->size(); ++i)
+                     changes.append({.type = DocumentChange::Type::added,
+                                     .oldIndex = -1,
+                                     .newIndex = i,
+                                     .document = list->at(i)});
+                 listener(*list, changes);
+             },
          .onError = std::move(onError),
          .onDone = {}});
+}
+
+engine::EventSubscription Query::snapshots(ResultsCallback onResults, ErrorCallback onError) const {
+    return snapshotChanges(
+        [onResults = std::move(onResults)](const QList<DocumentSnapshot> &results,
+                                           const QList<DocumentChange> &) { onResults(results); },
+        std::move(onError));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/document_change.h"
 #include "app/platform/document_snapshot.h"
 #include "engine/event_channel.h"
 
@@ -16,6 +17,10 @@
 class Query {
 public:
     using ResultsCallback = std::function<void(const QList<DocumentSnapshot> &results)>;
+    // The whole result and the steps from the previous one (see DocumentChange); on the first call every
+    // document is added.
+    using ChangesCallback =
+        std::function<void(const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes)>;
     using ErrorCallback = std::function<void(const engine::PlatformException &error)>;
 
     Query where(const QString &field, const QVariant &isEqualTo) const;
@@ -30,6 +35,10 @@ public:
     // A live query: the whole result set at once and again after every change that alters it, until the
     // subscription is cancelled or destroyed.
     [[nodiscard]] engine::EventSubscription snapshots(ResultsCallback onResults, ErrorCallback onError) const;
+    // The same with the changes: after the first result only the changed documents travel, and a list
+    // that follows the steps updates in time proportional to the change, not to its length.
+    [[nodiscard]] engine::EventSubscription snapshotChanges(ChangesCallback onChanges,
+                                                            ErrorCallback onError) const;
 
     QVariantMap toMessage() const;
 

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace vemora;
 using namespace vemora::cloud;
@@ -52,6 +53,33 @@ QVariantList resultsMessage(const std::vector<be::DocumentSnapshot> &results) {
     for (const be::DocumentSnapshot &snapshot : results)
         list.append(ValueCodec::snapshotMessage(snapshot));
     return list;
+}
+
+QVariantMap changesMessage(const std::vector<be::DocumentChange> &changes) {
+    QVariantList steps;
+    steps.reserve(static_cast<qsizetype>(changes.size()));
+    for (const be::DocumentChange &change : changes) {
+        QVariantMap step;
+        switch (change.type) {
+        case be::DocumentChange::Type::Removed:
+            step.insert(key::kChangeType, QString::fromLatin1(key::kChangeRemoved));
+            step.insert(key::kOldIndex, static_cast<qlonglong>(change.oldIndex));
+            break;
+        case be::DocumentChange::Type::Added:
+            step.insert(key::kChangeType, QString::fromLatin1(key::kChangeAdded));
+            step.insert(key::kNewIndex, static_cast<qlonglong>(change.newIndex));
+            step.insert(key::kDocument, ValueCodec::snapshotMessage(*change.document));
+            break;
+        case be::DocumentChange::Type::Modified:
+            step.insert(key::kChangeType, QString::fromLatin1(key::kChangeModified));
+            step.insert(key::kOldIndex, static_cast<qlonglong>(change.oldIndex));
+            step.insert(key::kNewIndex, static_cast<qlonglong>(change.newIndex));
+            step.insert(key::kDocument, ValueCodec::snapshotMessage(*change.document));
+            break;
+        }
+        steps.append(step);
+    }
+    return {{key::kChanges, steps}};
 }
 
 std::vector<std::pair<be::FieldPath, be::Value>> fieldsFrom(const QVariantMap &fields) {
@@ -107,9 +135,18 @@ be::WatchHandle watch(const QVariantMap &arguments, const engine::EventSink &sin
                 sink.success(ValueCodec::snapshotMessage(snapshot));
             },
             onError);
-    return store.watch(
+    // The whole result once, then only what changed: a long list costs its change, not its length. The
+    // flag is shared because the store calls a copy of the listener.
+    auto wholeSent = std::make_shared<bool>(false);
+    return store.watchChanges(
         queryFrom(arguments.value(key::kQuery).toMap()),
-        [sink](const std::vector<be::DocumentSnapshot> &results) { sink.success(resultsMessage(results)); },
+        [sink, wholeSent](const std::vector<be::DocumentSnapshot> &results,
+                          const std::vector<be::DocumentChange> &changes) {
+            if (std::exchange(*wholeSent, true))
+                sink.success(changesMessage(changes));
+            else
+                sink.success(resultsMessage(results));
+        },
         onError);
 }
 

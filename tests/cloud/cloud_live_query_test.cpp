@@ -119,4 +119,80 @@ TEST_F(CloudLiveQueryTest, AWriteFromAnotherProcessReachesTheLiveQuery) {
     EXPECT_EQ(peer.exitCode(), 0);
 }
 
+// A list that follows the steps: each event's steps take the previous list to the new result, and after
+// the first event only what changed is listed.
+struct ChangeFollower {
+    QList<DocumentSnapshot> list;
+    QList<QList<DocumentChange>> events;
+
+    Query::ChangesCallback onChanges() {
+        return [this](const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes) {
+            for (const DocumentChange &change : changes) {
+                if (change.type != DocumentChange::Type::added) {
+                    ASSERT_LT(change.oldIndex, list.size());
+                    EXPECT_EQ(list[change.oldIndex].path(), change.document.path());
+                    list.removeAt(change.oldIndex);
+                }
+                if (change.type != DocumentChange::Type::removed) {
+                    ASSERT_LE(change.newIndex, list.size());
+                    list.insert(change.newIndex, change.document);
+                }
+            }
+            EXPECT_EQ(ids(list), ids(results));
+            events.append(changes);
+        };
+    }
+    static QStringList ids(const QList<DocumentSnapshot> &documents) {
+        QStringList out;
+        for (const DocumentSnapshot &document : documents)
+            out.append(document.id() + QLatin1Char('=') + document.data().value("n").toString());
+        return out;
+    }
+};
+
+TEST_F(CloudLiveQueryTest, ALiveQueryDeliversTheStepsOfEachChange) {
+    const Query newestFirst = db.collection("Chats/c/messages").orderBy("at", true).limit(4);
+    for (int i = 0; i < 5; ++i)
+        write(QStringLiteral("Chats/c/messages/m%1").arg(i), {{"at", qlonglong(i)}, {"n", qlonglong(0)}});
+    ChangeFollower follower;
+    Watcher errors;
+    const auto subscription = newestFirst.snapshotChanges(follower.onChanges(), errors.onError());
+    ASSERT_TRUE(spinUntil([&] { return follower.events.size() == 1; }));
+    EXPECT_EQ(follower.events[0].size(), 4);
+
+    struct Step {
+        const char *what;
+        std::function<void()> write;
+        qsizetype steps; // in the event it causes
+    };
+    const Step steps[] = {
+        {"a newer message",
+         [&] {
+             write("Chats/c/messages/m9", {{"at", qlonglong(9)}, {"n", qlonglong(0)}});
+         },
+         2},
+        {"a change in place",
+         [&] {
+             blockingWait(db.doc("Chats/c/messages/m3").update({{"n", qlonglong(1)}}));
+         },
+         1},
+        {"a move inside",
+         [&] {
+             blockingWait(db.doc("Chats/c/messages/m4").update({{"at", qlonglong(10)}}));
+         },
+         1},
+        {"a removal from the full list, refilled from beyond it",
+         [&] { blockingWait(db.doc("Chats/c/messages/m9").remove()); }, 2},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const qsizetype before = follower.events.size();
+        step.write();
+        ASSERT_TRUE(spinUntil([&] { return follower.events.size() == before + 1; }));
+        EXPECT_EQ(follower.events.back().size(), step.steps);
+        EXPECT_EQ(ChangeFollower::ids(follower.list), ChangeFollower::ids(blockingWait(newestFirst.get())));
+    }
+    EXPECT_TRUE(errors.errors.isEmpty());
+}
+
 } // namespace
