@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace vemora::toolkit {
 
 LazyScrollView::LazyScrollView(QWidget *parent)
@@ -18,9 +20,13 @@ void LazyScrollView::setCellBuilder(CellBuilder builder) {
 }
 
 void LazyScrollView::setCount(int count) {
+    replaceFrom(count, count);
+}
+
+void LazyScrollView::replaceFrom(int index, int count) {
     m_count = count;
     for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (it.key() >= count) {
+        if (it.key() >= std::min(index, count)) {
             it.value()->hide();
             it.value()->deleteLater();
             it = m_cells.erase(it);

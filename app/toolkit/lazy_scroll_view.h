@@ -20,6 +20,9 @@ public:
     // A larger count keeps the cells already built (a page was appended); use reload() when the
     // cells' data changed.
     void setCount(int count);
+    // The cells from `index` on changed (rows were added or replaced at the far end) and there are now
+    // `count`: keeps the cells before `index` and builds the others in view again.
+    void replaceFrom(int index, int count);
     int count() const { return m_count; }
     // Throws every cell away and builds the ones in view again.
     void reload();
