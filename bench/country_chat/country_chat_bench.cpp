@@ -8,16 +8,14 @@
 // into the database file in one transaction, and reused by later runs.
 
 #include "app/api/country_chat_api.h"
-#include "app/helpers/app_localizations.h"
 #include "app/models/user_model.h"
 #include "app/platform/cloud_app.h"
 #include "app/platform/document_database.h"
 #include "app/screens/country_chat/country_chat_screen.h"
 #include "app/screens/country_chat/room_message_list.h"
-#include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/toolkit/translation_table.h"
 #include "bench/support/measures.h"
+#include "bench/support/screen_window.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/blocking_wait.h"
@@ -28,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -88,28 +85,6 @@ void generateRoom(const QString &folder) {
     marker.open(QIODevice::WriteOnly);
 }
 
-// The providers a screen finds above it, and a window at the centred area's width.
-struct Window {
-    Theme theme = Theme::light();
-    AppLocalizations texts;
-    Provider root;
-    QVBoxLayout *layout;
-
-    Window() {
-        texts.setlang("en");
-        theme.applyTo(&root);
-        root.provide<Theme>(&theme);
-        root.provide<AppLocalizations>(&texts);
-        root.provide<TranslationTable>(&texts);
-        auto *area = new QWidget;
-        layout = new QVBoxLayout(area);
-        layout->setContentsMargins(0, 0, 0, 0);
-        root.setChild(area);
-        root.resize(500, 850);
-        root.show();
-    }
-};
-
 struct Services {
     QString folder =
         qEnvironmentVariable("VEMORA_BENCH_DIR", QDir::tempPath() + "/vemora-country-chat-bench") +
@@ -130,7 +105,7 @@ Services &services() {
 }
 
 // Shows a new room in `window` and waits until its newest rows are built and painted.
-CountryChatScreen *openRoom(Window &window) {
+CountryChatScreen *openRoom(vemora::bench::ScreenWindow &window) {
     auto *room = new CountryChatScreen("TH", "Vemora Thailand", "TH");
     window.layout->addWidget(room);
     if (!spinUntil([&] { return room->messageList() && room->messageList()->builtCell(0) != nullptr; },
@@ -142,7 +117,7 @@ CountryChatScreen *openRoom(Window &window) {
 
 void BM_OpenRoomToFirstPaintedList(benchmark::State &state) {
     services();
-    Window window;
+    vemora::bench::ScreenWindow window;
     for (auto _ : state) {
         CountryChatScreen *room = openRoom(window);
         state.PauseTiming();
@@ -155,7 +130,7 @@ BENCHMARK(BM_OpenRoomToFirstPaintedList)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_OlderPage(benchmark::State &state) {
     services();
-    Window window;
+    vemora::bench::ScreenWindow window;
     CountryChatScreen *room = openRoom(window);
     for (auto _ : state) {
         const qsizetype before = room->state().rows().size();
@@ -172,7 +147,7 @@ BENCHMARK(BM_OlderPage)->Unit(benchmark::kMillisecond)->Iterations(200)->UseReal
 // painted as soon as its newest row is a new one.
 void BM_MessageFromAnotherProcess(benchmark::State &state) {
     services();
-    Window window;
+    vemora::bench::ScreenWindow window;
     for (auto _ : state) {
         CountryChatScreen *room = openRoom(window);
         QProcess peer;
