@@ -61,11 +61,15 @@ void LazyScrollView::scrollTo(int position) {
 void LazyScrollView::updateRange() {
     const int height = viewport()->height();
     verticalScrollBar()->setPageStep(height);
-    const bool follow = m_anchoredAtEnd && m_followsEnd;
     const int end = std::max(0, contentHeight() - height);
     verticalScrollBar()->setRange(0, end);
-    if (follow)
-        verticalScrollBar()->setValue(end);
+    const int kept = keptPosition(end);
+    if (kept != position())
+        verticalScrollBar()->setValue(kept);
+}
+
+int LazyScrollView::keptPosition(int end) const {
+    return m_anchoredAtEnd && m_followsEnd ? end : position();
 }
 
 void LazyScrollView::relayout() {

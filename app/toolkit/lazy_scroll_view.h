@@ -54,6 +54,9 @@ protected:
     virtual void cellBuilt(int, QWidget *) {}
     // Lays the cells out again after the geometry changed.
     void relayout();
+    // Where the view goes when its range becomes [0, end], before any cell is placed: it stays, or
+    // follows the end while anchored there.
+    virtual int keptPosition(int end) const;
 
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

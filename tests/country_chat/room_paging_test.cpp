@@ -79,6 +79,8 @@ TEST_F(RoomPagingTest, AMessageDeletedWithinTheLivePageLeavesTheRowsWhileOlderPa
 TEST_F(RoomPagingTest, AnOlderPageLeavesTheRowsInViewAsBuiltWhileANewMessageBuildsThemAgain) {
     putMessages(1, 90);
     openWithLivePage();
+    // The member's blocks arrive after the live page and draw the rows again.
+    spinUntil([] { return false; }, 300);
     RoomMessageList *list = room_->messageList();
     QList<QPointer<QWidget>> inView;
     for (int row = 0; list->builtCell(row); ++row)

@@ -96,6 +96,11 @@ void RoomMessageList::cellBuilt(int index, QWidget *cell) {
     }
 }
 
+int RoomMessageList::keptPosition(int end) const {
+    // Rows that join above or below keep the rows in view where they are, even in passing.
+    return std::max(0, end - m_fromNewest);
+}
+
 void RoomMessageList::resizeEvent(QResizeEvent *event) {
     anchored([&] {
         // A new width changes every height: measure again as rows are built.

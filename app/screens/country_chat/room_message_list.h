@@ -34,6 +34,7 @@ protected:
     QRect cellRect(int index) const override;
     std::pair<int, int> cellsBetween(int top, int bottom) const override;
     void cellBuilt(int index, QWidget *cell) override;
+    int keptPosition(int end) const override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
