@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace vemora::toolkit {
 
 LazyScrollView::LazyScrollView(QWidget *parent)
@@ -18,9 +20,13 @@ void LazyScrollView::setCellBuilder(CellBuilder builder) {
 }
 
 void LazyScrollView::setCount(int count) {
+    replaceFrom(count, count);
+}
+
+void LazyScrollView::replaceFrom(int index, int count) {
     m_count = count;
     for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (it.key() >= count) {
+        if (it.key() >= std::min(index, count)) {
             it.value()->hide();
             it.value()->deleteLater();
             it = m_cells.erase(it);
@@ -55,11 +61,15 @@ void LazyScrollView::scrollTo(int position) {
 void LazyScrollView::updateRange() {
     const int height = viewport()->height();
     verticalScrollBar()->setPageStep(height);
-    const bool follow = m_anchoredAtEnd && m_followsEnd;
     const int end = std::max(0, contentHeight() - height);
     verticalScrollBar()->setRange(0, end);
-    if (follow)
-        verticalScrollBar()->setValue(end);
+    const int kept = keptPosition(end);
+    if (kept != position())
+        verticalScrollBar()->setValue(kept);
+}
+
+int LazyScrollView::keptPosition(int end) const {
+    return m_anchoredAtEnd && m_followsEnd ? end : position();
 }
 
 void LazyScrollView::relayout() {

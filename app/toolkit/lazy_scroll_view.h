@@ -20,6 +20,9 @@ public:
     // A larger count keeps the cells already built (a page was appended); use reload() when the
     // cells' data changed.
     void setCount(int count);
+    // The cells from `index` on changed (rows were added or replaced at the far end) and there are now
+    // `count`: keeps the cells before `index` and builds the others in view again.
+    void replaceFrom(int index, int count);
     int count() const { return m_count; }
     // Throws every cell away and builds the ones in view again.
     void reload();
@@ -51,6 +54,9 @@ protected:
     virtual void cellBuilt(int, QWidget *) {}
     // Lays the cells out again after the geometry changed.
     void relayout();
+    // Where the view goes when its range becomes [0, end], before any cell is placed: it stays, or
+    // follows the end while anchored there.
+    virtual int keptPosition(int end) const;
 
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -3,17 +3,10 @@
 // for a member among 100,000 and among 1,000,000 members.
 //
 // The member documents are those the backend bench generates (in /tmp/vemora-backend-bench/, or
-// VEMORA_BENCH_DIR); when a set is missing this bench asks the backend bench to make it. The member
-// wants to see women and sets no distance limit, so that every loaded member goes through every step
-// of the filter.
+// VEMORA_BENCH_DIR); when a set is missing this bench asks the backend bench to make it.
 
 #include "app/api/users_api.h"
-#include "app/models/user_model.h"
-#include "app/platform/cloud_app.h"
-#include "app/platform/document_database.h"
-#include "bench/support/generated_members.h"
-#include "plugins/shared_preferences/shared_preferences_plugin.h"
-#include "tests/cloud/cloud_fixture.h"
+#include "bench/support/signed_in_member.h"
 #include "tests/support/blocking_wait.h"
 
 #include <QCoreApplication>
@@ -40,23 +33,7 @@ bool open(benchmark::State &state, QTemporaryDir &device) {
         return true;
     try {
         set.count = 0;
-        set.registry = vemora::testing::registerCloudServices();
-        qputenv("VEMORA_DEVICE_DIR", device.path().toUtf8());
-        SharedPreferencesPlugin::registerWithRegistrar(
-            set.registry->registrarForPlugin("SharedPreferencesPlugin"));
-        blockingWait(CloudApp::initializeApp(
-            vemora::testing::optionsFor(vemora::bench::generatedMembersCloudFolder(count, BACKEND_BENCH))));
-        UserModel::instance().init();
-        const QList<DocumentSnapshot> active = blockingWait(
-            DocumentDatabase::instance().collection("Users").where("user_status", "active").limit(1).get());
-        if (active.isEmpty())
-            throw std::runtime_error("the data set holds no active member");
-        QVariantMap member = active.first().data();
-        QVariantMap settings = member.value("user_settings").toMap();
-        settings.insert("user_show_me", "female");
-        settings.insert("user_max_distance", 20038.0);
-        member.insert("user_settings", settings);
-        UserModel::instance().updateUserObject(member);
+        set.registry = vemora::bench::signInGeneratedMember(count, BACKEND_BENCH, device.path());
         set.count = count;
     } catch (const std::exception &error) {
         state.SkipWithError(error.what());

@@ -11,6 +11,7 @@
 #include "app/platform/document_database.h"
 #include "app/screens/chat/chat_screen.h"
 #include "app/toolkit/lazy_list.h"
+#include "bench/support/measures.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
 
@@ -30,27 +31,15 @@
 
 using vemora::testing::blockingWait;
 
+using vemora::bench::percentile;
+using vemora::bench::residentMegabytes;
+
 namespace {
 
 constexpr int kMessages = 10000;
 constexpr int kPictureEvery = kMessages / 500;
 constexpr int kArrivals = 200;
 constexpr int kStep = 37; // pixels per frame
-
-double residentMegabytes() {
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5))];
-}
 
 QByteArray picture(int index) {
     QImage image(400, 400, QImage::Format_RGB32);

@@ -1,32 +1,38 @@
 // The country room as a member opens it, over a room of 100,000 messages: from making the screen to its
-// first painted list of the newest 50, and each older page of 30 read and drawn above the rows.
+// first painted list of the newest 50, each older page of 30 read and drawn above the rows, and a message
+// that another process sends into the open room, from its send to the painted list that shows it.
+//
+// `country_chat_bench --peer-sender CLOUD_FOLDER COUNT` is that other process.
 //
 // The room is generated once into /tmp/vemora-country-chat-bench/ (or VEMORA_BENCH_DIR), written straight
 // into the database file in one transaction, and reused by later runs.
 
-#include "app/helpers/app_localizations.h"
+#include "app/api/country_chat_api.h"
 #include "app/models/user_model.h"
 #include "app/platform/cloud_app.h"
 #include "app/platform/document_database.h"
 #include "app/screens/country_chat/country_chat_screen.h"
 #include "app/screens/country_chat/room_message_list.h"
-#include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/toolkit/translation_table.h"
+#include "bench/support/measures.h"
+#include "bench/support/screen_window.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
-#include <QVBoxLayout>
+#include <QElapsedTimer>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 using vemora::testing::blockingWait;
 using vemora::testing::spinUntil;
@@ -35,6 +41,7 @@ using namespace vemora::toolkit;
 namespace {
 
 constexpr int kMessages = 100'000;
+constexpr int kArrivals = 20;
 
 void execute(sqlite3 *db, const char *sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -78,34 +85,12 @@ void generateRoom(const QString &folder) {
     marker.open(QIODevice::WriteOnly);
 }
 
-// The providers a screen finds above it, and a window at the centred area's width.
-struct Window {
-    Theme theme = Theme::light();
-    AppLocalizations texts;
-    Provider root;
-    QVBoxLayout *layout;
-
-    Window() {
-        texts.setlang("en");
-        theme.applyTo(&root);
-        root.provide<Theme>(&theme);
-        root.provide<AppLocalizations>(&texts);
-        root.provide<TranslationTable>(&texts);
-        auto *area = new QWidget;
-        layout = new QVBoxLayout(area);
-        layout->setContentsMargins(0, 0, 0, 0);
-        root.setChild(area);
-        root.resize(500, 850);
-        root.show();
-    }
-};
-
 struct Services {
+    QString folder =
+        qEnvironmentVariable("VEMORA_BENCH_DIR", QDir::tempPath() + "/vemora-country-chat-bench") +
+        QStringLiteral("/room-%1").arg(kMessages);
     std::unique_ptr<engine::PluginRegistry> registry;
     Services() {
-        const QString folder =
-            qEnvironmentVariable("VEMORA_BENCH_DIR", QDir::tempPath() + "/vemora-country-chat-bench") +
-            QStringLiteral("/room-%1").arg(kMessages);
         QDir().mkpath(folder);
         registry = vemora::testing::registerCloudServices();
         blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
@@ -120,7 +105,7 @@ Services &services() {
 }
 
 // Shows a new room in `window` and waits until its newest rows are built and painted.
-CountryChatScreen *openRoom(Window &window) {
+CountryChatScreen *openRoom(vemora::bench::ScreenWindow &window) {
     auto *room = new CountryChatScreen("TH", "Vemora Thailand", "TH");
     window.layout->addWidget(room);
     if (!spinUntil([&] { return room->messageList() && room->messageList()->builtCell(0) != nullptr; },
@@ -132,7 +117,7 @@ CountryChatScreen *openRoom(Window &window) {
 
 void BM_OpenRoomToFirstPaintedList(benchmark::State &state) {
     services();
-    Window window;
+    vemora::bench::ScreenWindow window;
     for (auto _ : state) {
         CountryChatScreen *room = openRoom(window);
         state.PauseTiming();
@@ -145,7 +130,7 @@ BENCHMARK(BM_OpenRoomToFirstPaintedList)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_OlderPage(benchmark::State &state) {
     services();
-    Window window;
+    vemora::bench::ScreenWindow window;
     CountryChatScreen *room = openRoom(window);
     for (auto _ : state) {
         const qsizetype before = room->state().rows().size();
@@ -158,12 +143,67 @@ void BM_OlderPage(benchmark::State &state) {
 }
 BENCHMARK(BM_OlderPage)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
+// Each message's text is the moment the peer began to send it; the open room is watched turn by turn and
+// painted as soon as its newest row is a new one.
+void BM_MessageFromAnotherProcess(benchmark::State &state) {
+    services();
+    vemora::bench::ScreenWindow window;
+    for (auto _ : state) {
+        CountryChatScreen *room = openRoom(window);
+        QProcess peer;
+        peer.start(QCoreApplication::applicationFilePath(),
+                   {"--peer-sender", services().folder, QString::number(kArrivals)});
+        peer.waitForStarted();
+        std::vector<double> latencies;
+        QString newest = room->state().rows().first().id;
+        QElapsedTimer limit;
+        limit.start();
+        while (latencies.size() < kArrivals && limit.elapsed() < 60'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const RoomMessage &shown = room->state().rows().first();
+            if (shown.id == newest || room->messageList()->builtCell(0) == nullptr)
+                continue;
+            window.root.repaint();
+            latencies.push_back(double(QDateTime::currentMSecsSinceEpoch() - shown.text.toLongLong()));
+            newest = shown.id;
+        }
+        peer.waitForFinished(10'000);
+        state.counters["arrived"] = double(latencies.size());
+        state.counters["median_latency_ms"] = vemora::bench::percentile(latencies, 0.5);
+        state.counters["p99_latency_ms"] = vemora::bench::percentile(latencies, 0.99);
+        delete room;
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_MessageFromAnotherProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The peer's program: sends `count` messages into the room as the room's own send does, each from a
+// member of its own (so that the pace stays under the rate rule), one every 100 ms, each text being the
+// moment its send began.
+int sendPeerMessages(const QString &folder, int count) {
+    const auto registry = vemora::testing::registerCloudServices();
+    blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
+    CountryChatApi room;
+    for (int i = 0; i < count; ++i) {
+        const QString sender = QStringLiteral("peer%1").arg(i);
+        blockingWait(room.sendMessage("TH", QString::number(QDateTime::currentMSecsSinceEpoch()), sender,
+                                      QStringLiteral("Peer %1").arg(i), QString()));
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--peer-sender")
+        return sendPeerMessages(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (qEnvironmentVariableIsEmpty("VEMORA_BUNDLE_DIR"))
         qputenv("VEMORA_BUNDLE_DIR", VEMORA_TEST_BUNDLE_DIR);
     Theme::installFonts();

@@ -3,6 +3,7 @@
 #include "app/toolkit/image_cache.h"
 #include "app/toolkit/lazy_grid.h"
 #include "app/toolkit/network_image_view.h"
+#include "bench/support/measures.h"
 #include "bench/toolkit/generated_pictures.h"
 #include "engine/plugin_registry.h"
 #include "plugins/sqlite/sqlite_plugin.h"
@@ -20,18 +21,12 @@
 
 using namespace vemora::toolkit;
 
+using vemora::bench::residentMegabytes;
+
 namespace {
 
 constexpr int kCells = 300;
 constexpr int kStep = 23; // pixels per frame, so rows come into view part by part
-
-double residentMegabytes() {
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
 
 // Serves nothing: every picture must come from the disk cache.
 class NoNetwork final : public ImageLoader {

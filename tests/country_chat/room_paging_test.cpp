@@ -3,6 +3,7 @@
 #include "tests/country_chat/country_chat_fixture.h"
 #include "tests/support/blocking_wait.h"
 
+#include <QPointer>
 #include <QSet>
 
 namespace vemora::testing {
@@ -73,6 +74,31 @@ TEST_F(RoomPagingTest, AMessageDeletedWithinTheLivePageLeavesTheRowsWhileOlderPa
         DocumentDatabase::instance().doc("CountryChatMessages/TH/messages/" + messageId(70)).remove());
     ASSERT_TRUE(spinUntil([&] { return !rowIds().contains(messageId(70)); }));
     expectNewest(79);
+}
+
+TEST_F(RoomPagingTest, AnOlderPageLeavesTheRowsInViewAsBuiltWhileANewMessageBuildsThemAgain) {
+    putMessages(1, 90);
+    openWithLivePage();
+    // The member's blocks arrive after the live page and draw the rows again.
+    spinUntil([] { return false; }, 300);
+    RoomMessageList *list = room_->messageList();
+    QList<QPointer<QWidget>> inView;
+    for (int row = 0; list->builtCell(row); ++row)
+        inView.append(list->builtCell(row));
+    ASSERT_FALSE(inView.isEmpty());
+
+    blockingWait(room_->state()._loadOlderMessages());
+    ASSERT_TRUE(spinUntil([&] { return list->count() == 80; }));
+    for (int row = 0; row < inView.size(); ++row) {
+        ASSERT_FALSE(inView[row].isNull()) << "row " << row;
+        EXPECT_EQ(list->builtCell(row), inView[row].data()) << "row " << row;
+    }
+
+    // A new message moves every row one place up: what each place shows is built anew.
+    putMessages(91, 91);
+    ASSERT_TRUE(spinUntil([&] { return rowIds().first() == messageId(91) && list->count() == 81; }));
+    ASSERT_TRUE(spinUntil([&] { return list->builtCell(0) && list->builtCell(0) != inView[0].data(); }));
+    expectNewest(81);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/discover/discover_fixture.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -94,6 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"AscendingWhileItHasMembers", 60, 60, {}, 1.0, 1, 0, 110},
                       PagingCase{"DescendingAfterAnEmptyAscendingPage", 0, 60, {}, 1.0, 0, 1, 60}),
     [](const ::testing::TestParamInfo<PagingCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DiscoverPagingTest, APageOfFartherMembersLeavesTheCellsInViewAsTheyWereBuilt) {
+    placeMembers("a", 60, true);
+    openTab();
+    ASSERT_TRUE(spinUntil([&] { return shown() == 50; }));
+    settle();
+    scrollTo(0.8);
+    QList<std::pair<int, QPointer<QWidget>>> inView;
+    for (int index = 1; index < grid()->count(); ++index)
+        if (QWidget *cell = grid()->builtCell(index))
+            inView.append({index, cell});
+    ASSERT_FALSE(inView.isEmpty());
+
+    ASSERT_TRUE(spinUntil([&] { return shown() == 60; }));
+    settle();
+    EXPECT_EQ(grid()->count(), 61);
+    for (const auto &[index, cell] : inView) {
+        ASSERT_FALSE(cell.isNull()) << "cell " << index;
+        EXPECT_EQ(grid()->builtCell(index), cell.data()) << "cell " << index;
+    }
+}
 
 TEST_F(DiscoverPagingTest, AnEmptyPageEndsPagingUntilARefreshTurnsItOnAgain) {
     placeMembers("a", 50, true);

@@ -3,7 +3,6 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/screens/country_chat/room_composer.h"
-#include "app/widgets/drawn_icons.h"
 #include "app/screens/country_chat/room_message_list.h"
 #include "app/screens/country_chat/room_message_sheet.h"
 #include "app/screens/profile/profile_screen.h"
@@ -13,6 +12,7 @@
 #include "app/toolkit/relative_time.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
+#include "app/widgets/drawn_icons.h"
 #include "app/widgets/my_circular_progress.h"
 
 #include <QClipboard>
@@ -215,7 +215,11 @@ void CountryChatScreen::_showMessages() {
         return;
     }
     m_pages->setCurrentIndex(listPage);
-    m_list->showRows(int(m_state->rows().size()) + (m_state->isLoadingOlder() ? 1 : 0));
+    const int rows = int(m_state->rows().size());
+    const int unchanged = m_drawnReshapes == m_state->reshapes() ? std::min(m_drawnRows, rows) : 0;
+    m_drawnReshapes = m_state->reshapes();
+    m_drawnRows = rows;
+    m_list->showRows(rows + (m_state->isLoadingOlder() ? 1 : 0), unchanged);
 }
 
 QWidget *CountryChatScreen::_buildMessageItem(int index) {

@@ -8,6 +8,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 class QStackedLayout;
 class RoomComposer;
 class RoomMessageList;
@@ -55,4 +57,7 @@ private:
     RoomComposer *m_composer = nullptr;
     vemora::toolkit::RouteHandle m_sheet;
     bool m_redrawPending = false;
+    // What the list showed at its last drawing: the state's reshapes then, and its message rows.
+    std::optional<quint64> m_drawnReshapes;
+    int m_drawnRows = 0;
 };

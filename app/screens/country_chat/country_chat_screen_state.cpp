@@ -68,6 +68,7 @@ void CountryChatScreenState::subscribe() {
     m_messages.clear();
     m_hasMore = true;
     m_isLoadingOlder = false;
+    ++m_reshapes;
     QPointer<CountryChatScreenState> alive(this);
     m_messageStream = m_api.getMessages(m_roomId).snapshots(
         [this, alive](const QList<DocumentSnapshot> &page) {
@@ -85,7 +86,7 @@ void CountryChatScreenState::onLivePage(const QList<DocumentSnapshot> &page) {
     m_stream = Stream::showing;
     m_retryWait = std::chrono::seconds(1);
     m_messages.setLivePage(page, CountryChatApi::kLiveMessages);
-    emit changed();
+    reshaped();
 }
 
 void CountryChatScreenState::onLiveError() {
@@ -102,6 +103,11 @@ void CountryChatScreenState::onLiveError() {
     emit changed();
 }
 
+void CountryChatScreenState::reshaped() {
+    ++m_reshapes;
+    emit changed();
+}
+
 void CountryChatScreenState::_retrySubscribe() {
     subscribe();
 }
@@ -111,7 +117,7 @@ QCoro::Task<> CountryChatScreenState::_loadBlockedUsers() {
     const QList<DocumentSnapshot> blocks = co_await std::move(reading);
     for (const DocumentSnapshot &block : blocks)
         m_blockedUserIds.insert(block.get(BlockedUsersApi::kBlockedUserId).toString());
-    emit changed();
+    reshaped();
 }
 
 QCoro::Task<> CountryChatScreenState::_loadOlderMessages() {
@@ -181,7 +187,7 @@ QCoro::Task<bool> CountryChatScreenState::_isBlockRelationship(QString senderId)
         co_return false;
     if (!m_blockingUserIds.contains(senderId)) {
         m_blockingUserIds.insert(senderId);
-        emit changed();
+        reshaped();
     }
     co_return true;
 }

@@ -42,6 +42,9 @@ public:
 
     Stream stream() const { return m_stream; }
     const QList<RoomMessage> &rows() const { return m_messages.rows(); }
+    // Counts the changes to the rows other than older pages joining at the far end: the live page, a
+    // re-open, and members hidden. While it stays, the rows shown before are shown as they were.
+    quint64 reshapes() const { return m_reshapes; }
     bool isLoadingOlder() const { return m_isLoadingOlder; }
     bool hasMore() const { return m_hasMore; }
     // Whether the sender is one whom the member blocked, or who was found to block the member.
@@ -76,6 +79,8 @@ private:
     void subscribe();
     void onLivePage(const QList<DocumentSnapshot> &page);
     void onLiveError();
+    // The rows changed other than at their far end: the view draws them all again.
+    void reshaped();
 
     QString m_roomId;
     QString m_countryCode;
@@ -91,5 +96,6 @@ private:
     bool m_isLoadingOlder = false;
     // Pages asked for before a re-open are dropped when they arrive after it.
     quint64 m_generation = 0;
+    quint64 m_reshapes = 0;
     std::chrono::milliseconds m_retryWait = std::chrono::seconds(1);
 };

@@ -25,11 +25,15 @@ template <typename Change> void RoomMessageList::anchored(Change change) {
     }
 }
 
-void RoomMessageList::showRows(int count) {
+void RoomMessageList::showRows(int count, int unchanged) {
     anchored([&] {
-        m_prefixDirty = true;
-        setCount(count);
-        reload();
+        unchanged = std::clamp(unchanged, 0, std::min(count, int(m_keys.size())));
+        m_keys.resize(unchanged);
+        m_keys.reserve(count);
+        for (int index = unchanged; index < count; ++index)
+            m_keys.append(m_rowKey(index));
+        heightsChangedFrom(unchanged);
+        replaceFrom(unchanged, count);
     });
 }
 
@@ -41,17 +45,20 @@ void RoomMessageList::scrollToNewest() {
 }
 
 int RoomMessageList::heightOf(int index) const {
-    return m_heights.value(m_rowKey(index), kEstimatedRowHeight);
+    return m_heights.value(m_keys.value(index), kEstimatedRowHeight);
+}
+
+void RoomMessageList::heightsChangedFrom(int index) {
+    m_prefixValid = std::min(m_prefixValid, index);
 }
 
 const QList<int> &RoomMessageList::prefix() const {
-    if (m_prefixDirty || m_prefix.size() != count() + 1) {
-        m_prefix.resize(count() + 1);
-        m_prefix[0] = 0;
-        for (int i = 0; i < count(); ++i)
-            m_prefix[i + 1] = m_prefix[i] + heightOf(i);
-        m_prefixDirty = false;
-    }
+    const int rows = count();
+    m_prefixValid = std::min(m_prefixValid, rows);
+    m_prefix.resize(rows + 1);
+    for (int i = m_prefixValid; i < rows; ++i)
+        m_prefix[i + 1] = m_prefix[i] + heightOf(i);
+    m_prefixValid = rows;
     return m_prefix;
 }
 
@@ -82,11 +89,16 @@ std::pair<int, int> RoomMessageList::cellsBetween(int top, int bottom) const {
 void RoomMessageList::cellBuilt(int index, QWidget *cell) {
     const int width = viewport()->width();
     const int measured = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
-    const QString key = m_rowKey(index);
+    const QString &key = m_keys.at(index);
     if (m_heights.value(key) != measured) {
         m_heights.insert(key, measured);
-        m_prefixDirty = true;
+        heightsChangedFrom(index);
     }
+}
+
+int RoomMessageList::keptPosition(int end) const {
+    // Rows that join above or below keep the rows in view where they are, even in passing.
+    return std::max(0, end - m_fromNewest);
 }
 
 void RoomMessageList::resizeEvent(QResizeEvent *event) {
@@ -94,7 +106,7 @@ void RoomMessageList::resizeEvent(QResizeEvent *event) {
         // A new width changes every height: measure again as rows are built.
         if (event->size().width() != event->oldSize().width()) {
             m_heights.clear();
-            m_prefixDirty = true;
+            heightsChangedFrom(0);
             reload();
         }
         LazyScrollView::resizeEvent(event);

@@ -19,8 +19,9 @@ public:
 
     explicit RoomMessageList(RowKey rowKey, QWidget *parent = nullptr);
 
-    // The rows changed (`count` of them): builds the ones in view again.
-    void showRows(int count);
+    // The rows changed (`count` of them) from row `unchanged` on; the rows before it keep their keys,
+    // heights and built cells, so that a page added at the far end rebuilds nothing already shown.
+    void showRows(int count, int unchanged = 0);
     // Pixels between the view and the bottom (the newest end).
     int offsetFromNewest() const { return m_fromNewest; }
     // Pixels between the view and the top (the oldest end).
@@ -33,6 +34,7 @@ protected:
     QRect cellRect(int index) const override;
     std::pair<int, int> cellsBetween(int top, int bottom) const override;
     void cellBuilt(int index, QWidget *cell) override;
+    int keptPosition(int end) const override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -40,6 +42,8 @@ private:
     static constexpr int kEstimatedRowHeight = 72;
 
     int heightOf(int index) const;
+    // Forgets the sums of the heights from row `index` on.
+    void heightsChangedFrom(int index);
     // Heights of rows [0, index) together: the distance of row `index`'s bottom from the list's bottom.
     int below(int index) const;
     const QList<int> &prefix() const;
@@ -48,9 +52,13 @@ private:
     template <typename Change> void anchored(Change change);
 
     RowKey m_rowKey;
+    // Each row's key, asked once when the row joins: a room holds many thousands of rows.
+    QList<QString> m_keys;
     QHash<QString, int> m_heights;
-    mutable QList<int> m_prefix;
-    mutable bool m_prefixDirty = true;
+    // m_prefix[i] for i up to m_prefixValid is the sum of the heights of rows [0, i); the rest is
+    // summed again when asked.
+    mutable QList<int> m_prefix{0};
+    mutable int m_prefixValid = 0;
     int m_fromNewest = 0;
     bool m_anchoring = false;
     QVariantAnimation m_glide;

@@ -35,11 +35,15 @@ void DiscoverTab::build() {
 void DiscoverTab::redraw() {
     if (!m_body)
         return;
-    // A page appended to the shown list keeps the grid and its place; the cells are drawn again.
+    // A page appended to the shown list keeps the grid and its place; the cells from the first member
+    // who moved on are drawn again, those before keep what they show.
     const std::optional<QList<DocumentSnapshot>> &shown = m_state->shownList();
     if (m_grid && shown && !shown->isEmpty()) {
-        m_grid->setCount(int(shown->size()) + 1);
-        m_grid->reload();
+        qsizetype kept = 0;
+        while (kept < shown->size() && kept < m_drawnIds.size() && shown->at(kept).id() == m_drawnIds[kept])
+            ++kept;
+        m_grid->replaceFrom(int(kept) + 1, int(shown->size()) + 1);
+        rememberDrawn();
         return;
     }
     // The old content may be handling the event that led here (the pull that refreshes).
@@ -50,6 +54,16 @@ void DiscoverTab::redraw() {
     m_grid = nullptr;
     m_content = _showUsers();
     m_body->addWidget(m_content);
+    rememberDrawn();
+}
+
+void DiscoverTab::rememberDrawn() {
+    m_drawnIds.clear();
+    if (const std::optional<QList<DocumentSnapshot>> &shown = m_state->shownList()) {
+        m_drawnIds.reserve(shown->size());
+        for (const DocumentSnapshot &member : *shown)
+            m_drawnIds.append(member.id());
+    }
 }
 
 QWidget *DiscoverTab::_showUsers() {

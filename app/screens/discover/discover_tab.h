@@ -4,6 +4,7 @@
 #include "app/toolkit/screen.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class QVBoxLayout;
 #include "app/screens/discover/users_grid.h"
@@ -29,10 +30,13 @@ private:
     QWidget *_buildCountryChatTile();
     QWidget *memberCell(int index);
     void redraw();
+    // Notes the members the grid shows now, in their order.
+    void rememberDrawn();
     QCoro::Task<> openCountryRoom(CountryRoomEntry entry);
 
     DiscoverTabState *m_state;
     QVBoxLayout *m_body = nullptr;
     QPointer<QWidget> m_content;
     QPointer<UsersGrid> m_grid;
+    QStringList m_drawnIds;
 };

@@ -1,0 +1,184 @@
+// The discover tab as a member opens it among 1,000,000 generated members: from making the tab to its
+// first painted grid with the cards of the cells in view, and scrolling through 1,000 members, each cell
+// reading its member's document and its picture coming from the disk cache, frame by frame.
+//
+// The members the scroll passes get a generated picture each: the first run stores their addresses in
+// their documents and the pictures in the device's disk cache, as an earlier visit would have left them.
+
+#include "app/platform/document_database.h"
+#include "app/screens/discover/discover_tab.h"
+#include "app/screens/discover/member_cell.h"
+#include "app/toolkit/disk_image_cache.h"
+#include "app/toolkit/theme.h"
+#include "bench/support/measures.h"
+#include "bench/support/screen_window.h"
+#include "bench/support/signed_in_member.h"
+#include "bench/toolkit/generated_pictures.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/support/spin_until.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+using vemora::bench::GeneratedPictures;
+using vemora::testing::blockingWait;
+using vemora::testing::spinUntil;
+
+namespace {
+
+constexpr int kMembers = 1'000'000;
+constexpr int kScrolledMembers = 1'000;
+constexpr int kStep = 47; // pixels per frame, so that rows come into view part by part
+
+QString deviceFolder() {
+    return vemora::bench::generatedDataFolder() + QStringLiteral("/discover-device");
+}
+
+struct Services {
+    std::unique_ptr<engine::PluginRegistry> registry;
+    Services() {
+        QDir().mkpath(deviceFolder());
+        registry = vemora::bench::signInGeneratedMember(kMembers, BACKEND_BENCH, deviceFolder());
+    }
+};
+
+Services &services() {
+    static Services opened;
+    return opened;
+}
+
+// Whether every member cell in view shows its card.
+bool cardsShown(const UsersGrid &grid) {
+    for (MemberCell *cell : grid.findChildren<MemberCell *>())
+        if (cell->isVisible() && !cell->card())
+            return false;
+    return true;
+}
+
+// Shows a new tab in `window` and waits until its grid is built with the cards in view, then paints.
+DiscoverTab *openTab(vemora::bench::ScreenWindow &window) {
+    auto *tab = new DiscoverTab;
+    window.layout->addWidget(tab);
+    if (!spinUntil([&] { return tab->grid() && tab->grid()->builtCell(1) && cardsShown(*tab->grid()); },
+                   20'000))
+        throw std::runtime_error("the tab showed no grid");
+    window.root.repaint();
+    return tab;
+}
+
+void closeTab(DiscoverTab *tab) {
+    delete tab;
+    QCoreApplication::processEvents();
+}
+
+// Scrolls down until the grid holds `members` cells after the first, letting pages arrive.
+void pageUntil(DiscoverTab &tab, int members) {
+    UsersGrid &grid = *tab.grid();
+    QElapsedTimer limit;
+    limit.start();
+    while (grid.count() <= members && limit.elapsed() < 60'000) {
+        grid.scrollTo(grid.maximum());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    grid.scrollTo(0);
+    QCoreApplication::processEvents();
+}
+
+// Gives the first members the scroll passes a generated picture, stored in the disk cache, once.
+void preparePictures(vemora::bench::ScreenWindow &window) {
+    const QString done = deviceFolder() + QStringLiteral("/pictures-ready");
+    if (QFile::exists(done))
+        return;
+    DiscoverTab *tab = openTab(window);
+    pageUntil(*tab, kScrolledMembers + 200);
+    const QList<DocumentSnapshot> shown = *tab->state().shownList();
+    closeTab(tab);
+    vemora::toolkit::DiskImageCache disk(deviceFolder() + QStringLiteral("/cache"));
+    for (int i = 0; i < shown.size(); ++i) {
+        const QString address = GeneratedPictures::address(i);
+        blockingWait(shown[i].reference().update({{"user_photo_link", address}}));
+        blockingWait(disk.write(address, GeneratedPictures::jpeg(i)));
+    }
+    QFile marker(done);
+    marker.open(QIODevice::WriteOnly);
+}
+
+void BM_OpenDiscoverToFirstPaintedGrid(benchmark::State &state) {
+    services();
+    vemora::bench::ScreenWindow window;
+    for (auto _ : state) {
+        DiscoverTab *tab = openTab(window);
+        state.PauseTiming();
+        closeTab(tab);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDiscoverToFirstPaintedGrid)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// One frame: move the grid, let read documents and decoded pictures arrive, draw.
+double frame(vemora::bench::ScreenWindow &window, UsersGrid &grid) {
+    QElapsedTimer timer;
+    timer.start();
+    grid.scrollTo(grid.position() + kStep);
+    QCoreApplication::processEvents();
+    window.root.repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_ScrollThousandMembers(benchmark::State &state) {
+    services();
+    vemora::bench::ScreenWindow window;
+    preparePictures(window);
+    DiscoverTab *tab = openTab(window);
+    pageUntil(*tab, kScrolledMembers);
+    UsersGrid &grid = *tab->grid();
+    const int rows = (kScrolledMembers + UsersGrid::kColumns) / UsersGrid::kColumns;
+    const int end =
+        int(rows * (grid.viewport()->width() / double(UsersGrid::kColumns)) / UsersGrid::kCellAspectRatio);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        while (grid.position() < std::min(end, grid.maximum()))
+            frames.push_back(frame(window, grid));
+        state.PauseTiming();
+        grid.scrollTo(0);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    state.counters["p99_frame_ms"] = vemora::bench::percentile(frames, 0.99);
+    state.counters["median_frame_ms"] = vemora::bench::percentile(frames, 0.5);
+    state.counters["frames"] = double(frames.size());
+    state.counters["resident_MB"] = vemora::bench::residentMegabytes();
+    closeTab(tab);
+}
+BENCHMARK(BM_ScrollThousandMembers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The debug lines of paging and counting would flood the report.
+void dropDebugLines(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type != QtDebugMsg)
+        fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("VEMORA_BUNDLE_DIR"))
+        qputenv("VEMORA_BUNDLE_DIR", VEMORA_TEST_BUNDLE_DIR);
+    qInstallMessageHandler(dropDebugLines);
+    vemora::toolkit::Theme::installFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

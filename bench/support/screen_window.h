@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/helpers/app_localizations.h"
+#include "app/toolkit/provider.h"
+#include "app/toolkit/theme.h"
+#include "app/toolkit/translation_table.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace vemora::bench {
+
+// The providers a screen finds above it, and a shown window at the centred area's width; screens are
+// added to `layout`.
+struct ScreenWindow {
+    toolkit::Theme theme = toolkit::Theme::light();
+    AppLocalizations texts;
+    toolkit::Provider root;
+    QVBoxLayout *layout;
+
+    ScreenWindow() {
+        texts.setlang("en");
+        theme.applyTo(&root);
+        root.provide<toolkit::Theme>(&theme);
+        root.provide<AppLocalizations>(&texts);
+        root.provide<toolkit::TranslationTable>(&texts);
+        auto *area = new QWidget;
+        layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+        root.setChild(area);
+        root.resize(500, 850);
+        root.show();
+    }
+};
+
+} // namespace vemora::bench

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/models/user_model.h"
+#include "app/platform/cloud_app.h"
+#include "app/platform/document_database.h"
+#include "bench/support/generated_members.h"
+#include "plugins/shared_preferences/shared_preferences_plugin.h"
+#include "tests/cloud/cloud_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace vemora::bench {
+
+// Opens the services over the generated set of `count` members (made by `generator` when missing), with
+// the device folder at `deviceFolder`, and signs in one of its active members. The member wants to see
+// women and sets no distance limit, so that every loaded member goes through every step of the filter.
+// Throws when the set holds no active member.
+inline std::unique_ptr<engine::PluginRegistry> signInGeneratedMember(int count, const QString &generator,
+                                                                     const QString &deviceFolder) {
+    auto registry = vemora::testing::registerCloudServices();
+    qputenv("VEMORA_DEVICE_DIR", deviceFolder.toUtf8());
+    SharedPreferencesPlugin::registerWithRegistrar(registry->registrarForPlugin("SharedPreferencesPlugin"));
+    vemora::testing::blockingWait(
+        CloudApp::initializeApp(vemora::testing::optionsFor(generatedMembersCloudFolder(count, generator))));
+    UserModel::instance().init();
+    const QList<DocumentSnapshot> active = vemora::testing::blockingWait(
+        DocumentDatabase::instance().collection("Users").where("user_status", "active").limit(1).get());
+    if (active.isEmpty())
+        throw std::runtime_error("the data set holds no active member");
+    QVariantMap member = active.first().data();
+    QVariantMap settings = member.value("user_settings").toMap();
+    settings.insert("user_show_me", "female");
+    settings.insert("user_max_distance", 20038.0);
+    member.insert("user_settings", settings);
+    UserModel::instance().updateUserObject(member);
+    return registry;
+}
+
+} // namespace vemora::bench
