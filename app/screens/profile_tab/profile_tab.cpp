@@ -12,7 +12,6 @@
 #include "app/toolkit/navigator.h"
 #include "app/widgets/sign_out_button_card.h"
 
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using namespace vemora::toolkit;
@@ -25,8 +24,7 @@ void ProfileTab::build() {
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(0);
-    m_header = new ProfileBasicInfoCard;
-    column->addWidget(m_header, 0, Qt::AlignLeft);
+    column->addWidget(new ProfileBasicInfoCard);
     column->addSpacing(10);
     column->addWidget(new ProfileStatisticsCard);
     column->addSpacing(10);
@@ -42,11 +40,4 @@ void ProfileTab::build() {
     column->addSpacing(25);
     column->addStretch();
     setPage(content);
-}
-
-void ProfileTab::resizeEvent(QResizeEvent *event) {
-    Screen::resizeEvent(event);
-    // The header is as wide as the tab less 10 on each side.
-    if (m_header)
-        m_header->setFixedWidth(std::max(0, event->size().width() - 20));
 }

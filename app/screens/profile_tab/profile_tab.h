@@ -2,8 +2,6 @@
 
 #include "app/toolkit/screen.h"
 
-class ProfileBasicInfoCard;
-
 // The home shell's last tab, the signed-in member's own page: the header card, the statistics, the
 // card about the program and the ways out of the account.
 class ProfileTab : public vemora::toolkit::Screen {
@@ -13,8 +11,4 @@ public:
 
 protected:
     void build() override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    ProfileBasicInfoCard *m_header = nullptr;
 };
