@@ -87,3 +87,23 @@ QPixmap chatBubbleIcon(int side, const QColor &colour, qreal ratio) {
         painter.drawPolyline(QPolygonF({{7, 17}, {7, 21}, {11, 17}}));
     });
 }
+
+QPixmap editIcon(int side, const QColor &colour, qreal ratio) {
+    return drawn(side, ratio, [&](QPainter &painter) {
+        QPainterPath pencil;
+        pencil.moveTo(3, 17.25);
+        pencil.lineTo(3, 21);
+        pencil.lineTo(6.75, 21);
+        pencil.lineTo(17.81, 9.94);
+        pencil.lineTo(14.06, 6.19);
+        pencil.closeSubpath();
+        pencil.moveTo(15.5, 4.75);
+        pencil.lineTo(19.25, 8.5);
+        pencil.lineTo(20.71, 7.04);
+        pencil.cubicTo(21.1, 6.65, 21.1, 6.02, 20.71, 5.63);
+        pencil.lineTo(18.37, 3.29);
+        pencil.cubicTo(17.98, 2.9, 17.35, 2.9, 16.96, 3.29);
+        pencil.closeSubpath();
+        painter.fillPath(pencil, colour);
+    });
+}

@@ -12,3 +12,5 @@ QPixmap moreIcon(int side, const QColor &colour, qreal ratio);
 QPixmap copyIcon(int side, const QColor &colour, qreal ratio);
 QPixmap hiddenIcon(int side, const QColor &colour, qreal ratio);
 QPixmap chatBubbleIcon(int side, const QColor &colour, qreal ratio);
+// A pencil, for the entries that change something.
+QPixmap editIcon(int side, const QColor &colour, qreal ratio);

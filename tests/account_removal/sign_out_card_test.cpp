@@ -10,13 +10,17 @@
 namespace vemora::testing {
 namespace {
 
-// The card on the temporary home page, over the program's first page.
+// The card on the home shell's profile tab, over the program's first page.
 class SignOutCardTest : public AccountRemovalTest {
 protected:
     void SetUp() override {
         AccountRemovalTest::SetUp();
         openOverFirstPage(new HomeScreen);
         ASSERT_EQ(navigator().depth(), 2);
+        QAbstractButton *profileTab = pressable(top(), "Profile");
+        ASSERT_TRUE(profileTab);
+        tap(profileTab);
+        ASSERT_TRUE(spinUntil([] { return top()->findChild<SignOutButtonCard *>() != nullptr; }));
     }
 
     static void tapRow(const QString &title) {
@@ -26,9 +30,9 @@ protected:
     }
 };
 
-TEST_F(SignOutCardTest, TheHomePageShowsTheMemberAndTheCardsThreeRows) {
-    EXPECT_EQ(visibleTexts(top()), (QStringList{"Mia Chan", "Reset PIN code", "Delete account", "Sign out"}));
-    EXPECT_TRUE(top()->findChild<SignOutButtonCard *>());
+TEST_F(SignOutCardTest, TheProfileTabShowsTheCardsThreeRows) {
+    EXPECT_EQ(visibleTexts(top()->findChild<SignOutButtonCard *>()),
+              (QStringList{"Reset PIN code", "Delete account", "Sign out"}));
 }
 
 TEST_F(SignOutCardTest, PinResetOpensThePinSetupWithItsBackArrowOverThePresentPage) {

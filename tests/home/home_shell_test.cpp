@@ -1,0 +1,207 @@
+#include "app/models/user_model.h"
+#include "app/platform/document_database.h"
+#include "app/screens/discover/discover_tab.h"
+#include "app/screens/home_screen.h"
+#include "app/screens/home_tab_entry.h"
+#include "app/screens/profile_tab/profile_tab.h"
+#include "app/screens/sign_in_screen.h"
+#include "app/toolkit/theme.h"
+#include "app/widgets/assets.h"
+#include "app/widgets/svg_icon.h"
+#include "tests/home/home_fixture.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace vemora::testing {
+namespace {
+
+TEST_F(HomeTest, OpensOnDiscoverWithTheFiveTabsInTheirOrder) {
+    openHome();
+
+    QStringList labels;
+    for (HomeTabEntry *shown : home_->findChildren<HomeTabEntry *>())
+        labels.append(shown->accessibleName());
+    EXPECT_EQ(labels, (QStringList{"Discover", "Friends", "Notifications", "Chats", "Profile"}));
+    EXPECT_TRUE(qobject_cast<DiscoverTab *>(home_->currentTab()));
+    EXPECT_TRUE(entry("Discover")->isSelected());
+    EXPECT_EQ(iconAsset("Discover"), Assets::iconPath("search_icon"));
+    EXPECT_EQ(iconAsset("Friends"), Assets::iconPath("people_icon"));
+    EXPECT_EQ(iconAsset("Profile"), Assets::iconPath("user_icon"));
+}
+
+// What the notices to "me" say about being read, and what the bell shows.
+struct BellCase {
+    const char *name;
+    int unread;
+    int read;
+    int withoutReadField;
+    QString shown;
+};
+
+void PrintTo(const BellCase &bell, std::ostream *out) {
+    *out << bell.name;
+}
+
+class BellBadgeTest : public HomeTest, public ::testing::WithParamInterface<BellCase> {};
+
+TEST_P(BellBadgeTest, CountsTheNoticesThatSayUnread) {
+    const BellCase &bell = GetParam();
+    int made = 0;
+    for (int i = 0; i < bell.unread; ++i)
+        putNotice(QString("unread%1").arg(i), false, ++made);
+    for (int i = 0; i < bell.read; ++i)
+        putNotice(QString("read%1").arg(i), true, ++made);
+    for (int i = 0; i < bell.withoutReadField; ++i)
+        putNotice(QString("bare%1").arg(i), QVariant(), ++made);
+    // Someone else's unread notice is not "me"'s.
+    blockingWait(DocumentDatabase::instance()
+                     .doc("Notifications/other")
+                     .set({{"n_receiver_id", "anna"},
+                           {"n_read", false},
+                           {"timestamp", QVariant::fromValue(cloud::Timestamp{1, 0})}}));
+
+    openHome();
+
+    if (bell.shown.isEmpty()) {
+        spinUntil([] { return false; }, 300);
+        EXPECT_EQ(badge("Notifications"), "");
+    } else {
+        EXPECT_TRUE(spinUntil([&] { return badge("Notifications") == bell.shown; }))
+            << badge("Notifications").toStdString();
+    }
+    EXPECT_EQ(iconAsset("Notifications"), Assets::iconPath("bell_icon"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, BellBadgeTest,
+                         ::testing::Values(BellCase{"NoneUnread", 0, 2, 0, ""},
+                                           BellCase{"ThreeUnread", 3, 1, 0, "3"},
+                                           BellCase{"HundredTwentyInFull", 120, 0, 0, "120"},
+                                           BellCase{"WithoutReadFieldNotCounted", 1, 0, 2, "1"},
+                                           BellCase{"OnlyWithoutReadField", 0, 0, 2, ""}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HomeTest, TheBellFollowsNoticesAsTheyAreReadAndArrive) {
+    putNotice("n1", false);
+    openHome();
+    ASSERT_TRUE(spinUntil([&] { return badge("Notifications") == "1"; }));
+
+    putNotice("n2", false);
+    EXPECT_TRUE(spinUntil([&] { return badge("Notifications") == "2"; }));
+    blockingWait(DocumentDatabase::instance().doc("Notifications/n1").update({{"n_read", true}}));
+    blockingWait(DocumentDatabase::instance().doc("Notifications/n2").update({{"n_read", true}}));
+    EXPECT_TRUE(spinUntil([&] { return badge("Notifications").isEmpty(); }));
+}
+
+TEST_F(HomeTest, SelectingChatsSwapsItsIconAndKeepsItsBadge) {
+    putConversation("anna", false);
+    putConversation("ben", true);
+    openHome();
+    ASSERT_TRUE(spinUntil([&] { return badge("Chats") == "1"; }));
+    EXPECT_EQ(iconAsset("Chats"), Assets::iconPath("message_icon"));
+
+    selectTab("Chats");
+
+    EXPECT_EQ(iconAsset("Chats"), Assets::iconPath("message_2_icon"));
+    EXPECT_EQ(badge("Chats"), "1");
+    spinUntil([] { return false; }, 200);
+    EXPECT_EQ(badge("Chats"), "1");
+    EXPECT_EQ(iconAsset("Discover"), Assets::iconPath("search_icon"));
+    EXPECT_FALSE(entry("Discover")->isSelected());
+}
+
+// The tabs with a second icon for their selected look.
+struct SelectedIconCase {
+    const char *label;
+    const char *icon;
+};
+
+class SelectedIconTest : public HomeTest, public ::testing::WithParamInterface<SelectedIconCase> {};
+
+TEST_P(SelectedIconTest, TheSelectedTabShowsItsOwnIconInThePrimaryColour) {
+    openHome();
+    selectTab(GetParam().label);
+
+    auto *icon = entry(GetParam().label)->findChild<SvgIcon *>();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->assetPath(), Assets::iconPath(GetParam().icon));
+    EXPECT_EQ(icon->colour(), vemora::toolkit::Theme::of(home_).primary);
+    EXPECT_NE(entry("Discover")->findChild<SvgIcon *>()->colour(), vemora::toolkit::Theme::of(home_).primary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, SelectedIconTest,
+                         ::testing::Values(SelectedIconCase{"Friends", "people_2_icon"},
+                                           SelectedIconCase{"Notifications", "bell_icon"},
+                                           SelectedIconCase{"Chats", "message_2_icon"},
+                                           SelectedIconCase{"Profile", "user_2_icon"}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(HomeTest, OnlyTheSelectedTabLivesAndDiscoverLoadsItsFirstPageAgain) {
+    placeMembers("w", 3, true);
+    countPageRequests();
+    openHome();
+    // A load reads the first page on either side of the member's place.
+    ASSERT_TRUE(spinUntil([&] { return requests_->first == 2; }));
+    QPointer<QWidget> discover = home_->currentTab();
+
+    selectTab("Profile");
+    EXPECT_TRUE(spinUntil([&] { return discover.isNull(); }));
+    EXPECT_TRUE(qobject_cast<ProfileTab *>(home_->currentTab()));
+    EXPECT_EQ(home_->findChildren<DiscoverTab *>().size(), 0);
+
+    selectTab("Discover");
+    EXPECT_TRUE(spinUntil([&] { return requests_->first == 4; }));
+    EXPECT_EQ(home_->findChildren<ProfileTab *>().size(), 0);
+    EXPECT_EQ(home_->findChildren<DiscoverTab *>().size(), 1);
+}
+
+TEST_F(HomeTest, TappingTheSelectedTabKeepsItsView) {
+    countPageRequests();
+    openHome();
+    ASSERT_TRUE(spinUntil([&] { return requests_->first == 2; }));
+    QWidget *discover = home_->currentTab();
+
+    tap(entry("Discover"));
+    spinUntil([] { return false; }, 200);
+
+    EXPECT_EQ(home_->currentTab(), discover);
+    EXPECT_EQ(requests_->first, 2);
+}
+
+TEST_F(HomeTest, TheMemberDocumentReachesTheModelAndItsDeletionChangesNothing) {
+    openHome();
+
+    updateMe({{"user_fullname", "Mia Rose Chan"}, {"user_total_visits", qlonglong(7)}});
+    ASSERT_TRUE(spinUntil([] { return UserModel::instance().user().userFullname == "Mia Rose Chan"; }));
+    EXPECT_EQ(UserModel::instance().user().userTotalVisits, 7);
+
+    blockingWait(DocumentDatabase::instance().doc("Users/me").remove());
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(UserModel::instance().user().userId, "me");
+    EXPECT_EQ(UserModel::instance().user().userFullname, "Mia Rose Chan");
+    EXPECT_EQ(UserModel::instance().user().userTotalVisits, 7);
+}
+
+TEST_F(HomeTest, AfterSignOutTheFormerMembersDocumentNoLongerReachesTheModel) {
+    openHome();
+    selectTab("Profile");
+    QAbstractButton *signOut = pressable(home_, "Sign out");
+    ASSERT_TRUE(signOut);
+    QPointer<HomeScreen> shell(home_);
+    tap(signOut);
+    ASSERT_TRUE(onlyPageBecomes<SignInScreen>());
+    // The routes that left go at the event loop's next turn, which a test's spinning does not make.
+    ASSERT_TRUE(spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shell.isNull();
+    }));
+
+    updateMe({{"user_fullname", "Someone Else"}});
+    spinUntil([] { return false; }, 300);
+
+    EXPECT_EQ(UserModel::instance().user().userFullname, "Mia Chan");
+}
+
+} // namespace
+} // namespace vemora::testing
