@@ -39,6 +39,16 @@ QPixmap pictureLibraryIcon(int side, const QColor &colour, qreal ratio) {
     return pixmap;
 }
 
+// `icon` centred on a transparent square of `side`, so that labels beside icons of different sizes line up.
+QPixmap centredOnSquare(const QPixmap &icon, int side, qreal ratio) {
+    QPixmap square(QSize(side, side) * ratio);
+    square.setDevicePixelRatio(ratio);
+    square.fill(Qt::transparent);
+    const QSizeF drawn = icon.deviceIndependentSize();
+    QPainter(&square).drawPixmap(QPointF((side - drawn.width()) / 2, (side - drawn.height()) / 2), icon);
+    return square;
+}
+
 QColor secondary(const QWidget *view) {
     QColor colour = view->palette().color(QPalette::WindowText);
     colour.setAlphaF(0.6);
@@ -98,7 +108,7 @@ ImageSourceSheet::ImageSourceSheet(std::function<void(const QString &file)> onIm
     column->addWidget(new Divider);
 
     m_gallery->setIconSize(QSize(27, 27));
-    m_camera->setIconSize(QSize(20, 20));
+    m_camera->setIconSize(QSize(27, 27));
     connect(m_gallery, &QPushButton::clicked, this, [this] { unawaited(pick(ImageSource::gallery)); });
     connect(m_camera, &QPushButton::clicked, this, [this] { unawaited(pick(ImageSource::camera)); });
     column->addWidget(m_gallery);
@@ -116,8 +126,10 @@ void ImageSourceSheet::build() {
     m_close->setIcon(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/close_icon.svg")),
                                              QSize(24, 24), iconColour, ratio));
     m_gallery->setIcon(pictureLibraryIcon(27, iconColour, ratio));
-    m_camera->setIcon(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/camera_icon.svg")),
-                                              QSize(20, 20), iconColour, ratio));
+    m_camera->setIcon(
+        centredOnSquare(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/camera_icon.svg")),
+                                                QSize(20, 20), iconColour, ratio),
+                        27, ratio));
 }
 
 void ImageSourceSheet::paintEvent(QPaintEvent *) {

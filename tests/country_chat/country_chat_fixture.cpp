@@ -26,14 +26,15 @@ QString CountryChatTest::messageId(int number) {
     return QStringLiteral("m%1").arg(number, 4, 10, QLatin1Char('0'));
 }
 
-void CountryChatTest::putMessage(int number, const QString &senderId, const QString &text) {
+void CountryChatTest::putMessage(int number, const QString &senderId, const QString &text,
+                                 const QString &photoLink) {
     const QVariantMap message{
         {kRoomId, kRoom},
         {kSenderUserId, senderId},
         {kSenderName, senderId == "anna" ? "Anna"
                       : senderId == "me" ? "Mia Chan"
                                          : "Ben"},
-        {kSenderPhotoLink, ""},
+        {kSenderPhotoLink, photoLink},
         {kMessageText, text.isEmpty() ? QStringLiteral("message %1").arg(number) : text},
         {kStatus, kStatusActive},
         {kCreatedAt, QVariant::fromValue(Timestamp{kFirstMessageSecond + number, 0})},
@@ -70,7 +71,8 @@ QStringList CountryChatTest::rowIds() const {
 void CountryChatTest::scrollToOldest() {
     RoomMessageList *list = room_->messageList();
     // The rows shown so far are laid out, the view at their newest end.
-    spinUntil([&] { return list->isVisible() && list->maximum() > 0 && list->position() == list->maximum(); });
+    spinUntil(
+        [&] { return list->isVisible() && list->maximum() > 0 && list->position() == list->maximum(); });
     list->scrollTo(0);
     spinUntil([&] { return !room_->state().isLoadingOlder(); });
 }

@@ -21,8 +21,9 @@ protected:
     static constexpr char kRoomName[] = "Vemora Thailand";
 
     // Stores message `number` of `senderId` (its id "m0042" for 42), sent `number` seconds after a
-    // fixed moment, so that higher numbers are newer.
-    static void putMessage(int number, const QString &senderId, const QString &text = {});
+    // fixed moment, so that higher numbers are newer; the sender's photo at `photoLink`.
+    static void putMessage(int number, const QString &senderId, const QString &text = {},
+                           const QString &photoLink = {});
     // Messages 1 to `count`, from anna and ben in turn.
     static void putMessages(int from, int to);
     static QString messageId(int number);

@@ -19,7 +19,7 @@ TEST_P(HomeSights, EveryTab) {
          {"user_country", "Thailand"},
          {"user_total_visits", qlonglong(12)},
          {"user_total_disliked", qlonglong(3)},
-         {"user_photo_link", storeSightPicture("uploads/users/profiles/me/real.jpg", QColor(0x3F51B5))}});
+         {"user_photo_link", storeColouredPicture("uploads/users/profiles/me/real.jpg", QColor(0x3F51B5))}});
     for (int i = 0; i < 3; ++i)
         putNotice(QString("n%1").arg(i), false, 60 * (i + 1));
     putConversation("anna", false);

@@ -1,5 +1,4 @@
 // The notifications list in every look: VEMORA_SIGHTS_DIR=folder build/tests/notifications_sights.
-#include "app/platform/document_database.h"
 #include "tests/notifications/notifications_fixture.h"
 #include "tests/ui/sights.h"
 
@@ -9,13 +8,11 @@ namespace {
 using NotificationsSights = SightsOf<NotificationsTest>;
 
 TEST_P(NotificationsSights, List) {
-    blockingWait(DocumentDatabase::instance()
-                     .doc("Users/anna")
-                     .update({{"user_photo_link",
-                               storeColouredPicture("uploads/users/profiles/anna/real.jpg", QColor(0xE91E63))}}));
+    giveSightPhoto("anna", QColor(0xE91E63));
     putNotice({"n1", "like", "anna", "Anna Maria Lee", "Anna liked your profile", false, 3});
     putNotice({"n2", "visit", "ben", "Ben Park", "Ben visited your profile", false, 50});
-    putNotice({"n3", "alert", "admin", "Vemora Team", "Welcome to Vemora! Be kind and stay safe.", true, 600});
+    putNotice(
+        {"n3", "alert", "admin", "Vemora Team", "Welcome to Vemora! Be kind and stay safe.", true, 600});
     putNotice({"n4", "message", "anna", "Anna Maria Lee", "Anna sent you a message", true, 3000});
     openList();
     saveSight("notifications");

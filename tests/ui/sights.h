@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/document_database.h"
+#include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
 #include "tests/support/stored_picture.h"
 
@@ -37,11 +39,16 @@ inline std::string lookName(const ::testing::TestParamInfo<Look> &info) {
     return info.param.name().toStdString();
 }
 
+// The stored member `userId` gets a real photo of `colour`.
+inline void giveSightPhoto(const QString &userId, const QColor &colour) {
+    const QString link = storeColouredPicture("uploads/users/profiles/" + userId + "/photo.jpg", colour);
+    blockingWait(DocumentDatabase::instance().doc("Users/" + userId).update({{"user_photo_link", link}}));
+}
+
 // Sights: what a member sees, drawn by a fixture's own steps in each look and saved as pictures for a
 // person to look at. The programs made with vemora_add_sights are not tests; they run by hand:
 // VEMORA_SIGHTS_DIR=folder build/tests/<area>_sights.
-template <typename Fixture>
-class SightsOf : public Fixture, public ::testing::WithParamInterface<Look> {
+template <typename Fixture> class SightsOf : public Fixture, public ::testing::WithParamInterface<Look> {
 protected:
     void SetUp() override {
         Fixture::SetUp();

@@ -30,8 +30,9 @@ RoomComposer::RoomComposer(QColor primary, QColor greyed, QWidget *parent)
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->document()->setDocumentMargin(6);
     m_field->viewport()->setAutoFillBackground(false);
-    m_field->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
+    // Not the theme's 54-high outlined field: this one is one line high and grows with its text.
+    m_field->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: transparent; border: none; padding: 0; min-height: 0px; }"));
     QFont font = m_field->font();
     font.setPixelSize(15);
     m_field->setFont(font);
