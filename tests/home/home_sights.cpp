@@ -4,6 +4,7 @@
 #include "app/screens/home_screen.h"
 #include "app/screens/home_tab_entry.h"
 #include "tests/home/home_fixture.h"
+#include "tests/support/stored_picture.h"
 #include "tests/ui/sights.h"
 
 namespace vemora::testing {
@@ -19,7 +20,7 @@ TEST_P(HomeSights, EveryTab) {
          {"user_country", "Thailand"},
          {"user_total_visits", qlonglong(12)},
          {"user_total_disliked", qlonglong(3)},
-         {"user_photo_link", storeSightPicture("uploads/users/profiles/me/real.jpg", QColor(0x3F51B5))}});
+         {"user_photo_link", storeColouredPicture("uploads/users/profiles/me/real.jpg", QColor(0x3F51B5))}});
     for (int i = 0; i < 3; ++i)
         putNotice(QString("n%1").arg(i), false, 60 * (i + 1));
     putConversation("anna", false);
