@@ -13,17 +13,32 @@
 
 namespace vemora::testing {
 
+HomeTabEntry *tabEntry(const HomeScreen *home, const QString &label) {
+    for (HomeTabEntry *candidate : home->findChildren<HomeTabEntry *>()) {
+        if (candidate->accessibleName() == label)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QString tabBadge(const HomeScreen *home, const QString &label) {
+    auto *counter = qobject_cast<NotificationCounter *>(tabEntry(home, label)->icon());
+    if (!counter)
+        return {};
+    for (QLabel *text : counter->findChildren<QLabel *>()) {
+        if (!text->text().isEmpty())
+            return text->text();
+    }
+    return {};
+}
+
 void HomeTest::openHome() {
     home_ = new HomeScreen;
     openAsOnlyPage(home_);
 }
 
 HomeTabEntry *HomeTest::entry(const QString &label) const {
-    for (HomeTabEntry *candidate : home_->findChildren<HomeTabEntry *>()) {
-        if (candidate->accessibleName() == label)
-            return candidate;
-    }
-    return nullptr;
+    return tabEntry(home_, label);
 }
 
 void HomeTest::selectTab(const QString &label) {
@@ -34,14 +49,7 @@ void HomeTest::selectTab(const QString &label) {
 }
 
 QString HomeTest::badge(const QString &label) const {
-    auto *counter = qobject_cast<NotificationCounter *>(entry(label)->icon());
-    if (!counter)
-        return {};
-    for (QLabel *text : counter->findChildren<QLabel *>()) {
-        if (!text->text().isEmpty())
-            return text->text();
-    }
-    return {};
+    return tabBadge(home_, label);
 }
 
 QString HomeTest::iconAsset(const QString &label) const {

@@ -10,6 +10,11 @@ class HomeTabEntry;
 
 namespace vemora::testing {
 
+// The shell's bar entry labelled `label`; nullptr when there is none.
+HomeTabEntry *tabEntry(const HomeScreen *home, const QString &label);
+// The count shown over that entry's icon; empty for a plain icon.
+QString tabBadge(const HomeScreen *home, const QString &label);
+
 // "me" (Mia Chan) in the home shell, opened as the only page as the way in opens it.
 class HomeTest : public MemberGridTest {
 protected:

@@ -4,6 +4,7 @@
 #include "app/screens/home_screen.h"
 #include "app/screens/home_tab_entry.h"
 #include "tests/home/home_fixture.h"
+#include "tests/support/stored_picture.h"
 #include "tests/ui/sights.h"
 
 namespace vemora::testing {
