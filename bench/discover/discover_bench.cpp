@@ -14,6 +14,7 @@
 #include "bench/support/screen_window.h"
 #include "bench/support/signed_in_member.h"
 #include "bench/toolkit/generated_pictures.h"
+#include "plugins/sqlite/sqlite_plugin.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
 
@@ -47,6 +48,8 @@ struct Services {
     Services() {
         QDir().mkpath(deviceFolder());
         registry = vemora::bench::signInGeneratedMember(kMembers, BACKEND_BENCH, deviceFolder());
+        // The picture cache keeps its index through the device's database service.
+        SqlitePlugin::registerWithRegistrar(registry->registrarForPlugin("SqlitePlugin"));
     }
 };
 
