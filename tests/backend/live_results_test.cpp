@@ -23,8 +23,9 @@ std::vector<DocumentSnapshot> applied(std::vector<DocumentSnapshot> list,
                 return list;
             }
             EXPECT_EQ(list[change.oldIndex].path.str(), change.document->path.str());
-            if (change.type == DocumentChange::Type::Removed)
+            if (change.type == DocumentChange::Type::Removed) {
                 EXPECT_EQ(list[change.oldIndex], *change.document);
+            }
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(change.oldIndex));
         }
         if (change.type != DocumentChange::Type::Removed) {
@@ -117,7 +118,7 @@ public:
         if (pick(8) > 0)
             data.insert_or_assign("score", scores[pick(scores.size())]);
         if (pick(6) > 0)
-            data.insert_or_assign("at", Timestamp{pick(4), static_cast<std::int32_t>(pick(2) * 500)});
+            data.insert_or_assign("at", Timestamp{static_cast<std::int64_t>(pick(4)), static_cast<std::int32_t>(pick(2) * 500)});
         static const std::vector<Value> tags{"x", "y", "a", "ab", "é", "Z", 7};
         if (pick(5) > 0)
             data.insert_or_assign("tag", tags[pick(tags.size())]);
@@ -220,10 +221,12 @@ TEST_F(StoreTest, EachChangeIsOneStepAtItsPlace) {
         ASSERT_EQ(steps.back().size(), 1u);
         const Step &change = steps.back()[0];
         EXPECT_EQ(change.type, type);
-        if (type != DocumentChange::Type::Added)
+        if (type != DocumentChange::Type::Added) {
             EXPECT_EQ(change.oldIndex, oldIndex);
-        if (type != DocumentChange::Type::Removed)
+        }
+        if (type != DocumentChange::Type::Removed) {
             EXPECT_EQ(change.newIndex, newIndex);
+        }
         EXPECT_EQ(change.document.id(), id);
     };
     store->set(chat.document("new"), {{"at", Timestamp{200, 0}}, {"read", false}});

@@ -40,8 +40,9 @@ struct BlockCase {
 class BlockTest : public ProfileActionsTest, public ::testing::WithParamInterface<BlockCase> {};
 
 TEST_P(BlockTest, AConfirmedBlockSaysSoAndClosesTheProfileOnlyWhenNew) {
-    if (GetParam().alreadyBlocked)
+    if (GetParam().alreadyBlocked) {
         ASSERT_TRUE(blockingWait(BlockedUsersApi().blockUser("anna")));
+    }
     ProfileScreen *profile = openProfile("anna");
     press("BLOCK");
     ASSERT_TRUE(spinUntil([] { return visibleTexts(top()).contains("This profile will be blocked."); }));
