@@ -18,6 +18,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace vemora::toolkit;
 
 namespace {
@@ -82,12 +84,17 @@ void ConversationsTab::showRows(const QList<DocumentSnapshot> &rows, const QList
     // A list already shown builds only what changed; the conversations follow the announcement row.
     QList<CellStep> steps = cellSteps(changes, 1);
     if (rows.last().path() != lastBefore) {
-        // Only the last entry goes without the divider: the new last one and the one before it are
-        // built again (when in view).
-        const int last = int(rows.size());
-        steps.append({.removedAt = last, .insertedAt = last});
-        if (last > 1)
-            steps.append({.removedAt = last - 1, .insertedAt = last - 1});
+        // Only the last entry goes without the divider: the new last one is built again, and so is the
+        // one that was last when rows came after it (one that moved was built again already).
+        const auto last = rows.size();
+        steps.append({.removedAt = int(last), .insertedAt = int(last)});
+        for (qsizetype index = last - 2; index >= std::max<qsizetype>(0, last - 2 - changes.size());
+             --index) {
+            if (rows[index].path() == lastBefore) {
+                steps.append({.removedAt = int(index) + 1, .insertedAt = int(index) + 1});
+                break;
+            }
+        }
     }
     m_list->applySteps(steps);
 }
