@@ -91,12 +91,12 @@ QCoro::Task<> NotificationsApi::sendPushNotification(QString message, QString se
         OperationLog::line(QStringLiteral("sendPushNotification() -> success"));
 }
 
-engine::EventSubscription NotificationsApi::getNotifications(Query::ResultsCallback onResults,
+engine::EventSubscription NotificationsApi::getNotifications(Query::ChangesCallback onChanges,
                                                              Query::ErrorCallback onError) const {
     return m_db->collection(kCollection)
         .where(kReceiverId, memberId())
         .orderBy(DocumentKeys::kTimestamp, true)
-        .snapshots(std::move(onResults), std::move(onError));
+        .snapshotChanges(std::move(onChanges), std::move(onError));
 }
 
 QCoro::Task<> NotificationsApi::deleteUserNotifications() const {

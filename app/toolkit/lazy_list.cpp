@@ -46,6 +46,22 @@ void LazyList::cellBuilt(int index, QWidget *cell) {
     m_measured[index] = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
 }
 
+void LazyList::stepApplied(const CellStep &step) {
+    // A changed row keeps its measured height until it is built again: rows far from the view do not
+    // jump by the difference to the estimate.
+    int carried = 0;
+    if (step.removedAt >= 0 && step.removedAt < m_measured.size())
+        carried = m_measured.takeAt(step.removedAt);
+    if (step.insertedAt < 0)
+        return;
+    if (step.insertedAt > m_measured.size()) {
+        if (carried == 0)
+            return;
+        m_measured.resize(step.insertedAt);
+    }
+    m_measured.insert(step.insertedAt, step.removedAt >= 0 ? carried : 0);
+}
+
 void LazyList::resizeEvent(QResizeEvent *event) {
     // A new width changes every height: measure again as cells are built.
     if (event->size().width() != event->oldSize().width()) {

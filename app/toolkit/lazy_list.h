@@ -18,6 +18,7 @@ protected:
     QRect cellRect(int index) const override;
     std::pair<int, int> cellsBetween(int top, int bottom) const override;
     void cellBuilt(int index, QWidget *cell) override;
+    void stepApplied(const CellStep &step) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -27,8 +27,7 @@ void LazyScrollView::replaceFrom(int index, int count) {
     m_count = count;
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         if (it.key() >= std::min(index, count)) {
-            it.value()->hide();
-            it.value()->deleteLater();
+            dropCell(it.value());
             it = m_cells.erase(it);
         } else {
             ++it;
@@ -37,11 +36,37 @@ void LazyScrollView::replaceFrom(int index, int count) {
     relayout();
 }
 
-void LazyScrollView::reload() {
-    for (QWidget *cell : std::as_const(m_cells)) {
-        cell->hide();
-        cell->deleteLater();
+void LazyScrollView::applySteps(const QList<CellStep> &steps) {
+    for (const CellStep &step : steps) {
+        QMap<int, QWidget *> shifted;
+        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+            int index = it.key();
+            if (index == step.removedAt) {
+                dropCell(it.value());
+                continue;
+            }
+            if (step.removedAt >= 0 && index > step.removedAt)
+                --index;
+            if (step.insertedAt >= 0 && index >= step.insertedAt)
+                ++index;
+            shifted.insert(index, it.value());
+        }
+        m_cells = std::move(shifted);
+        m_count += (step.insertedAt >= 0 ? 1 : 0) - (step.removedAt >= 0 ? 1 : 0);
+        stepApplied(step);
     }
+    relayout();
+}
+
+void LazyScrollView::dropCell(QWidget *cell) {
+    // A cell may be handling the very event that took it away: it goes afterwards.
+    cell->hide();
+    cell->deleteLater();
+}
+
+void LazyScrollView::reload() {
+    for (QWidget *cell : std::as_const(m_cells))
+        dropCell(cell);
     m_cells.clear();
     relayout();
 }
@@ -85,25 +110,33 @@ void LazyScrollView::relayout() {
     // The range moved the position (clamped, or kept at the end): the cells follow it.
     if (position() != placedAt)
         layoutPass();
+    dropCellsOutOfView();
     m_laying = false;
 }
 
-bool LazyScrollView::layoutPass() {
-    updateRange();
+std::pair<int, int> LazyScrollView::cellsInView() const {
     const int top = position();
-    const int bottom = top + viewport()->height();
-    const auto [first, last] = m_count > 0 && m_builder ? cellsBetween(top, bottom) : std::pair{0, 0};
+    return m_count > 0 && m_builder ? cellsBetween(top, top + viewport()->height()) : std::pair{0, 0};
+}
 
+void LazyScrollView::dropCellsOutOfView() {
+    const auto [first, last] = cellsInView();
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         if (it.key() < first || it.key() >= last) {
-            // A cell may be handling the very event that scrolled it away: it goes afterwards.
-            it.value()->hide();
-            it.value()->deleteLater();
+            dropCell(it.value());
             it = m_cells.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+bool LazyScrollView::layoutPass() {
+    updateRange();
+    const int top = position();
+    // Cells that fall out of view in this pass go only after the last one: a pass that counted new
+    // rows at their estimated height would otherwise throw away cells the next pass builds again.
+    const auto [first, last] = cellsInView();
     bool builtAny = false;
     for (int index = first; index < last; ++index) {
         if (m_cells.contains(index))

@@ -1,11 +1,20 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QList>
 #include <QMap>
 
 #include <functional>
 
 namespace vemora::toolkit {
+
+// One step of a change to a view's rows: the row at `removedAt` goes, then a row is put in at
+// `insertedAt`; a half the step does not have is -1. With both halves the row changed, and may have
+// moved. Each index refers to the rows as they stand after the steps before it.
+struct CellStep {
+    int removedAt = -1;
+    int insertedAt = -1;
+};
 
 // A vertically scrolling view of `count` cells that builds only the cells in view, with the given
 // builder, and drops them when they leave it. Subclasses say where each cell lies.
@@ -23,11 +32,16 @@ public:
     // The cells from `index` on changed (rows were added or replaced at the far end) and there are now
     // `count`: keeps the cells before `index` and builds the others in view again.
     void replaceFrom(int index, int count);
+    // Follows the steps in order: the cells of untouched rows are kept and move with their rows; a
+    // changed or new row in view is built. Costs time in proportion to the steps and the built cells.
+    void applySteps(const QList<CellStep> &steps);
     int count() const { return m_count; }
     // Throws every cell away and builds the ones in view again.
     void reload();
 
     QWidget *builtCell(int index) const { return m_cells.value(index); }
+    // The cells built now, by their index.
+    const QMap<int, QWidget *> &builtCells() const { return m_cells; }
 
     int position() const;
     int maximum() const;
@@ -52,6 +66,9 @@ protected:
     virtual std::pair<int, int> cellsBetween(int top, int bottom) const = 0;
     // A cell has just been built and sized to its width; lists measure it here.
     virtual void cellBuilt(int, QWidget *) {}
+    // A step of applySteps has just been followed by the built cells and the count; lists move what
+    // they know about the rows along.
+    virtual void stepApplied(const CellStep &) {}
     // Lays the cells out again after the geometry changed.
     void relayout();
     // Where the view goes when its range becomes [0, end], before any cell is placed: it stays, or
@@ -63,9 +80,12 @@ protected:
 
 private:
     void updateRange();
-    // Builds and places the cells in view; true when it had to build some.
+    // Builds the cells in view and places every built cell; true when it had to build some.
     bool layoutPass();
+    std::pair<int, int> cellsInView() const;
+    void dropCellsOutOfView();
     void onScrolled(int value);
+    void dropCell(QWidget *cell);
 
     CellBuilder m_builder;
     int m_count = 0;

@@ -39,7 +39,7 @@ TEST_F(NotificationsTest, TheLiveQueryShowsTheMembersNoticesNewestFirst) {
     putAt("Notifications", {{"n_receiver_id", "me"}, {"n_message", "newer"}}, 3);
     QList<QStringList> seen;
     engine::EventSubscription live = NotificationsApi(*push_).getNotifications(
-        [&](const QList<DocumentSnapshot> &results) {
+        [&](const QList<DocumentSnapshot> &results, const QList<DocumentChange> &) {
             QStringList messages;
             for (const DocumentSnapshot &notice : results)
                 messages.append(notice.data().value("n_message").toString());

@@ -4,6 +4,8 @@
 #include "tests/conversations/conversations_fixture.h"
 
 #include <QDateTime>
+#include <QLayout>
+#include <QPointer>
 
 namespace vemora::testing {
 namespace {
@@ -44,6 +46,26 @@ TEST_F(ConversationsTest, EntriesFollowTheNewestMessageFirstAndTheListFollowsNew
     ASSERT_TRUE(spinUntil([this] { return entry(1) && entryTexts(1).contains("Are you there?"); }));
     EXPECT_EQ(entryTexts(1).first(), "Anna");
     EXPECT_EQ(entryTexts(2).first(), "Ben");
+}
+
+TEST_F(ConversationsTest, ARowThatMovesToTheTopKeepsTheEntriesItPassesAndOnlyTheLastHasNoDivider) {
+    putRow("anna", {{"timestamp", secondsAgo(60)}});
+    putRow("ben", {{"timestamp", secondsAgo(120)}});
+    putRow("carl", {{"timestamp", secondsAgo(180)}});
+    openTab();
+    ASSERT_TRUE(listShows(4));
+    const QPointer<QWidget> anna = entry(1);
+    const auto divider = [this](int index) { return entry(index)->layout()->contentsMargins().bottom(); };
+    EXPECT_EQ(divider(3), 0);
+
+    putRow("carl", {{"last_message", "Still there?"}});
+    ASSERT_TRUE(spinUntil([this] { return entry(1) && entryTexts(1).contains("Still there?"); }));
+    EXPECT_EQ(entryTexts(1).first(), "Carl");
+    EXPECT_EQ(entry(2), anna.data());
+    EXPECT_EQ(entryTexts(3).first(), "Ben");
+    EXPECT_GT(divider(1), 0);
+    EXPECT_GT(divider(2), 0);
+    EXPECT_EQ(divider(3), 0);
 }
 
 struct EntryCase {

@@ -80,6 +80,31 @@ TEST_F(NotificationsTest, RowsComeNewestFirstAndANewNoticeArrivesOnTop) {
     ASSERT_TRUE(spinUntil([&] { return rows().size() == 3 && rows().at(0)->entry().id == "newest"; }));
 }
 
+TEST_F(NotificationsTest, ANoticeReadInPlaceKeepsItsRowAndANewOneOnTopTakesTheDivider) {
+    putNotice({"old", "like", "anna", "Anna", "first", false, 30});
+    putNotice({"newer", "visit", "ben", "Ben", "second", false, 10});
+    openList();
+    ASSERT_TRUE(spinUntil([&] { return rows().size() == 2; }));
+    const QPointer<NotificationTile> newer = rows().at(0);
+    const QPointer<NotificationTile> old = rows().at(1);
+
+    blockingWait(DocumentDatabase::instance().doc("Notifications/old").update({{"n_read", true}}));
+    ASSERT_TRUE(spinUntil([&] { return !old.isNull() && !old->entry().unread; }));
+    EXPECT_EQ(rows(), (QList<NotificationTile *>{newer, old}));
+
+    putNotice({"newest", "message", "ben", "Ben", "third", false, 0});
+    ASSERT_TRUE(spinUntil([&] { return rows().size() == 3 && rows().at(0)->entry().id == "newest"; }));
+    EXPECT_EQ(rows().at(1), newer.data());
+    EXPECT_EQ(rows().at(2), old.data());
+    // Only the top row goes without the line above it: the one it pushed down has it now.
+    const auto lineAbove = [](NotificationTile *row) {
+        const QImage sight = row->grab().toImage();
+        return sight.pixelColor(row->width() / 2, 0) != sight.pixelColor(row->width() / 2, 3);
+    };
+    EXPECT_FALSE(lineAbove(rows().at(0)));
+    EXPECT_TRUE(lineAbove(rows().at(1)));
+}
+
 TEST_F(NotificationsTest, NoNoticesShowTheEmptyListText) {
     putNotice({"someone_elses", "like", "anna", "Anna", "not mine", false, 1}, "ben");
     openList();

@@ -8,10 +8,10 @@
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/models/user_model.h"
-#include "app/widgets/drawn_icons.h"
 #include "app/screens/chat/chat_message.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/async.h"
+#include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/network_image_view.h"
@@ -22,6 +22,7 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/assets.h"
+#include "app/widgets/drawn_icons.h"
 #include "app/widgets/image_source_sheet.h"
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/own_route.h"
@@ -138,7 +139,8 @@ void ChatScreen::build() {
     column->addWidget(_textComposer());
     setPage(body, bar, Body::scrollsItself);
 
-    connect(m_state, &ChatScreenState::messagesChanged, this, &ChatScreen::showMessages);
+    connect(m_state, &ChatScreenState::messagesReset, this, &ChatScreen::showMessages);
+    connect(m_state, &ChatScreenState::messagesStepped, this, &ChatScreen::followMessages);
     connect(m_state, &ChatScreenState::messagesFailed, this,
             [this] { m_messageArea->setCurrentIndex(failurePage); });
     connect(m_state, &ChatScreenState::blockStateChanged, this, &ChatScreen::redrawBlockState);
@@ -278,21 +280,20 @@ QWidget *ChatScreen::messageRow(int index) {
     return row;
 }
 
-void ChatScreen::showMessages(int firstChanged) {
+void ChatScreen::showMessages() {
     if (!m_state->hasResult()) {
         m_messageArea->setCurrentIndex(loadingPage);
         m_list->setCount(0);
         return;
     }
-    const int count = static_cast<int>(m_state->messages().size());
-    // Rows before the first change keep the cells already built; a changed row in view is built again.
-    bool shownRowChanged = false;
-    for (int index = firstChanged; index < std::min(count, m_list->count()) && !shownRowChanged; ++index)
-        shownRowChanged = m_list->builtCell(index) != nullptr;
-    m_list->setCount(count);
-    if (shownRowChanged)
-        m_list->reload();
+    m_list->setCount(static_cast<int>(m_state->messages().size()));
+    m_list->reload();
     m_messageArea->setCurrentIndex(listPage);
+}
+
+void ChatScreen::followMessages(const QList<DocumentChange> &changes) {
+    // Rows already built stay; only new and changed rows in view are built.
+    m_list->applySteps(cellSteps(changes));
 }
 
 void ChatScreen::redrawBlockState() {

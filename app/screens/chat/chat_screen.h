@@ -45,7 +45,8 @@ private:
     QWidget *_textComposer();
     QWidget *messageRow(int index);
     void showMenu();
-    void showMessages(int firstChanged);
+    void showMessages();
+    void followMessages(const QList<DocumentChange> &changes);
     void redrawBlockState();
     void onTextChanged();
     void pressSend();

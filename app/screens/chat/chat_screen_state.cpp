@@ -19,17 +19,6 @@ namespace {
 constexpr char kUploadFolder[] = "uploads/messages";
 constexpr char kSendFailureReason[] = "chat_send_message";
 
-// The rows before the first that differs are untouched; a long chat that gains a message compares its
-// ids and fields once, and the view rebuilds nothing of what it already shows.
-int firstDifference(const QList<DocumentSnapshot> &before, const QList<DocumentSnapshot> &after) {
-    const qsizetype common = std::min(before.size(), after.size());
-    qsizetype first = 0;
-    while (first < common && before[first].path() == after[first].path() &&
-           before[first].data() == after[first].data())
-        ++first;
-    return static_cast<int>(first);
-}
-
 } // namespace
 
 ChatScreenState::ChatScreenState(User peer, QWidget *context)
@@ -41,23 +30,28 @@ void ChatScreenState::openMessages() {
     m_hasResult = false;
     m_hasError = false;
     m_messages.clear();
-    emit messagesChanged(0);
-    m_messageStream = m_messagesApi.getMessages(m_peer.userId)
-                          .snapshots([this](const QList<DocumentSnapshot> &results) { takeResults(results); },
-                                     [this](const engine::PlatformException &error) {
-                                         qDebug().noquote() << error.message();
-                                         m_hasError = true;
-                                         emit messagesFailed();
-                                     });
+    emit messagesReset();
+    m_messageStream =
+        m_messagesApi.getMessages(m_peer.userId)
+            .snapshotChanges([this](const QList<DocumentSnapshot> &results,
+                                    const QList<DocumentChange> &changes) { takeResults(results, changes); },
+                             [this](const engine::PlatformException &error) {
+                                 qDebug().noquote() << error.message();
+                                 m_hasError = true;
+                                 emit messagesFailed();
+                             });
 }
 
-void ChatScreenState::takeResults(const QList<DocumentSnapshot> &results) {
-    const int first = m_hasResult ? firstDifference(m_messages, results) : 0;
-    const bool unchanged = m_hasResult && first == results.size() && first == m_messages.size();
+void ChatScreenState::takeResults(const QList<DocumentSnapshot> &results,
+                                  const QList<DocumentChange> &changes) {
+    // A shared copy: the query's list detaches from it at its next change.
     m_messages = results;
-    m_hasResult = true;
-    if (!unchanged)
-        emit messagesChanged(first);
+    if (!m_hasResult) {
+        m_hasResult = true;
+        emit messagesReset();
+    } else if (!changes.isEmpty()) {
+        emit messagesStepped(changes);
+    }
 }
 
 QCoro::Task<> ChatScreenState::_checkBlockedUser() {

@@ -5,6 +5,7 @@
 #include "app/api/messages_api.h"
 #include "app/api/notifications_api.h"
 #include "app/datas/user.h"
+#include "app/platform/document_change.h"
 #include "app/platform/document_snapshot.h"
 #include "engine/event_channel.h"
 
@@ -53,14 +54,16 @@ public:
     QCoro::Task<> unblockPeer();
 
 signals:
-    // Rows from `first` on (oldest first) are new, changed or gone; the rows before it are as they were.
-    void messagesChanged(int first);
+    // The list is new as a whole: it was opened again, or its first result came.
+    void messagesReset();
+    // The live list went from its last result to messages() by these steps.
+    void messagesStepped(const QList<DocumentChange> &changes);
     void messagesFailed();
     void blockStateChanged();
 
 private:
     void _remoteUserBlockedStatus(bool value);
-    void takeResults(const QList<DocumentSnapshot> &results);
+    void takeResults(const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes);
 
     User m_peer;
     QWidget *m_context;

@@ -7,6 +7,7 @@
 #include "app/screens/conversations/conversation_entry.h"
 #include "app/screens/conversations/conversation_opening.h"
 #include "app/toolkit/async.h"
+#include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
@@ -16,6 +17,8 @@
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace vemora::toolkit;
 
@@ -56,21 +59,44 @@ void ConversationsTab::build() {
     m_pages->insertWidget(listPage, m_list);
     m_pages->setCurrentIndex(loadingPage);
 
-    m_subscription = m_conversationsApi.getConversations().snapshots(
-        [this](const QList<DocumentSnapshot> &rows) { showRows(rows); },
+    m_subscription = m_conversationsApi.getConversations().snapshotChanges(
+        [this](const QList<DocumentSnapshot> &rows, const QList<DocumentChange> &changes) {
+            showRows(rows, changes);
+        },
         // The list waits for the next result rather than show a failure.
         [this](const engine::PlatformException &) { m_pages->setCurrentIndex(loadingPage); });
 }
 
-void ConversationsTab::showRows(const QList<DocumentSnapshot> &rows) {
+void ConversationsTab::showRows(const QList<DocumentSnapshot> &rows, const QList<DocumentChange> &changes) {
+    const QString lastBefore = m_rows.isEmpty() ? QString() : m_rows.last().path();
     m_rows = rows;
     if (rows.isEmpty()) {
         m_pages->setCurrentIndex(emptyPage);
+        m_list->setCount(0);
         return;
     }
     m_pages->setCurrentIndex(listPage);
-    m_list->setCount(int(rows.size()) + 1);
-    m_list->reload();
+    if (m_list->count() == 0) {
+        m_list->setCount(int(rows.size()) + 1);
+        m_list->reload();
+        return;
+    }
+    // A list already shown builds only what changed; the conversations follow the announcement row.
+    QList<CellStep> steps = cellSteps(changes, 1);
+    if (rows.last().path() != lastBefore) {
+        // Only the last entry goes without the divider: the new last one is built again, and so is the
+        // one that was last when rows came after it (one that moved was built again already).
+        const auto last = rows.size();
+        steps.append({.removedAt = int(last), .insertedAt = int(last)});
+        for (qsizetype index = last - 2; index >= std::max<qsizetype>(0, last - 2 - changes.size());
+             --index) {
+            if (rows[index].path() == lastBefore) {
+                steps.append({.removedAt = int(index) + 1, .insertedAt = int(index) + 1});
+                break;
+            }
+        }
+    }
+    m_list->applySteps(steps);
 }
 
 QWidget *ConversationsTab::entry(int index) {

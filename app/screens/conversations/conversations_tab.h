@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/api/conversations_api.h"
+#include "app/platform/document_change.h"
 #include "app/platform/document_snapshot.h"
 #include "app/toolkit/context_widget.h"
 #include "engine/event_channel.h"
@@ -27,7 +28,7 @@ protected:
     void build() override;
 
 private:
-    void showRows(const QList<DocumentSnapshot> &rows);
+    void showRows(const QList<DocumentSnapshot> &rows, const QList<DocumentChange> &changes);
     QWidget *entry(int index);
     QCoro::Task<> openConversation(DocumentReference row, QString peerId);
 

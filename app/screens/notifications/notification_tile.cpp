@@ -51,6 +51,13 @@ void NotificationTile::setEntry(const NotificationEntry &entry) {
     update();
 }
 
+void NotificationTile::setDividerAbove(bool divider) {
+    if (divider == m_dividerAbove)
+        return;
+    m_dividerAbove = divider;
+    update();
+}
+
 int NotificationTile::heightForWidth(int width) const {
     return layout()->totalHeightForWidth(width);
 }

@@ -26,6 +26,7 @@ public:
     // Shows the notice as it is now; the avatar is looked up again only for another sender.
     void setEntry(const NotificationEntry &entry);
     const NotificationEntry &entry() const { return m_entry; }
+    void setDividerAbove(bool divider);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -4,6 +4,7 @@
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/screens/notifications/notifications_state.h"
 #include "app/toolkit/async.h"
+#include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
@@ -33,7 +34,7 @@ NotificationsScreen::NotificationsScreen(QWidget *parent)
     : Screen(parent)
     , m_state(new NotificationsState(this)) {
     connect(m_state, &NotificationsState::entriesReset, this, &NotificationsScreen::showEntries);
-    connect(m_state, &NotificationsState::entriesChanged, this, &NotificationsScreen::showChanged);
+    connect(m_state, &NotificationsState::entriesStepped, this, &NotificationsScreen::followEntries);
 }
 
 void NotificationsScreen::build() {
@@ -77,10 +78,25 @@ void NotificationsScreen::showEntries() {
     m_list->reload();
 }
 
-void NotificationsScreen::showChanged(const QList<int> &positions) {
-    for (const int index : positions) {
-        if (auto *shown = qobject_cast<NotificationTile *>(m_list->builtCell(index)))
-            shown->setEntry(m_state->entries().at(index));
+void NotificationsScreen::followEntries(const QList<DocumentChange> &changes) {
+    const QList<NotificationEntry> &entries = m_state->entries();
+    m_pages->setCurrentIndex(entries.isEmpty() ? emptyPage : listPage);
+    // A notice changed in its place keeps its tile (and the sender's avatar), which shows it anew below.
+    QList<DocumentChange> moving;
+    for (const DocumentChange &change : changes) {
+        if (change.type != DocumentChange::Type::modified || change.oldIndex != change.newIndex)
+            moving.append(change);
+    }
+    m_list->applySteps(cellSteps(moving));
+    const QMap<int, QWidget *> &shown = m_list->builtCells();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        auto *row = qobject_cast<NotificationTile *>(it.value());
+        if (!row)
+            continue;
+        if (!(row->entry() == entries.at(it.key())))
+            row->setEntry(entries.at(it.key()));
+        // The first row has no divider above it, wherever it came from.
+        row->setDividerAbove(it.key() > 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/document_change.h"
 #include "app/screens/notifications/app_notifications.h"
 #include "app/screens/notifications/notification_tile.h"
 #include "app/toolkit/route.h"
@@ -28,7 +29,7 @@ protected:
 
 private:
     void showEntries();
-    void showChanged(const QList<int> &positions);
+    void followEntries(const QList<DocumentChange> &changes);
     QWidget *tile(int index);
     // Marks the notice read, then routes it; a failed mark stops it there.
     QCoro::Task<> open(NotificationEntry entry);

@@ -4,17 +4,6 @@
 #include "app/platform/document_reference.h"
 #include "app/toolkit/async.h"
 
-#include <algorithm>
-
-namespace {
-
-bool sameRows(const QList<NotificationEntry> &before, const QList<NotificationEntry> &after) {
-    return std::equal(before.cbegin(), before.cend(), after.cbegin(), after.cend(),
-                      [](const NotificationEntry &a, const NotificationEntry &b) { return a.id == b.id; });
-}
-
-} // namespace
-
 NotificationsState::NotificationsState(QObject *parent)
     : QObject(parent) {}
 
@@ -23,33 +12,33 @@ void NotificationsState::listen() {
     m_hasAnswered = false;
     m_entries.clear();
     m_subscription = m_notificationsApi.getNotifications(
-        [this](const QList<DocumentSnapshot> &results) { take(results); },
+        [this](const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes) {
+            take(results, changes);
+        },
         [](const engine::PlatformException &error) {
             vemora::toolkit::reportUncaughtError(std::make_exception_ptr(error));
         });
 }
 
-void NotificationsState::take(const QList<DocumentSnapshot> &results) {
-    QList<NotificationEntry> entries;
-    entries.reserve(results.size());
-    for (const DocumentSnapshot &document : results)
-        entries.append(NotificationEntry::fromDocument(document));
-
-    // Tapping a notice changes that one row: only it is drawn again, however long the list is.
-    if (m_hasAnswered && sameRows(m_entries, entries)) {
-        QList<int> changed;
-        for (int i = 0; i < entries.size(); ++i) {
-            if (!(entries.at(i) == m_entries.at(i)))
-                changed.append(i);
-        }
-        m_entries = std::move(entries);
-        if (!changed.isEmpty())
-            emit entriesChanged(changed);
+void NotificationsState::take(const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes) {
+    if (!m_hasAnswered) {
+        m_entries.clear();
+        m_entries.reserve(results.size());
+        for (const DocumentSnapshot &document : results)
+            m_entries.append(NotificationEntry::fromDocument(document));
+        m_hasAnswered = true;
+        emit entriesReset();
         return;
     }
-    m_hasAnswered = true;
-    m_entries = std::move(entries);
-    emit entriesReset();
+    // Only the changed notices are read again, however long the list is.
+    for (const DocumentChange &change : changes) {
+        if (change.type != DocumentChange::Type::added)
+            m_entries.removeAt(change.oldIndex);
+        if (change.type != DocumentChange::Type::removed)
+            m_entries.insert(change.newIndex, NotificationEntry::fromDocument(change.document));
+    }
+    if (!changes.isEmpty())
+        emit entriesStepped(changes);
 }
 
 QCoro::Task<> NotificationsState::markRead(QString id) const {

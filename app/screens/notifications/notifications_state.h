@@ -27,13 +27,13 @@ public:
     QCoro::Task<> deleteAll() const;
 
 signals:
-    // Rows came, went or moved: the whole list is to be shown again.
+    // The list is new as a whole: its first result came.
     void entriesReset();
-    // Only the rows at these positions changed, each in its place.
-    void entriesChanged(const QList<int> &positions);
+    // The entries went from the last result to entries() by these steps.
+    void entriesStepped(const QList<DocumentChange> &changes);
 
 private:
-    void take(const QList<DocumentSnapshot> &results);
+    void take(const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes);
 
     NotificationsApi m_notificationsApi;
     engine::EventSubscription m_subscription;
