@@ -50,7 +50,7 @@ void HomeScreenState::_onTappedNavBar(int index) {
 
 void HomeScreenState::openBadgeQueries() {
     m_notificationsQuery = m_notificationsApi.getNotifications(
-        [this](const QList<DocumentSnapshot> &results) {
+        [this](const QList<DocumentSnapshot> &results, const QList<DocumentChange> &) {
             setCount(m_unreadNotifications, countUnread(results, kNoticeRead));
         },
         [this](const engine::PlatformException &) { setCount(m_unreadNotifications, 0); });

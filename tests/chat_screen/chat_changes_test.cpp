@@ -51,12 +51,14 @@ TEST_P(ChatChangesTest, TheListFollowsAndKeepsTheRowsTheChangeDidNotTouch) {
         << shownTexts().join(", ").toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (ChatMessage *row : shownRows()) {
-        if (const auto kept = before.find(row->fields().messageText); kept != before.end())
+        if (const auto kept = before.find(row->fields().messageText); kept != before.end()) {
             EXPECT_EQ(row, kept->second.data()) << row->fields().messageText.toStdString();
+        }
     }
     for (const auto &[text, row] : before) {
-        if (!GetParam().shown.contains(text))
+        if (!GetParam().shown.contains(text)) {
             EXPECT_TRUE(row.isNull()) << text.toStdString() << " is gone but its row lives";
+        }
     }
 }
 

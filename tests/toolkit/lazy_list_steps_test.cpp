@@ -61,13 +61,15 @@ TEST_P(StepsTest, BuiltCellsShowTheirRowsAndUntouchedOnesAreKept) {
         EXPECT_EQ(cell->text(), rows.at(i)) << "row " << i;
         EXPECT_EQ(cell->geometry(), QRect(0, 20 * i, 300, 20)) << "row " << i;
         // A row that neither changed nor came is shown by the very cell that showed it before.
-        if (const auto kept = before.find(rows.at(i)); kept != before.end())
+        if (const auto kept = before.find(rows.at(i)); kept != before.end()) {
             EXPECT_EQ(cell, kept->second.data()) << "row " << i;
+        }
     }
     EXPECT_EQ(shown, 5);
     for (const auto &[name, cell] : before) {
-        if (!rows.mid(0, 5).contains(name))
+        if (!rows.mid(0, 5).contains(name)) {
             EXPECT_TRUE(cell.isNull()) << qPrintable(name) << " is no longer shown but its cell lives";
+        }
     }
 }
 
