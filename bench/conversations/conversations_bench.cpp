@@ -7,10 +7,10 @@
 #include "app/screens/conversations/conversations_tab.h"
 #include "app/toolkit/lazy_list.h"
 #include "bench/conversations/conversations_scene.h"
+#include "bench/support/screen_bench_main.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 
@@ -94,11 +94,6 @@ void BM_ConversationsReorderOnNewMessage(benchmark::State &state) {
     navigator.removeRoute(route);
 }
 
-void dropDebugLines(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 BENCHMARK(BM_ConversationsFirstPaint)
@@ -113,13 +108,5 @@ BENCHMARK(BM_ConversationsReorderOnNewMessage)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
-    qInstallMessageHandler(dropDebugLines);
-    toolkit::Theme::installFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runScreenBenchmarks(argc, argv, nullptr);
 }

@@ -9,16 +9,14 @@
 #include "app/screens/discover/discover_tab.h"
 #include "app/screens/discover/member_cell.h"
 #include "app/toolkit/disk_image_cache.h"
-#include "app/toolkit/theme.h"
 #include "bench/support/measures.h"
+#include "bench/support/screen_bench_main.h"
 #include "bench/support/screen_window.h"
 #include "bench/support/signed_in_member.h"
 #include "bench/toolkit/generated_pictures.h"
-#include "plugins/sqlite/sqlite_plugin.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -43,19 +41,8 @@ QString deviceFolder() {
     return vemora::bench::generatedDataFolder() + QStringLiteral("/discover-device");
 }
 
-struct Services {
-    std::unique_ptr<engine::PluginRegistry> registry;
-    Services() {
-        QDir().mkpath(deviceFolder());
-        registry = vemora::bench::signInGeneratedMember(kMembers, BACKEND_BENCH, deviceFolder());
-        // The picture cache keeps its index through the device's database service.
-        SqlitePlugin::registerWithRegistrar(registry->registrarForPlugin("SqlitePlugin"));
-    }
-};
-
-Services &services() {
-    static Services opened;
-    return opened;
+void services() {
+    vemora::bench::openSignedInServices(kMembers, BACKEND_BENCH, deviceFolder());
 }
 
 // Whether every member cell in view shows its card.
@@ -164,24 +151,8 @@ void BM_ScrollThousandMembers(benchmark::State &state) {
 }
 BENCHMARK(BM_ScrollThousandMembers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The debug lines of paging and counting would flood the report.
-void dropDebugLines(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    if (qEnvironmentVariableIsEmpty("VEMORA_BUNDLE_DIR"))
-        qputenv("VEMORA_BUNDLE_DIR", VEMORA_TEST_BUNDLE_DIR);
-    qInstallMessageHandler(dropDebugLines);
-    vemora::toolkit::Theme::installFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vemora::bench::runScreenBenchmarks(argc, argv, VEMORA_TEST_BUNDLE_DIR);
 }

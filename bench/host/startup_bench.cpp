@@ -1,7 +1,7 @@
 // Start of the Vemora process to its first painted frame, measured from outside the process.
+#include "bench/support/first_frame.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -10,35 +10,10 @@ namespace {
 
 void BM_StartToFirstFrame(benchmark::State &state) {
     QTemporaryDir data; // a fresh device and cloud folder for every start
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VEMORA_QUIT_AFTER_FIRST_FRAME", "1");
-    env.insert("VEMORA_CLOUD_DIR", data.filePath("cloud"));
-    env.insert("VEMORA_DEVICE_DIR", data.filePath("device"));
-    if (!env.contains("QT_QPA_PLATFORM") && !env.contains("DISPLAY"))
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-    for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        QElapsedTimer clock;
-        clock.start();
-        process.start(QStringLiteral(VEMORA_PROGRAM), {});
-        while (!process.canReadLine() && process.waitForReadyRead(10000)) {
-        }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (!process.readLine().startsWith("first frame")) {
-            state.SkipWithError("the program did not report a first frame");
-            break;
-        }
-        state.SetIterationTime(ms / 1000.0);
-        process.waitForFinished(10000);
-    }
+    vemora::bench::timeStartsToFirstFrame(state, QStringLiteral(VEMORA_PROGRAM), data.filePath("cloud"),
+                                          data.filePath("device"));
 }
-BENCHMARK(BM_StartToFirstFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToFirstFrame)->Apply(vemora::bench::countedAsStarts);
 
 } // namespace
 

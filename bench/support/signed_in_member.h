@@ -5,8 +5,11 @@
 #include "app/platform/document_database.h"
 #include "bench/support/generated_members.h"
 #include "plugins/shared_preferences/shared_preferences_plugin.h"
+#include "plugins/sqlite/sqlite_plugin.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/blocking_wait.h"
+
+#include <QDir>
 
 #include <memory>
 #include <stdexcept>
@@ -36,6 +39,17 @@ inline std::unique_ptr<engine::PluginRegistry> signInGeneratedMember(int count, 
     member.insert("user_settings", settings);
     UserModel::instance().updateUserObject(member);
     return registry;
+}
+
+// The services of a screen bench, opened once for the process: a generated member signed in as above,
+// and the device's database service, through which the picture cache keeps its index.
+inline void openSignedInServices(int count, const QString &generator, const QString &deviceFolder) {
+    static const std::unique_ptr<engine::PluginRegistry> registry = [&] {
+        QDir().mkpath(deviceFolder);
+        auto opened = signInGeneratedMember(count, generator, deviceFolder);
+        SqlitePlugin::registerWithRegistrar(opened->registrarForPlugin("SqlitePlugin"));
+        return opened;
+    }();
 }
 
 } // namespace vemora::bench

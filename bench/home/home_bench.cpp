@@ -1,0 +1,147 @@
+// The home shell as a member uses it among 1,000,000 generated members: a tap on each entry of the bar
+// to the first painted frame of that tab with its content (no loading page left, the cards of the grid
+// in view shown), and a start of the program, measured from outside its process, on a device that keeps
+// the member's PIN session, to the first frame that paints the home screen.
+
+#include "app/datas/user_keys.h"
+#include "app/helpers/pin_session_helper.h"
+#include "app/models/user_model.h"
+#include "app/platform/shared_preferences.h"
+#include "app/screens/discover/member_cell.h"
+#include "app/screens/home_screen.h"
+#include "app/screens/home_screen_state.h"
+#include "app/screens/home_tab_entry.h"
+#include "app/screens/profile_tab/profile_statistics_card.h"
+#include "app/toolkit/lazy_list.h"
+#include "app/widgets/no_data.h"
+#include "app/widgets/processing.h"
+#include "bench/support/first_frame.h"
+#include "bench/support/measures.h"
+#include "bench/support/screen_bench_main.h"
+#include "bench/support/screen_window.h"
+#include "bench/support/signed_in_member.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/support/spin_until.h"
+
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+using vemora::testing::blockingWait;
+using vemora::testing::spinUntil;
+
+namespace {
+
+constexpr int kMembers = 1'000'000;
+// The digest of a PIN, as the PIN screens store it; the start never asks for it.
+constexpr char kStoredPin[] = "bench-pin-digest";
+
+QString deviceFolder() {
+    return vemora::bench::generatedDataFolder() + QStringLiteral("/home-device");
+}
+
+void services() {
+    vemora::bench::openSignedInServices(kMembers, BACKEND_BENCH, deviceFolder());
+}
+
+template <typename Part> bool showsA(const QWidget &tab) {
+    for (const Part *part : tab.findChildren<Part *>())
+        if (part->isVisible())
+            return true;
+    return false;
+}
+
+// Whether the selected tab shows its content: its list, grid, empty page or statistics in view, no
+// loading page, and every member cell in view with its card.
+bool contentShown(const QWidget &tab) {
+    if (showsA<Processing>(tab))
+        return false;
+    for (const MemberCell *cell : tab.findChildren<MemberCell *>())
+        if (cell->isVisible() && !cell->card())
+            return false;
+    return showsA<NoData>(tab) || showsA<vemora::toolkit::LazyList>(tab) || showsA<MemberCell>(tab) ||
+           showsA<ProfileStatisticsCard>(tab);
+}
+
+HomeTabEntry *entryAt(const HomeScreen &home, int index) {
+    return home.findChildren<HomeTabEntry *>().at(index);
+}
+
+// A tap on the entry at `index`, then events until the tab's content shows, then the frame.
+void selectTab(vemora::bench::ScreenWindow &window, HomeScreen &home, int index) {
+    entryAt(home, index)->click();
+    if (!spinUntil(
+            [&] {
+                return home.currentTab() && home.state().selectedTab() == index &&
+                       contentShown(*home.currentTab());
+            },
+            20'000))
+        throw std::runtime_error("the tab showed no content");
+    window.root.repaint();
+}
+
+void BM_SelectTabToPaintedContent(benchmark::State &state) {
+    services();
+    vemora::bench::ScreenWindow window;
+    window.root.provide<UserModel>(&UserModel::instance());
+    auto *home = new HomeScreen;
+    window.layout->addWidget(home);
+    if (!spinUntil([&] { return home->findChildren<HomeTabEntry *>().size() == HomeScreenState::kTabCount; }))
+        throw std::runtime_error("the shell showed no tab bar");
+    const int tab = int(state.range(0));
+    // Another tab is shown before each tap, so that every tap builds the tab anew.
+    const int before = (tab + 1) % HomeScreenState::kTabCount;
+    std::vector<double> taps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        selectTab(window, *home, before);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        selectTab(window, *home, tab);
+        taps.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = vemora::bench::percentile(taps, 0.5);
+    state.SetLabel(entryAt(*home, tab)->accessibleName().toStdString());
+    delete home;
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_SelectTabToPaintedContent)
+    ->DenseRange(0, HomeScreenState::kTabCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
+
+// The member's stored document holds a PIN and a chosen location setting, and the device keeps the
+// member's phone and PIN session, as after an earlier visit on which the PIN was typed.
+void keepPinSession() {
+    const User &member = UserModel::instance().user();
+    QVariantMap settings = member.userSettings.value_or(QVariantMap{});
+    settings.insert(UserKeys::kHideLocation, true);
+    const DocumentReference stored =
+        DocumentDatabase::instance().doc(QStringLiteral("Users/") + member.userId);
+    blockingWait(stored.update({{UserKeys::kPin, kStoredPin}, {"user_settings", settings}}));
+    const QString phone = blockingWait(stored.get()).data().value(UserKeys::kPhoneNumber).toString();
+    SharedPreferences *preferences = blockingWait(SharedPreferences::getInstance());
+    blockingWait(preferences->setString(UserModel::kUserLoginKey, phone));
+    blockingWait(PinSessionHelper::markSessionActive(member.userId));
+}
+
+void BM_StartWithPinSessionToPaintedHome(benchmark::State &state) {
+    services();
+    keepPinSession();
+    vemora::bench::timeStartsToFirstFrame(state, QStringLiteral(VEMORA_PROGRAM),
+                                          vemora::bench::generatedMembersCloudFolder(kMembers, BACKEND_BENCH),
+                                          deviceFolder(), QStringLiteral("HomeScreen"));
+}
+BENCHMARK(BM_StartWithPinSessionToPaintedHome)->Apply(vemora::bench::countedAsStarts);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return vemora::bench::runScreenBenchmarks(argc, argv, VEMORA_TEST_BUNDLE_DIR);
+}
