@@ -1,6 +1,6 @@
 #include "app/toolkit/theme.h"
 
-#include "app/toolkit/drop_down_wheel.h"
+#include "app/toolkit/passing_wheel.h"
 #include "app/toolkit/provider.h"
 
 #include <QApplication>
@@ -134,7 +134,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 }
 
 void Theme::applyTo(QWidget *root) const {
-    DropDownWheel::install();
+    PassingWheel::install();
     // Under a style sheet, views take the application's palette rather than their parent's, so the
     // theme's palette has to be the application's too for every view to draw in it.
     QApplication::setPalette(palette());

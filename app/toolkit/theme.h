@@ -45,7 +45,7 @@ struct Theme {
     QPalette palette() const;
     QString styleSheet() const;
     // Palette and style sheet on `root`, so that every view below it draws in this theme, and the
-    // behaviour every view shares (the wheel over drop-downs).
+    // behaviour every view shares (the wheel over drop-downs and sliders).
     void applyTo(QWidget *root) const;
 
     // The application font: Noto Sans, falling back to the Noto faces that shape Thai and Khmer.

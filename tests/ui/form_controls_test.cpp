@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -97,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P(DropDowns, DropDownWheelTest,
                          ::testing::Values(DropDownCase{"genderField", DropDownWheelTest::genderField},
                                            DropDownCase{"plain", DropDownWheelTest::plainDropDown}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FormControlsTest, TheWheelOverASliderScrollsThePageAndKeepsTheValue) {
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(1, 50);
+    slider->setValue(50);
+    placeOnALongPage(slider);
+    ASSERT_EQ(scrolled(), 0);
+
+    turnWheelDownOver(slider);
+
+    EXPECT_EQ(slider->value(), 50);
+    EXPECT_GT(scrolled(), 0);
+}
 
 TEST_F(FormControlsTest, ACheckedFieldChecksItselfAgainWithEveryEdit) {
     auto *field = placeOnALongPage(
