@@ -1,6 +1,7 @@
 #include "app/screens/home_tab_entry.h"
 
 #include "app/toolkit/theme.h"
+#include "app/widgets/pressed_tint.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -58,13 +59,5 @@ QSize HomeTabEntry::sizeHint() const {
 }
 
 void HomeTabEntry::paintEvent(QPaintEvent *) {
-    if (!isDown() && !hasFocus())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor pressed = Theme::of(this).primary;
-    pressed.setAlphaF(isDown() ? 0.15 : 0.08);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(pressed);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 10, 10);
+    paintPressedTint(this, Theme::of(this).primary, 4, 10);
 }

@@ -7,6 +7,7 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_card.h"
 #include "app/widgets/assets.h"
+#include "app/widgets/pressed_tint.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
 
@@ -44,15 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
-        if (!isDown() && !hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor pressed = palette().color(QPalette::Highlight);
-        pressed.setAlphaF(isDown() ? 0.15 : 0.08);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(pressed);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(6, 2, -6, -2), 8, 8);
+        paintPressedTint(this, palette().color(QPalette::Highlight), 6, 8);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/assets.h"
 #include "app/widgets/corner_shape.h"
+#include "app/widgets/pressed_tint.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
 
@@ -52,17 +53,7 @@ public:
     QSize sizeHint() const override { return layout()->sizeHint(); }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
-        if (!isDown() && !hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor pressed = Theme::of(this).primary;
-        pressed.setAlphaF(isDown() ? 0.15 : 0.08);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(pressed);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(6, 2, -6, -2), 8, 8);
-    }
+    void paintEvent(QPaintEvent *) override { paintPressedTint(this, Theme::of(this).primary, 6, 8); }
 };
 
 // The number in a circle of the primary colour that grows with it.
