@@ -78,7 +78,10 @@ QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes,
 
 QCoro::Task<> DiscoverTabState::_countUsers() {
     QCoro::Task<qint64> counting = m_usersApi.countUsers();
-    m_total = co_await within(this, std::move(counting));
+    // Into a local first: an assignment with the await on its right reads the member's object before
+    // the await ends, and that object may be gone by then.
+    const qint64 total = co_await within(this, std::move(counting));
+    m_total = total;
 }
 
 void DiscoverTabState::_scrollListener(int position, int maximum) {

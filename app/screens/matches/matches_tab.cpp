@@ -19,7 +19,8 @@ MatchesTabState::MatchesTabState(QObject *parent)
 
 QCoro::Task<> MatchesTabState::open() {
     QCoro::Task<QList<DocumentSnapshot>> reading = m_matchesApi.getMatches();
-    m_matches = co_await within(this, std::move(reading));
+    QList<DocumentSnapshot> matches = co_await within(this, std::move(reading));
+    m_matches = std::move(matches);
     emit matchesChanged();
 }
 
