@@ -4,7 +4,7 @@
 // MessagesApi.saveMessage: how long until each shows in the open list and how much main-thread work its
 // arrival costs.
 //
-// `chat_bench --peer-writer CLOUD_FOLDER COUNT` is that other process.
+// `chat_bench --peer CLOUD_FOLDER COUNT` is that other process.
 #include "app/api/messages_api.h"
 #include "app/platform/cloud_app.h"
 #include "app/platform/cloud_storage.h"
@@ -12,6 +12,7 @@
 #include "app/screens/chat/chat_screen.h"
 #include "app/toolkit/lazy_list.h"
 #include "bench/support/measures.h"
+#include "bench/support/screen_bench_main.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
 
@@ -178,9 +179,7 @@ void BM_MessagesFromAnotherProcess(benchmark::State &state) {
     for (auto _ : state) {
         OpenChat open = openChat();
         QProcess writer;
-        writer.start(QCoreApplication::applicationFilePath(),
-                     {"--peer-writer", world().cloudFolder(), QString::number(kArrivals)});
-        writer.waitForStarted();
+        vemora::bench::startPeer(writer, world().cloudFolder(), kArrivals);
         std::vector<double> latencies;
         std::vector<double> turnCosts;
         qsizetype seen = open.screen->state().messages().size();
@@ -217,33 +216,16 @@ BENCHMARK(BM_OpenTenThousandMessageChat)->Iterations(15)->Unit(benchmark::kMilli
 BENCHMARK(BM_ScrollTenThousandMessageChat)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessagesFromAnotherProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The peer's program: saves `count` messages into "me"'s copy, one every 25 ms, each text being the
-// moment of its save.
-int writePeerMessages(const QString &folder, int count) {
-    const auto registry = vemora::testing::registerCloudServices();
-    blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
-    MessagesApi messages;
-    for (int i = 0; i < count; ++i) {
-        const QString sentAt = QString::number(QDateTime::currentMSecsSinceEpoch());
-        blockingWait(messages.saveMessage("anna", "", false, "anna", "me", sentAt, "text", "Anna Lee", ""));
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < 25)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "--peer-writer")
-        return writePeerMessages(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The peer saves messages into "me"'s copy, one every 25 ms, each text being the moment of its save.
+    const vemora::bench::PeerProgram peer{
+        25, [](int) {
+            static MessagesApi messages;
+            const QString sentAt = QString::number(QDateTime::currentMSecsSinceEpoch());
+            blockingWait(
+                messages.saveMessage("anna", "", false, "anna", "me", sentAt, "text", "Anna Lee", ""));
+        }};
+    return vemora::bench::runScreenBenchmarks(argc, argv, nullptr, peer);
 }

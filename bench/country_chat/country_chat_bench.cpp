@@ -2,7 +2,7 @@
 // first painted list of the newest 50, each older page of 30 read and drawn above the rows, and a message
 // that another process sends into the open room, from its send to the painted list that shows it.
 //
-// `country_chat_bench --peer-sender CLOUD_FOLDER COUNT` is that other process.
+// `country_chat_bench --peer CLOUD_FOLDER COUNT` is that other process.
 //
 // The room is generated once into /tmp/vemora-country-chat-bench/ (or VEMORA_BENCH_DIR), written straight
 // into the database file in one transaction, and reused by later runs.
@@ -15,6 +15,7 @@
 #include "app/screens/country_chat/room_message_list.h"
 #include "app/toolkit/theme.h"
 #include "bench/support/measures.h"
+#include "bench/support/screen_bench_main.h"
 #include "bench/support/screen_window.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/models/model_fixture.h"
@@ -151,9 +152,7 @@ void BM_MessageFromAnotherProcess(benchmark::State &state) {
     for (auto _ : state) {
         CountryChatScreen *room = openRoom(window);
         QProcess peer;
-        peer.start(QCoreApplication::applicationFilePath(),
-                   {"--peer-sender", services().folder, QString::number(kArrivals)});
-        peer.waitForStarted();
+        vemora::bench::startPeer(peer, services().folder, kArrivals);
         std::vector<double> latencies;
         QString newest = room->state().rows().first().id;
         QElapsedTimer limit;
@@ -177,38 +176,18 @@ void BM_MessageFromAnotherProcess(benchmark::State &state) {
 }
 BENCHMARK(BM_MessageFromAnotherProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The peer's program: sends `count` messages into the room as the room's own send does, each from a
-// member of its own (so that the pace stays under the rate rule), one every 100 ms, each text being the
-// moment its send began.
-int sendPeerMessages(const QString &folder, int count) {
-    const auto registry = vemora::testing::registerCloudServices();
-    blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
-    CountryChatApi room;
-    for (int i = 0; i < count; ++i) {
-        const QString sender = QStringLiteral("peer%1").arg(i);
-        blockingWait(room.sendMessage("TH", QString::number(QDateTime::currentMSecsSinceEpoch()), sender,
-                                      QStringLiteral("Peer %1").arg(i), QString()));
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < 100)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "--peer-sender")
-        return sendPeerMessages(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
-    if (qEnvironmentVariableIsEmpty("VEMORA_BUNDLE_DIR"))
-        qputenv("VEMORA_BUNDLE_DIR", VEMORA_TEST_BUNDLE_DIR);
-    Theme::installFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The peer sends messages into the room as the room's own send does, each from a member of its own
+    // (so that the pace stays under the rate rule), one every 100 ms, each text being the moment its send
+    // began.
+    const vemora::bench::PeerProgram peer{
+        100, [](int i) {
+            static CountryChatApi room;
+            blockingWait(room.sendMessage("TH", QString::number(QDateTime::currentMSecsSinceEpoch()),
+                                          QStringLiteral("peer%1").arg(i), QStringLiteral("Peer %1").arg(i),
+                                          QString()));
+        }};
+    return vemora::bench::runScreenBenchmarks(argc, argv, VEMORA_TEST_BUNDLE_DIR, peer);
 }
