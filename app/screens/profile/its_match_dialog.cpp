@@ -3,12 +3,14 @@
 #include "app/screens/chat/chat_screen.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/network_image_view.h"
+#include "app/toolkit/route.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/default_button.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -62,12 +64,14 @@ QSize ItsMatchDialog::sizeHint() const {
 }
 
 void ItsMatchDialog::paintEvent(QPaintEvent *) {
-    // Its own veil under the column, so the buttons and texts never lie over the profile's text.
+    // Its own veil under the column, so the buttons and texts never lie over the profile's text: the
+    // on-surface colour as it shows over the barrier, laid on the background so nothing shows through.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme().onSurfaceAt(0.55));
-    painter.drawRoundedRect(rect(), kCornerRadius, kCornerRadius);
+    for (const QColor &layer : {theme().background, Route::barrierColour(), theme().onSurfaceAt(0.55)})
+        painter.fillPath(card, layer);
 }
 
 void ItsMatchDialog::build() {
