@@ -1,6 +1,7 @@
 #include "app/datas/document_fields.h"
 #include "app/datas/document_keys.h"
 #include "app/datas/user_keys.h"
+#include "app/helpers/app_helper.h"
 #include "app/models/app_model.h"
 #include "app/models/user_model.h"
 #include "app/platform/cloud_storage.h"
@@ -17,6 +18,18 @@ using vemora::toolkit::unawaited;
 namespace {
 
 constexpr char kProfileType[] = "profile";
+
+// Where the device stands, named as the location screen names it: this build's location service and
+// geocoder answer one fixed place, so every write of a shared place stores the same one.
+LocationResult devicePlace(DocumentDatabase &database) {
+    AppHelper helper(database);
+    LocationResult place;
+    helper.getUserCurrentLocation([&](const Position &position) {
+        const Place address = helper.getUserAddress(position.latitude, position.longitude);
+        place = {position.latitude, position.longitude, address.country, address.locality};
+    });
+    return place;
+}
 
 QString galleryPath(int index) {
     return QStringLiteral("%1.%2%3").arg(kGallery, kGalleryImagePrefix).arg(index);
@@ -103,9 +116,7 @@ QCoro::Task<> UserModel::flagUserProfile(QString userId, QString reason) {
 
 void UserModel::updateUserLocation(bool flag, const Callback &, const Callback &onSuccess,
                                    const std::optional<LocationResult> &locationResult) {
-    const QString unknown = QStringLiteral("Unknown");
-    const LocationResult place =
-        flag && locationResult ? *locationResult : LocationResult{0, 0, unknown, unknown};
+    const LocationResult place = flag && locationResult ? *locationResult : devicePlace(db());
     updateUserData({{kGeoPoint, m_geoFactory.point(place.latitude, place.longitude).data()},
                     {kCountry, place.country},
                     {kLocality, place.locality}},

@@ -193,7 +193,7 @@ TEST_P(AccountCheckTest, CallsOneCallback) {
         EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_platform") == "macos"; }));
     }
     if (GetParam().writesLocation) {
-        EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_country") == "Unknown"; }));
+        EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_country") == "Thailand"; }));
     } else if (GetParam().change) {
         EXPECT_EQ(storedMember("m1").value("user_country"), "");
     }

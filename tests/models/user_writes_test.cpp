@@ -224,18 +224,20 @@ TEST_F(UserWritesTest, AReportFlagsTheMember) {
     EXPECT_TRUE(spinUntil([] { return storedMember("other").value("user_status") == "flagged"; }));
 }
 
-TEST_F(UserWritesTest, TheLocationWriteStoresTheUnknownPlace) {
+// The location screen stores the device's fixed place at sign-up; a later refresh must not move the
+// member far from everyone.
+TEST_F(UserWritesTest, TheLocationWriteStoresTheDevicesFixedPlace) {
     QVariantMap document = memberDocument("m1");
-    document["user_geo_point"] = GeoFactory().point(13.7563, 100.5018).data();
+    document["user_geo_point"] = GeoFactory().point(0, 0).data();
     holdMember(document);
     putMember(document);
     bool succeeded = false;
     UserModel::instance().updateUserLocation(
         false, [] { FAIL(); }, [&] { succeeded = true; });
     EXPECT_TRUE(succeeded);
-    EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_country") == "Unknown"; }));
-    EXPECT_EQ(storedMember("m1").value("user_locality"), "Unknown");
-    EXPECT_EQ(storedMember("m1").value("user_geo_point"), GeoFactory().point(0, 0).data());
+    EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_country") == "Thailand"; }));
+    EXPECT_EQ(storedMember("m1").value("user_locality"), "Bangkok");
+    EXPECT_EQ(storedMember("m1").value("user_geo_point"), GeoFactory().point(13.7563, 100.5018).data());
 }
 
 TEST_F(UserWritesTest, TheGenderConditionFollowsShowMe) {

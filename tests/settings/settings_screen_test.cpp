@@ -131,7 +131,7 @@ TEST_F(SettingsTest, UpdateStoresThePlaceAndSaysSoWithNoSpinnerLeft) {
 
     tap(pressable(top(), "UPDATE"));
 
-    ASSERT_TRUE(storedBecomes("user_country", "Unknown"));
+    ASSERT_TRUE(storedBecomes("user_country", "Thailand"));
     EXPECT_TRUE(spinUntil([] { return messageBarText() == "Location updated successfully"; }));
     EXPECT_TRUE(spinUntil([] { return navigator().depth() == 2 && topIsA<SettingsScreen>(); }));
 }

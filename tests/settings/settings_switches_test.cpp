@@ -33,7 +33,7 @@ TEST_F(SettingsTest, ShowingTheLocationAgainRefreshesThePlaceAndSaysSo) {
     tap(switchOf("Hide location"));
 
     ASSERT_TRUE(settingBecomes("user_hide_location", false));
-    ASSERT_TRUE(storedBecomes("user_country", "Unknown"));
+    ASSERT_TRUE(storedBecomes("user_country", "Thailand"));
     EXPECT_TRUE(spinUntil([] { return messageBarText() == "Location updated successfully"; }));
     EXPECT_TRUE(labelWithText("Your location is visible on the Discover tab"));
     EXPECT_EQ(log_.count("HideLocation: false"), 1);

@@ -84,7 +84,7 @@ TEST_P(LocationSettingsTest, OnlyAHiddenLocationSkipsTheWrite) {
     const QString next =
         GetParam().writes ? "Update location success!" : "User has hidden location, skipping update.";
     EXPECT_TRUE(tickLines(log).contains(next)) << tickLines(log).join(" | ").toStdString();
-    const QString locality = GetParam().writes ? "Unknown" : "";
+    const QString locality = GetParam().writes ? "Bangkok" : "";
     EXPECT_TRUE(spinUntil([&] { return storedMember("u1").value("user_locality") == locality; }));
     EXPECT_TRUE(crashReasons().isEmpty());
 }

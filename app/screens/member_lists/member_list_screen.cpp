@@ -56,6 +56,14 @@ QWidget *MemberListScreen::header() {
         swap->setObjectName("swapButton");
         swap->setAutoRaise(true);
         swap->setFixedSize(44, 44);
+        // A round tint under the round icon when pointed at, pressed or focused, not the square frame
+        // of a tool button.
+        QColor tint = theme().primary;
+        tint.setAlphaF(0.12);
+        swap->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
+                           "QToolButton:hover, QToolButton:focus, QToolButton:pressed { background: %1; }")
+                .arg(tint.name(QColor::HexArgb)));
         auto *icon = new SvgIcon(Assets::iconPath("swap_icon"),
                                  {.width = 40, .height = 40, .colour = QPalette::Highlight}, swap);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -3,12 +3,14 @@
 #include "app/screens/chat/chat_screen.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/network_image_view.h"
+#include "app/toolkit/route.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/default_button.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int kAvatarRadius = 75;
 constexpr int kMinimumWidth = 400;
+constexpr int kCornerRadius = 16;
 
 QString firstName(const User &user) {
     return user.userFullname.split(QLatin1Char(' ')).first();
@@ -60,8 +63,21 @@ QSize ItsMatchDialog::sizeHint() const {
     return {std::max(kMinimumWidth, column.width()), column.height()};
 }
 
+void ItsMatchDialog::paintEvent(QPaintEvent *) {
+    // Its own veil under the column, so the buttons and texts never lie over the profile's text: the
+    // on-surface colour as it shows over the barrier, laid on the background so nothing shows through.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const QColor &layer : {theme().background, Route::barrierColour(), theme().onSurfaceAt(0.55)})
+        painter.fillPath(card, layer);
+}
+
 void ItsMatchDialog::build() {
     const QColor white(Qt::white);
+    // The veil is of the on-surface colour, so the texts on it take the background's to stand out.
+    const QColor onVeil = theme().background;
     const QString name = firstName(m_user);
 
     m_column = new QWidget;
@@ -70,11 +86,11 @@ void ItsMatchDialog::build() {
     column->setSpacing(12);
     column->addWidget(new Avatar(m_user.userPhotoLink, theme().primary), 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(centredText(name, 30, QFont::Bold, white));
-    column->addWidget(centredText(text("likes_you_too"), 20, QFont::DemiBold, white));
+    column->addWidget(centredText(name, 30, QFont::Bold, onVeil));
+    column->addWidget(centredText(text("likes_you_too"), 20, QFont::DemiBold, onVeil));
     column->addWidget(
         centredText(text("you_and") + QLatin1Char(' ') + name + QLatin1Char(' ') + text("liked_each_other"),
-                    16, QFont::Normal, white));
+                    16, QFont::Normal, onVeil));
     column->addSpacing(12);
 
     auto *send = new DefaultButton(styledText(text("send_a_message"), 18, QFont::Normal, white), [this] {

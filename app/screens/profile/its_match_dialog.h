@@ -14,6 +14,7 @@ public:
 
 protected:
     void build() override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     User m_user;

@@ -119,6 +119,9 @@ void ProfileScreen::build() {
     m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
     if (m_showActionButtons) {
+        // A line where the scrolled body ends, so what is cut there reads as more to scroll to, not as
+        // lying under the buttons.
+        column->addWidget(divider(theme().onSurfaceAt(0.12)));
         m_bottomBar = new QWidget;
         m_bottomBar->setObjectName(QStringLiteral("profileBottomBar"));
         auto *bar = new QHBoxLayout(m_bottomBar);
