@@ -48,7 +48,7 @@ void BM_ConversationsFirstPaint(benchmark::State &state) {
         timer.start();
         auto *tab = new ConversationsTab;
         const toolkit::RouteHandle route = navigator.push(tab);
-        if (!testing::spinUntil([tab] { return shownList(tab) != nullptr; }, 10000)) {
+        if (!vemora::testing::spinUntil([tab] { return shownList(tab) != nullptr; }, 10000)) {
             state.SkipWithError("the list did not show");
             return;
         }
@@ -63,7 +63,7 @@ void BM_ConversationsReorderOnNewMessage(benchmark::State &state) {
     toolkit::Navigator &navigator = scene().navigator();
     auto *tab = new ConversationsTab;
     const toolkit::RouteHandle route = navigator.push(tab);
-    if (!testing::spinUntil([tab] { return shownList(tab) != nullptr; }, 10000)) {
+    if (!vemora::testing::spinUntil([tab] { return shownList(tab) != nullptr; }, 10000)) {
         state.SkipWithError("the list did not show");
         return;
     }
@@ -75,16 +75,16 @@ void BM_ConversationsReorderOnNewMessage(benchmark::State &state) {
         next = next == 0 ? kRows - 1 : next - 1;
         QElapsedTimer timer;
         timer.start();
-        testing::blockingWait(DocumentDatabase::instance()
-                                  .doc("Connections/me/Conversations/" + peer)
-                                  .update({{"user_fullname", name},
-                                           {"message_read", false},
-                                           {"timestamp", FieldValue::serverTimestamp()}}));
+        vemora::testing::blockingWait(DocumentDatabase::instance()
+                                          .doc("Connections/me/Conversations/" + peer)
+                                          .update({{"user_fullname", name},
+                                                   {"message_read", false},
+                                                   {"timestamp", FieldValue::serverTimestamp()}}));
         const auto reordered = [tab, &name] {
             toolkit::LazyList *list = shownList(tab);
             return list && firstName(list) == name;
         };
-        if (!testing::spinUntil(reordered, 10000)) {
+        if (!vemora::testing::spinUntil(reordered, 10000)) {
             state.SkipWithError("the list did not reorder");
             return;
         }
