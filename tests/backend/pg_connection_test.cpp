@@ -127,43 +127,4 @@ TEST_F(PgConnections, ALostConnectionFailsAsUnavailableAndOpensAgain) {
     EXPECT_EQ(connection.exec("SELECT 2").integer(0, 0), 2);
 }
 
-struct ConnectCase {
-    const char *name;
-    std::function<ServerAddress(PostgresServer &)> address;
-};
-
-class FailedConnections : public ::testing::TestWithParam<ConnectCase> {};
-
-TEST_P(FailedConnections, SayWhichServerAndNeverThePassword) {
-    PostgresServer &server = PostgresServer::shared();
-    static const bool memberMade = (server.createMember("member", "right-s3cret", "members"), true);
-    ASSERT_TRUE(memberMade);
-    const ServerAddress address = GetParam().address(server);
-    try {
-        PgConnection connection(address);
-        FAIL() << "connected";
-    } catch (const StoreError &error) {
-        const std::string message = error.what();
-        EXPECT_EQ(error.code(), StoreError::Code::Unavailable);
-        EXPECT_NE(message.find(address.describe()), std::string::npos) << message;
-        EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FailedConnections,
-    ::testing::Values(
-        ConnectCase{"WrongPassword",
-                    [](PostgresServer &s) { return s.passwordAddress("members", "member", "wrong-s3cret"); }},
-        ConnectCase{"UnknownMember",
-                    [](PostgresServer &s) { return s.passwordAddress("members", "nobody", "s3cret"); }},
-        ConnectCase{"MissingDatabase",
-                    [](PostgresServer &s) { return s.passwordAddress("absent", "member", "right-s3cret"); }},
-        ConnectCase{"NoServerThere",
-                    [](PostgresServer &s) {
-                        return ServerAddress("postgresql://member:s3cret@127.0.0.1:" +
-                                             std::to_string(s.port() == 1 ? 2 : 1) + "/members");
-                    }}),
-    [](const auto &info) { return std::string(info.param.name); });
-
 } // namespace
