@@ -11,14 +11,16 @@
 namespace vemora::backend {
 namespace {
 
-// The three ordering keys of one value, as SQL.
-struct Keys {
-    std::string rank, number, text;
-};
+using Keys = PgQueryPlanner::Keys;
 
 Keys keysOf(const std::string &value) {
     return {"vemora_rank(" + value + ")", "vemora_number(" + value + ")",
             "(vemora_text(" + value + ") COLLATE \"C\")"};
+}
+
+Keys columnsOf(std::int64_t field) {
+    const std::string prefix = "f" + std::to_string(field) + "_";
+    return {prefix + "r", prefix + "n", prefix + "t"};
 }
 
 // The stored field: keys starting with "$" carry one more. checkQuery() has refused quotes, so the
@@ -63,6 +65,33 @@ SqlValue numberKey(std::string_view digits) {
 PgQueryPlanner::PgQueryPlanner(PgConnection &connection)
     : _connection(connection) {}
 
+Keys PgQueryPlanner::fieldColumns(const FieldPath &field) {
+    const std::string value = fieldValue(field);
+    if (const auto known = _fields.find(value); known != _fields.end())
+        return columnsOf(known->second);
+    PgTransaction transaction(_connection);
+    _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
+    const PgResult found =
+        _connection.exec("SELECT num FROM vemora_fields WHERE path = $1", PgParams().text(value));
+    std::int64_t number = 0;
+    if (found.rows() == 1) {
+        number = found.integer(0, 0);
+    } else {
+        number = _connection.exec("SELECT coalesce(max(num), 0) + 1 FROM vemora_fields").integer(0, 0);
+        _connection.exec("INSERT INTO vemora_fields(path, num) VALUES ($1, $2)",
+                         PgParams().text(value).integer(number));
+        const Keys columns = columnsOf(number);
+        _connection.execute("ALTER TABLE documents ADD COLUMN " + columns.rank +
+                            " integer GENERATED ALWAYS AS (vemora_rank(" + value + ")) STORED, ADD COLUMN " +
+                            columns.number + " numeric GENERATED ALWAYS AS (vemora_number(" + value +
+                            ")) STORED, ADD COLUMN " + columns.text +
+                            " text COLLATE \"C\" GENERATED ALWAYS AS (vemora_text(" + value + ")) STORED");
+    }
+    transaction.commit();
+    _fields.emplace(value, number);
+    return columnsOf(number);
+}
+
 void PgQueryPlanner::makeIndex(const std::string &columns, const std::string &condition) {
     const std::string definition = "ON documents (collection, " + columns + ") WHERE " + condition;
     const std::string name = indexName(definition);
@@ -90,7 +119,7 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
     };
 
     for (const auto &filter : query.equalities) {
-        const Keys field = keysOf(fieldValue(filter.field));
+        const Keys field = fieldColumns(filter.field);
         const Keys wanted = keysOf(parameterValue(out.params, filter.value));
         where += " AND " + field.rank + " = " + wanted.rank + " AND " + field.number + " = " + wanted.number +
                  " AND " + field.text + " = " + wanted.text;
@@ -103,7 +132,7 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
     const bool reversed = !query.orderBy.empty() && query.orderBy.front().direction == Direction::Descending;
     std::vector<std::pair<std::string, bool>> orderColumns; // name, descending (as asked)
     for (const auto &order : query.orderBy) {
-        const Keys field = keysOf(fieldValue(order.field));
+        const Keys field = fieldColumns(order.field);
         const bool descending = order.direction == Direction::Descending;
         for (const auto *key : {&field.rank, &field.number, &field.text}) {
             column(*key, descending != reversed);
