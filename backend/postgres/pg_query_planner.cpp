@@ -93,7 +93,7 @@ Keys PgQueryPlanner::fieldColumns(const FieldPath &field) {
 }
 
 void PgQueryPlanner::makeIndex(const std::string &columns, const std::string &condition) {
-    const std::string definition = "ON documents (collection, " + columns + ") WHERE " + condition;
+    const std::string definition = "ON documents (" + columns + ") WHERE " + condition;
     const std::string name = indexName(definition);
     if (_indexes.contains(name))
         return;
@@ -104,15 +104,15 @@ void PgQueryPlanner::makeIndex(const std::string &columns, const std::string &co
     _indexes.insert(name);
 }
 
-PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
+PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool counting) {
     checkQuery(query);
     Planned out;
     out.params.text(query.collection.str());
     std::string where = "collection = $1";
     std::string held;
-    std::string indexColumns;
+    std::string indexColumns = "collection";
     const auto column = [&](const std::string &name, bool descending) {
-        indexColumns += (indexColumns.empty() ? "" : ", ") + name + (descending ? " DESC" : "");
+        indexColumns += ", " + name + (descending ? " DESC" : "");
     };
     const auto hold = [&](const Keys &keys) {
         held += (held.empty() ? "" : " AND ") + keys.rank + " IS NOT NULL";
@@ -127,6 +127,9 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
             column(*key, false);
         hold(field);
     }
+    // A count without a cursor reads a narrower index of its own: the equality columns alone, over the
+    // documents that also hold the order fields.
+    const std::string equalityColumns = indexColumns;
     // The index is made for the shape with the first order ascending; a query whose first order is
     // descending reads it backwards.
     const bool reversed = !query.orderBy.empty() && query.orderBy.front().direction == Direction::Descending;
@@ -146,7 +149,7 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
     // Without fields the primary key (collection, id) serves.
     if (!held.empty()) {
         column("id", idDescending != reversed);
-        makeIndex(indexColumns, held);
+        makeIndex(counting && !query.startAfter ? equalityColumns : indexColumns, held);
         where += " AND " + held;
     }
 
@@ -172,7 +175,7 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
 }
 
 PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
-    Planned p = planned(query);
+    Planned p = planned(query, counting);
     const std::string limit = " LIMIT $" + std::to_string(p.params.size() + 1) + "::bigint";
     query.limit ? p.params.integer(*query.limit) : p.params.null();
     if (counting)
@@ -181,7 +184,7 @@ PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
 }
 
 PgLivePlan PgQueryPlanner::planLive(const Query &query) {
-    Planned p = planned(query);
+    Planned p = planned(query, false);
     const std::string next = "$" + std::to_string(p.params.size() + 1);
     PgLivePlan live;
     live.keyedSql = "SELECT id, data::text" + p.keys + " FROM " + p.from + " ORDER BY " + p.order +

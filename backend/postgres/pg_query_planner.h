@@ -64,9 +64,10 @@ private:
         PgParams params;
         std::vector<bool> descending;
     };
-    Planned planned(const Query &query);
+    Planned planned(const Query &query, bool counting);
     // The stored columns holding the field's rank, number and text, added on the field's first use.
     Keys fieldColumns(const FieldPath &field);
+    // The index over `columns` (the collection first) WHERE `condition`, made when there is none yet.
     void makeIndex(const std::string &columns, const std::string &condition);
 
     PgConnection &_connection;
