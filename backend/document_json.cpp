@@ -78,6 +78,9 @@ std::size_t textEnd(std::string_view s, std::size_t from) {
 
 class Writer {
 public:
+    explicit Writer(DocumentJson::Doubles doubles)
+        : _doubles(doubles) {}
+
     std::string out;
 
     void value(const Value &v, int depth) {
@@ -141,13 +144,18 @@ private:
     void real(double d) {
         if (!std::isfinite(d))
             unsupported("a double that is not finite");
-        char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, d).ptr;
+        // The plain form of the largest and smallest doubles runs to some 330 digits.
+        char buffer[400];
+        const auto end = _doubles == DocumentJson::Doubles::Plain
+                             ? std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed).ptr
+                             : std::to_chars(buffer, buffer + sizeof buffer, d).ptr;
         const std::string_view digits(buffer, end - buffer);
         out += digits;
         if (digits.find_first_of(".e") == std::string_view::npos)
             out += ".0";
     }
+
+    DocumentJson::Doubles _doubles;
     void text(std::string_view s) {
         if (!validUtf8(s))
             unsupported("text that is not UTF-8");
@@ -574,8 +582,8 @@ private:
 
 } // namespace
 
-std::string DocumentJson::encode(const Map &data) {
-    Writer writer;
+std::string DocumentJson::encode(const Map &data, Doubles doubles) {
+    Writer writer(doubles);
     writer.map(data, 0);
     return std::move(writer.out);
 }

@@ -20,7 +20,12 @@ class DocumentJson {
 public:
     // Throws StoreError(InvalidArgument) for values that cannot be stored: write-only values, doubles that
     // are not finite, texts or keys that are not UTF-8, empty keys, out-of-range timestamps or points.
-    static std::string encode(const Map &data);
+    //
+    // Doubles are written in their shortest form ("1e+18"), or with `Plain` without an exponent
+    // ("1000000000000000000.0"): a reader that keeps numbers as decimals (a jsonb column) would otherwise
+    // take an integral double written with an exponent for an integer.
+    enum class Doubles { Shortest, Plain };
+    static std::string encode(const Map &data, Doubles doubles = Doubles::Shortest);
     // The number of entries of each map of a document, in the order the maps open.
     using Shape = std::vector<std::uint32_t>;
 

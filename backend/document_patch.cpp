@@ -125,4 +125,11 @@ void DocumentPatch::applyUpdate(Map &document, const FieldChanges &fields, Times
     }
 }
 
+bool DocumentPatch::needsCommitTime(const Map &data) {
+    return std::any_of(data.begin(), data.end(), [](const auto &entry) {
+        const Map *inner = entry.second.template getIf<Map>();
+        return entry.second.template is<ServerTimestamp>() || (inner && needsCommitTime(*inner));
+    });
+}
+
 } // namespace vemora::backend

@@ -20,6 +20,8 @@ public:
     // Throws StoreError(InvalidArgument) when two paths name the same field or one lies inside the other,
     // or when a value holds a misplaced write-only value. Called before anything is written.
     static void checkUpdate(const FieldChanges &fields);
+    // True when `data` holds a server timestamp, whose commit time a store then has to ask its clock for.
+    static bool needsCommitTime(const Map &data);
     static void applyUpdate(Map &document, const FieldChanges &fields, Timestamp commitTime);
 };
 

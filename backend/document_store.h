@@ -5,6 +5,7 @@
 #include "backend/document_snapshot.h"
 #include "backend/field_path.h"
 #include "backend/query.h"
+#include "backend/server_address.h"
 #include "backend/store_error.h"
 #include "backend/value.h"
 
@@ -39,11 +40,13 @@ private:
     std::uint64_t _id = 0;
 };
 
-// The document database: one SQLite file in WAL mode, shared by every process that opens it.
+// The document database: one SQLite file in WAL mode, shared by every process on the machine that opens it,
+// or the database of a PostgreSQL server, shared by every program that reaches it, on any machine. Both
+// give the same documents, queries and live results.
 //
 // Each write is one transaction, committed before the call returns, so a write that returned survives a
-// crash of the process. Several processes may read and write the same file; a writer waits for another
-// one's transaction to end.
+// crash of the process. Several processes may read and write the same documents; a writer waits for
+// another one's transaction to end.
 //
 // Everything runs on the owner's thread. Live watches are driven by the owner: call pollChanges()
 // every few milliseconds (changes by other processes are noticed there) and whenever the wake-up
@@ -58,10 +61,20 @@ public:
     // cannot be created, opened or written, DataLoss when the file is corrupt, another program's
     // database or of a newer format. An existing file is never replaced.
     explicit DocumentStore(const std::filesystem::path &location);
+    // The documents on a PostgreSQL server. Its schema is made on the first connection to an empty
+    // database. Throws StoreError: Unavailable when the server cannot be reached or refuses the
+    // credential (the message names the server by ServerAddress::describe(), never with its password),
+    // DataLoss when the database holds another program's tables or a newer schema. Server timestamps
+    // take the server's clock (to the microsecond). Texts holding the NUL character are refused with
+    // InvalidArgument, as jsonb cannot hold them. While the server is away writes throw
+    // StoreError(Unavailable) and pollChanges() tries the connection again now and then; once it is back
+    // every watch is read again in full, so no change made meanwhile is missed.
+    explicit DocumentStore(const ServerAddress &server);
     ~DocumentStore();
     DocumentStore(const DocumentStore &) = delete;
     DocumentStore &operator=(const DocumentStore &) = delete;
 
+    // The SQLite file; empty for a server.
     const std::filesystem::path &file() const;
 
     DocumentSnapshot get(const DocumentPath &path) const;

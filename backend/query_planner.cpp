@@ -1,6 +1,8 @@
 #include "backend/query_planner.h"
 
+#include "backend/cursor_condition.h"
 #include "backend/document_json.h"
+#include "backend/query_check.h"
 #include "backend/store_error.h"
 
 #include <algorithm>
@@ -9,20 +11,11 @@
 namespace vemora::backend {
 namespace {
 
-[[noreturn]] void invalid(const std::string &message) {
-    throw StoreError(StoreError::Code::InvalidArgument, message);
-}
-
 // The SQLite JSON path of a field, e.g. $."user_geo_point"."geohash". It is written into SQL text (column
-// definitions cannot take parameters), so segments holding quotes, backslashes or control characters
-// are refused rather than escaped.
+// definitions cannot take parameters); checkQuery() has refused the segments that would need escaping.
 std::string jsonPath(const FieldPath &field) {
     std::string path = "$";
     for (const auto &segment : field.segments()) {
-        for (const char c : segment)
-            if (c == '"' || c == '\'' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-                invalid("the field path \"" + field.dotted() +
-                        "\" cannot be used in a query (quotes, backslashes and control characters)");
         path += ".\"";
         if (segment.front() == '$')
             path += '$'; // stored keys starting with "$" carry one more
@@ -63,38 +56,6 @@ std::string column(int field, char part) {
     return name;
 }
 
-const Value *fieldIn(const Map &data, const FieldPath &field) {
-    const Map *map = &data;
-    const Value *value = nullptr;
-    for (const auto &segment : field.segments()) {
-        if (!map)
-            return nullptr;
-        const auto it = map->find(segment);
-        if (it == map->end())
-            return nullptr;
-        value = &it->second;
-        map = value->getIf<Map>();
-    }
-    return value;
-}
-
-// "(a, b) > (?, ?)" for one run of key columns in one direction, nested for mixed directions:
-// A > a OR (A = a AND (B < b OR ...)).
-std::string cursorCondition(const std::vector<std::pair<std::string, bool>> &columns, std::size_t from) {
-    std::size_t to = from;
-    while (to < columns.size() && columns[to].second == columns[from].second)
-        ++to;
-    std::string names, marks;
-    for (std::size_t i = from; i < to; ++i) {
-        names += (i > from ? ", " : "") + columns[i].first;
-        marks += i > from ? ", ?" : "?";
-    }
-    const std::string after = "(" + names + ") " + (columns[from].second ? "<" : ">") + " (" + marks + ")";
-    if (to == columns.size())
-        return after;
-    return "(" + after + " OR ((" + names + ") = (" + marks + ") AND " + cursorCondition(columns, to) + "))";
-}
-
 } // namespace
 
 QueryPlanner::QueryPlanner(SqliteDatabase &db)
@@ -102,8 +63,6 @@ QueryPlanner::QueryPlanner(SqliteDatabase &db)
     , _key(db, "SELECT " + rankSql("?1", "$.\"v\"") + ", " + valueSql("?1", "$.\"v\"")) {}
 
 std::pair<SqlValue, SqlValue> QueryPlanner::key(const Value &value) {
-    if (value.isSentinel())
-        invalid("server timestamps, increments and field deletes cannot be compared in a query");
     // What SQLite gives for these is known exactly (see rankSql and valueSql), so they skip the round trip
     // through it that a page would otherwise pay for each filter and cursor field.
     if (value.is<std::nullptr_t>())
@@ -235,8 +194,7 @@ LivePlan QueryPlanner::planLive(const Query &query) {
 }
 
 PlannedQuery QueryPlanner::planFor(const Query &query, bool counting, LivePlan *live) {
-    if (query.limit && *query.limit < 0)
-        invalid("a query limit cannot be negative");
+    checkQuery(query);
     PlannedQuery planned;
     planned.arguments.push_back(query.collection.str());
 
@@ -303,33 +261,19 @@ PlannedQuery QueryPlanner::planFor(const Query &query, bool counting, LivePlan *
 
     if (query.startAfter) {
         const DocumentSnapshot &cursor = *query.startAfter;
-        if (!(cursor.path.parent() == query.collection))
-            invalid("the start-after document " + cursor.path.str() + " is not in the collection " +
-                    query.collection.str());
-        if (!cursor.exists)
-            invalid("the start-after document " + cursor.path.str() + " does not exist");
-        std::vector<SqlValue> values;
+        // Numbered parameters, as the nested form names each value twice.
+        std::vector<std::string> values;
+        const auto argument = [&](SqlValue value) {
+            planned.arguments.push_back(std::move(value));
+            values.push_back("?" + std::to_string(planned.arguments.size()));
+        };
         for (const FieldPath *field : orderFields) {
-            const Value *value = fieldIn(cursor.data, *field);
-            if (!value)
-                invalid("the start-after document " + cursor.path.str() + " has no field \"" +
-                        field->dotted() + "\"");
-            auto [rank, within] = key(*value);
-            values.push_back(std::move(rank));
-            values.push_back(std::move(within));
+            auto [rank, within] = key(*fieldIn(cursor.data, *field));
+            argument(std::move(rank));
+            argument(std::move(within));
         }
-        values.push_back(cursor.id());
-        where += " AND " + cursorCondition(orderColumns, 0);
-        // The nested form repeats each run's values once for ">" and once for "=".
-        std::size_t run = 0;
-        while (run < orderColumns.size()) {
-            std::size_t end = run;
-            while (end < orderColumns.size() && orderColumns[end].second == orderColumns[run].second)
-                ++end;
-            for (int pass = 0; pass < (end == orderColumns.size() ? 1 : 2); ++pass)
-                planned.arguments.insert(planned.arguments.end(), values.begin() + run, values.begin() + end);
-            run = end;
-        }
+        argument(cursor.id());
+        where += " AND " + cursorCondition(orderColumns, values);
     }
 
     std::string order;

@@ -1,14 +1,16 @@
 // Writes to a document store from a process of its own, for the tests of several processes.
-//   backend_writer add <folder> <collection>            adds documents until killed, printing each id
-//                                                       once the add has returned
-//   backend_writer increment <folder> <document> <n>    increments the field "count" n times
-//   backend_writer set <folder> <document> <field> <i>  sets the document to {field: i}
+//   backend_writer add <store> <collection>            adds documents until killed, printing each id
+//                                                      once the add has returned
+//   backend_writer increment <store> <document> <n>    increments the field "count" n times
+//   backend_writer set <store> <document> <field> <i>  sets the document to {field: i}
+// <store> is the folder of an embedded store or the postgresql:// address of a server.
 
 #include "backend/document_store.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace vemora::backend;
 
@@ -16,7 +18,10 @@ int main(int argc, char **argv) {
     if (argc < 4)
         return 2;
     try {
-        DocumentStore store(argv[2]);
+        const auto opened = ServerAddress::looksLikeServerAddress(argv[2])
+                                ? std::make_unique<DocumentStore>(ServerAddress(argv[2]))
+                                : std::make_unique<DocumentStore>(std::filesystem::path(argv[2]));
+        DocumentStore &store = *opened;
         if (std::strcmp(argv[1], "add") == 0) {
             const CollectionPath collection = CollectionPath::parse(argv[3]);
             for (std::int64_t i = 0;; ++i) {

@@ -10,13 +10,13 @@ namespace {
 
 class DocumentProcesses : public StoreTest {
 protected:
-    QStringList arguments(QStringList rest) {
-        return QStringList{QString::fromStdString(folder.string())} + rest;
-    }
+    QStringList arguments(QStringList rest) { return QStringList{location()} + rest; }
 };
 
+INSTANTIATE_ON_EVERY_STORE(DocumentProcesses);
+
 // A writer killed in the middle of a stream of adds: every add it reported is there, the file is readable.
-TEST_F(DocumentProcesses, KilledWriterLosesNoAcknowledgedWrite) {
+TEST_P(DocumentProcesses, KilledWriterLosesNoAcknowledgedWrite) {
     store.reset();
     QProcess writer;
     writer.start(BACKEND_WRITER_PATH, QStringList{"add"} + arguments({"Stream"}));
@@ -34,15 +34,15 @@ TEST_F(DocumentProcesses, KilledWriterLosesNoAcknowledgedWrite) {
             acknowledged.insert(line.toStdString());
     ASSERT_GE(acknowledged.size(), 300u);
 
-    DocumentStore reopened(folder);
+    const auto reopened = open();
     for (const auto &id : acknowledged)
-        EXPECT_TRUE(reopened.get(DocumentPath::parse("Stream/" + id)).exists) << id;
-    EXPECT_GE(reopened.count(Query{.collection = CollectionPath::parse("Stream")}),
+        EXPECT_TRUE(reopened->get(DocumentPath::parse("Stream/" + id)).exists) << id;
+    EXPECT_GE(reopened->count(Query{.collection = CollectionPath::parse("Stream")}),
               static_cast<std::int64_t>(acknowledged.size()));
-    EXPECT_NO_THROW(reopened.set(DocumentPath::parse("Stream/after"), {{"ok", true}}));
+    EXPECT_NO_THROW(reopened->set(DocumentPath::parse("Stream/after"), {{"ok", true}}));
 }
 
-TEST_F(DocumentProcesses, ConcurrentIncrementsAllCount) {
+TEST_P(DocumentProcesses, ConcurrentIncrementsAllCount) {
     const DocumentPath path = document("Users/counted");
     store->set(path, {{"name", "x"}});
     QProcess first, second;

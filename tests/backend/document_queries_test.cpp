@@ -1,27 +1,38 @@
 #include "store_fixture.h"
 
+#include "backend/postgres/pg_connection.h"
+
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace vemora::backend;
 
 namespace {
 
-class DocumentQueries : public StoreTest {
+template <typename Fixture> class QueryHelpers : public Fixture {
 protected:
     std::vector<std::string> ids(const Query &query) {
         std::vector<std::string> out;
-        for (const auto &snapshot : store->query(query))
+        for (const auto &snapshot : this->store->query(query))
             out.push_back(snapshot.id());
         return out;
     }
     Query ordered(const char *path, Direction direction = Direction::Ascending) {
-        return Query{.collection = collection("Things"), .orderBy = {{field(path), direction}}};
+        return Query{.collection = Fixture::collection("Things"),
+                     .orderBy = {{Fixture::field(path), direction}}};
     }
-    void put(const char *id, Map data) { store->set(collection("Things").document(id), std::move(data)); }
+    void put(const char *id, Map data) {
+        this->store->set(Fixture::collection("Things").document(id), std::move(data));
+    }
 };
 
+class DocumentQueries : public QueryHelpers<StoreTest> {};
+INSTANTIATE_ON_EVERY_STORE(DocumentQueries);
+
 // One document per value, given in the order the store sorts them.
-TEST_F(DocumentQueries, OrderAcrossTypesIsFixed) {
+TEST_P(DocumentQueries, OrderAcrossTypesIsFixed) {
     const std::vector<std::pair<const char *, Value>> sorted{
         {"a00", nullptr},
         {"a01", false},
@@ -58,7 +69,7 @@ TEST_F(DocumentQueries, OrderAcrossTypesIsFixed) {
     EXPECT_EQ(ids(ordered("v", Direction::Descending)), expected);
 }
 
-TEST_F(DocumentQueries, TiesFallToTheDocumentIdInTheDirectionOfTheLastOrder) {
+TEST_P(DocumentQueries, TiesFallToTheDocumentIdInTheDirectionOfTheLastOrder) {
     put("c", {{"v", 1}});
     put("a", {{"v", 1.0}}); // an integer and a double that are equal tie
     put("b", {{"v", 1}});
@@ -67,7 +78,7 @@ TEST_F(DocumentQueries, TiesFallToTheDocumentIdInTheDirectionOfTheLastOrder) {
     EXPECT_EQ(ids(ordered("v", Direction::Descending)), (std::vector<std::string>{"c", "b", "a", "z"}));
 }
 
-TEST_F(DocumentQueries, SeveralOrdersInMixedDirections) {
+TEST_P(DocumentQueries, SeveralOrdersInMixedDirections) {
     put("a", {{"x", 1}, {"y", 1}});
     put("b", {{"x", 1}, {"y", 2}});
     put("c", {{"x", 2}, {"y", 1}});
@@ -78,7 +89,7 @@ TEST_F(DocumentQueries, SeveralOrdersInMixedDirections) {
     EXPECT_EQ(ids(query), (std::vector<std::string>{"a", "c"}));
 }
 
-TEST_F(DocumentQueries, EqualityFiltersOnDottedPaths) {
+TEST_P(DocumentQueries, EqualityFiltersOnDottedPaths) {
     put("a", {{"s", "active"}, {"m", Map{{"g", "Male"}}}, {"n", 1}});
     put("b", {{"s", "active"}, {"m", Map{{"g", "Female"}}}, {"n", 1.0}});
     put("c", {{"s", "hidden"}, {"m", Map{{"g", "Male"}}}, {"n", 1}});
@@ -94,7 +105,7 @@ TEST_F(DocumentQueries, EqualityFiltersOnDottedPaths) {
     EXPECT_EQ(where({{field("s"), 1}}), (std::vector<std::string>{}));
 }
 
-TEST_F(DocumentQueries, QueriesStayInTheirCollection) {
+TEST_P(DocumentQueries, QueriesStayInTheirCollection) {
     put("a", {{"v", 1}});
     store->set(document("Other/a"), {{"v", 1}});
     store->set(document("Things/a/Things/b"), {{"v", 1}});
@@ -111,7 +122,7 @@ struct CursorCase {
     std::vector<std::string> expected;
 };
 
-class Cursors : public DocumentQueries, public ::testing::WithParamInterface<CursorCase> {};
+class Cursors : public QueryHelpers<StoreCaseTest<CursorCase>> {};
 
 TEST_P(Cursors, StartAfterTheDocumentsPosition) {
     put("a", {{"v", 10}});
@@ -121,31 +132,29 @@ TEST_P(Cursors, StartAfterTheDocumentsPosition) {
     put("outside", {{"v", 25}, {"hidden", true}});
     Query query{.collection = collection("Things"),
                 .equalities = {{field("hidden"), false}},
-                .orderBy = {{field("v"), GetParam().direction}},
-                .limit = GetParam().limit};
+                .orderBy = {{field("v"), testCase().direction}},
+                .limit = testCase().limit};
     for (const char *id : {"a", "b", "c", "d"})
         store->update(collection("Things").document(id), {{field("hidden"), false}});
-    query.startAfter = store->get(collection("Things").document(GetParam().after));
-    EXPECT_EQ(ids(query), GetParam().expected);
+    query.startAfter = store->get(collection("Things").document(testCase().after));
+    EXPECT_EQ(ids(query), testCase().expected);
     query.limit.reset();
     EXPECT_EQ(store->count(query), static_cast<std::int64_t>(ids(query).size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Cursors,
-    ::testing::Values(CursorCase{"AfterFirst", "a", Direction::Ascending, {}, {"b", "c", "d"}},
-                      CursorCase{"AfterLast", "d", Direction::Ascending, {}, {}},
-                      CursorCase{"WithinATie", "b", Direction::Ascending, {}, {"c", "d"}},
-                      CursorCase{"WithLimit", "a", Direction::Ascending, 2, {"b", "c"}},
-                      CursorCase{"DescendingAfterFirst", "d", Direction::Descending, {}, {"c", "b", "a"}},
-                      CursorCase{"DescendingAfterLast", "a", Direction::Descending, {}, {}},
-                      // The cursor need not match the filters: its position counts.
-                      CursorCase{"AfterANonMatchingDocument", "outside", Direction::Ascending, {}, {"d"}},
-                      CursorCase{
-                          "DescendingAfterANonMatchingDocument", "outside", Direction::Descending, 1, {"c"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+const CursorCase cursors[] = {
+    CursorCase{"AfterFirst", "a", Direction::Ascending, {}, {"b", "c", "d"}},
+    CursorCase{"AfterLast", "d", Direction::Ascending, {}, {}},
+    CursorCase{"WithinATie", "b", Direction::Ascending, {}, {"c", "d"}},
+    CursorCase{"WithLimit", "a", Direction::Ascending, 2, {"b", "c"}},
+    CursorCase{"DescendingAfterFirst", "d", Direction::Descending, {}, {"c", "b", "a"}},
+    CursorCase{"DescendingAfterLast", "a", Direction::Descending, {}, {}},
+    // The cursor need not match the filters: its position counts.
+    CursorCase{"AfterANonMatchingDocument", "outside", Direction::Ascending, {}, {"d"}},
+    CursorCase{"DescendingAfterANonMatchingDocument", "outside", Direction::Descending, 1, {"c"}}};
+INSTANTIATE_CASES_ON_EVERY_STORE(Cursors, ::testing::ValuesIn(cursors));
 
-TEST_F(DocumentQueries, LimitsAndCounts) {
+TEST_P(DocumentQueries, LimitsAndCounts) {
     for (int i = 0; i < 30; ++i)
         store->add(collection("Things"), {{"s", i % 3 == 0 ? "x" : "y"}, {"v", i}});
     Query query{
@@ -162,7 +171,7 @@ TEST_F(DocumentQueries, LimitsAndCounts) {
 
 // A count reads an index of its own, one per rank of the values asked for: it finds what the query finds,
 // type by type, and leaves out the documents without the order field.
-TEST_F(DocumentQueries, CountsAgreeWithTheirQueries) {
+TEST_P(DocumentQueries, CountsAgreeWithTheirQueries) {
     const std::vector<Value> values{
         nullptr,        false,   true,         0, 1, 1.0, 1.5, "1", "", Timestamp{1, 0},
         GeoPoint{1, 0}, List{1}, Map{{"k", 1}}};
@@ -191,12 +200,12 @@ struct BadQuery {
     std::function<Query(DocumentStore &)> make;
 };
 
-class BadQueries : public DocumentQueries, public ::testing::WithParamInterface<BadQuery> {};
+class BadQueries : public QueryHelpers<StoreCaseTest<BadQuery>> {};
 
 TEST_P(BadQueries, FailClearly) {
     store->set(document("Things/a"), {{"v", 1}});
     store->set(document("Other/a"), {{"v", 1}});
-    const Query query = GetParam().make(*store);
+    const Query query = testCase().make(*store);
     for (const bool counting : {false, true}) {
         try {
             counting ? (void)store->count(query) : (void)store->query(query);
@@ -207,62 +216,73 @@ TEST_P(BadQueries, FailClearly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadQueries,
-    ::testing::Values(BadQuery{"CursorFromAnotherCollection",
-                               [](DocumentStore &s) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .orderBy = {{FieldPath::parse("v")}},
-                                                .startAfter = s.get(DocumentPath::parse("Other/a"))};
-                               }},
-                      BadQuery{"CursorOfAMissingDocument",
-                               [](DocumentStore &s) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .orderBy = {{FieldPath::parse("v")}},
-                                                .startAfter = s.get(DocumentPath::parse("Things/none"))};
-                               }},
-                      BadQuery{"CursorWithoutTheOrderField",
-                               [](DocumentStore &s) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .orderBy = {{FieldPath::parse("w")}},
-                                                .startAfter = s.get(DocumentPath::parse("Things/a"))};
-                               }},
-                      BadQuery{"SentinelInAFilter",
-                               [](DocumentStore &) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .equalities = {{FieldPath::parse("v"), ServerTimestamp{}}}};
-                               }},
-                      BadQuery{"QuoteInAFieldPath",
-                               [](DocumentStore &) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .orderBy = {{FieldPath::parse("it's")}}};
-                               }},
-                      BadQuery{"NegativeLimit",
-                               [](DocumentStore &) {
-                                   return Query{.collection = CollectionPath::parse("Things"), .limit = -1};
-                               }}),
-    [](const auto &info) { return std::string(info.param.name); });
+const BadQuery badQueries[] = {
+    BadQuery{"CursorFromAnotherCollection",
+             [](DocumentStore &s) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .orderBy = {{FieldPath::parse("v")}},
+                              .startAfter = s.get(DocumentPath::parse("Other/a"))};
+             }},
+    BadQuery{"CursorOfAMissingDocument",
+             [](DocumentStore &s) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .orderBy = {{FieldPath::parse("v")}},
+                              .startAfter = s.get(DocumentPath::parse("Things/none"))};
+             }},
+    BadQuery{"CursorWithoutTheOrderField",
+             [](DocumentStore &s) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .orderBy = {{FieldPath::parse("w")}},
+                              .startAfter = s.get(DocumentPath::parse("Things/a"))};
+             }},
+    BadQuery{"SentinelInAFilter",
+             [](DocumentStore &) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .equalities = {{FieldPath::parse("v"), ServerTimestamp{}}}};
+             }},
+    BadQuery{"QuoteInAFieldPath",
+             [](DocumentStore &) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .orderBy = {{FieldPath::parse("it's")}}};
+             }},
+    BadQuery{"NegativeLimit", [](DocumentStore &) {
+                 return Query{.collection = CollectionPath::parse("Things"), .limit = -1};
+             }}};
+INSTANTIATE_CASES_ON_EVERY_STORE(BadQueries, ::testing::ValuesIn(badQueries));
 
-// Documents written at the sqlite3 prompt (as a deployment does for its settings) are found by queries.
-TEST_F(DocumentQueries, WritesFromOutsideTheStoreAreQueried) {
+// Documents written at the database's own prompt (as a deployment does for its settings) are found by
+// queries and reach watchers.
+TEST_P(DocumentQueries, WritesFromOutsideTheStoreAreQueried) {
     put("a", {{"isAdmin", false}, {"v", 1}});
     const Query admins{.collection = collection("Things"), .equalities = {{field("isAdmin"), true}}};
     std::vector<std::size_t> watched;
     auto watch = store->watch(admins, [&](const auto &results) { watched.push_back(results.size()); });
     store->pollChanges();
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(store->file().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(
-        sqlite3_exec(db,
-                     "UPDATE documents SET data = json_set(data, '$.isAdmin', json('true')) "
-                     "WHERE collection = 'Things' AND id = 'a';"
-                     "INSERT INTO documents(collection, id, data) VALUES ('Things', 'b', "
-                     "'{\"isAdmin\": true, \"when\": {\"$timestamp\": {\"seconds\": 5, \"nanos\": 0}}}')",
-                     nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(db);
+    if (server) {
+        PgConnection(*server).execute(
+            "UPDATE documents SET data = jsonb_set(data, '{isAdmin}', 'true') "
+            "WHERE collection = 'Things' AND id = 'a';"
+            "INSERT INTO documents(collection, id, data) VALUES ('Things', 'b', "
+            "'{\"isAdmin\": true, \"when\": {\"$timestamp\": {\"seconds\": 5, \"nanos\": 0}}}')");
+    } else {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(store->file().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db,
+                         "UPDATE documents SET data = json_set(data, '$.isAdmin', json('true')) "
+                         "WHERE collection = 'Things' AND id = 'a';"
+                         "INSERT INTO documents(collection, id, data) VALUES ('Things', 'b', "
+                         "'{\"isAdmin\": true, \"when\": {\"$timestamp\": {\"seconds\": 5, \"nanos\": 0}}}')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
     EXPECT_EQ(ids(admins), (std::vector<std::string>{"a", "b"}));
-    store->pollChanges();
+    // The server's announcements travel through its socket: poll until they are in.
+    for (int i = 0; i < 1000 && watched.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        store->pollChanges();
+    }
     EXPECT_EQ(watched, (std::vector<std::size_t>{0, 2}));
     EXPECT_EQ(store->get(document("Things/b")).data.at("when"), Value(Timestamp{5, 0}));
 }

@@ -36,7 +36,9 @@ protected:
     int wakeUps = 0;
 };
 
-TEST_F(DocumentWatches, FirstResultsOnThePollThenOnlyChangesThatAlterThem) {
+INSTANTIATE_ON_EVERY_STORE(DocumentWatches);
+
+TEST_P(DocumentWatches, FirstResultsOnThePollThenOnlyChangesThatAlterThem) {
     member("a", "active", "u1");
     Received received;
     auto handle = store->watch(active(), std::ref(received));
@@ -67,7 +69,7 @@ TEST_F(DocumentWatches, FirstResultsOnThePollThenOnlyChangesThatAlterThem) {
     EXPECT_GE(wakeUps, 6);
 }
 
-TEST_F(DocumentWatches, DocumentWatchSeesCreationChangeAndDeletion) {
+TEST_P(DocumentWatches, DocumentWatchSeesCreationChangeAndDeletion) {
     std::vector<DocumentSnapshot> received;
     auto handle =
         store->watch(document("AppInfo/settings"), [&](const DocumentSnapshot &s) { received.push_back(s); });
@@ -85,7 +87,7 @@ TEST_F(DocumentWatches, DocumentWatchSeesCreationChangeAndDeletion) {
     EXPECT_FALSE(received[2].exists);
 }
 
-TEST_F(DocumentWatches, CancelledWatchGetsNothingMore) {
+TEST_P(DocumentWatches, CancelledWatchGetsNothingMore) {
     member("a", "active", "u1");
     Received kept, cancelled;
     auto keep = store->watch(active(), std::ref(kept));
@@ -107,13 +109,13 @@ TEST_F(DocumentWatches, CancelledWatchGetsNothingMore) {
     EXPECT_TRUE(secondReceived.sets.empty());
 }
 
-TEST_F(DocumentWatches, InvalidQueryFailsAtWatch) {
+TEST_P(DocumentWatches, InvalidQueryFailsAtWatch) {
     Query query = active();
     query.limit = -1;
     EXPECT_THROW(store->watch(query, [](const auto &) {}), StoreError);
 }
 
-TEST_F(DocumentWatches, WritesOfAnotherProcessReachWatchers) {
+TEST_P(DocumentWatches, WritesOfAnotherProcessReachWatchers) {
     std::vector<std::int64_t> received;
     auto handle = store->watch(document("Users/remote"), [&](const DocumentSnapshot &s) {
         received.push_back(s.exists ? s.data.at("n").get<std::int64_t>() : -1);
@@ -121,8 +123,7 @@ TEST_F(DocumentWatches, WritesOfAnotherProcessReachWatchers) {
     store->pollChanges();
     for (const int n : {1, 2}) {
         QProcess writer;
-        writer.start(BACKEND_WRITER_PATH, {"set", QString::fromStdString(folder.string()), "Users/remote",
-                                           "n", QString::number(n)});
+        writer.start(BACKEND_WRITER_PATH, {"set", location(), "Users/remote", "n", QString::number(n)});
         ASSERT_TRUE(writer.waitForFinished(10000));
         ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
         // The owner's timer: poll every few milliseconds until the change arrives.

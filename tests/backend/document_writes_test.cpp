@@ -9,8 +9,9 @@ namespace {
 using FieldChanges = std::vector<std::pair<FieldPath, Value>>;
 
 class DocumentWrites : public StoreTest {};
+INSTANTIATE_ON_EVERY_STORE(DocumentWrites);
 
-TEST_F(DocumentWrites, AddGivesATwentyCharacterIdAndStoresEveryType) {
+TEST_P(DocumentWrites, AddGivesATwentyCharacterIdAndStoresEveryType) {
     const Map data{{"null", nullptr},
                    {"bool", true},
                    {"int", 7},
@@ -24,22 +25,21 @@ TEST_F(DocumentWrites, AddGivesATwentyCharacterIdAndStoresEveryType) {
     EXPECT_TRUE(std::regex_match(path.id(), std::regex("[A-Za-z0-9]{20}"))) << path.id();
     EXPECT_EQ(path.parent().str(), "Users");
 
-    DocumentStore reopened(folder);
-    const DocumentSnapshot read = reopened.get(path);
+    const DocumentSnapshot read = open()->get(path);
     ASSERT_TRUE(read.exists);
     EXPECT_EQ(read.data, data);
     EXPECT_TRUE(read.data.at("int").is<std::int64_t>());
     EXPECT_TRUE(read.data.at("double").is<double>());
 }
 
-TEST_F(DocumentWrites, MissingDocumentReadsAsNotExisting) {
+TEST_P(DocumentWrites, MissingDocumentReadsAsNotExisting) {
     const DocumentSnapshot read = store->get(document("Users/nobody/Sub/none"));
     EXPECT_FALSE(read.exists);
     EXPECT_TRUE(read.data.empty());
     EXPECT_EQ(read.id(), "none");
 }
 
-TEST_F(DocumentWrites, SetReplacesTheWholeDocumentAndRemoveIsIdempotent) {
+TEST_P(DocumentWrites, SetReplacesTheWholeDocumentAndRemoveIsIdempotent) {
     const DocumentPath path = document("AppInfo/settings");
     store->set(path, {{"a", 1}, {"b", 2}});
     store->set(path, {{"c", 3}});
@@ -49,7 +49,7 @@ TEST_F(DocumentWrites, SetReplacesTheWholeDocumentAndRemoveIsIdempotent) {
     EXPECT_NO_THROW(store->remove(path));
 }
 
-TEST_F(DocumentWrites, UpdateOfAMissingDocumentFailsAndCreatesNothing) {
+TEST_P(DocumentWrites, UpdateOfAMissingDocumentFailsAndCreatesNothing) {
     const DocumentPath path = document("Users/nobody");
     try {
         store->update(path, {{field("a"), 1}});
@@ -67,71 +67,70 @@ struct UpdateCase {
     Map after;
 };
 
-class DocumentUpdates : public StoreTest, public ::testing::WithParamInterface<UpdateCase> {};
+class DocumentUpdates : public StoreCaseTest<UpdateCase> {};
 
 TEST_P(DocumentUpdates, GiveTheExpectedData) {
     const DocumentPath path = document("Users/u");
-    store->set(path, GetParam().before);
-    store->update(path, GetParam().changes);
-    EXPECT_EQ(store->get(path).data, GetParam().after);
+    store->set(path, testCase().before);
+    store->update(path, testCase().changes);
+    EXPECT_EQ(store->get(path).data, testCase().after);
 }
 
 const Map gallery{{"user_gallery", Map{{"image_0", "a"}, {"image_1", "b"}}}, {"keep", 1}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DocumentUpdates,
-    ::testing::Values(UpdateCase{"DottedPathIntoExistingMap",
-                                 gallery,
-                                 {{FieldPath::parse("user_gallery.image_1"), "c"}},
-                                 {{"user_gallery", Map{{"image_0", "a"}, {"image_1", "c"}}}, {"keep", 1}}},
-                      UpdateCase{"DottedPathCreatesIntermediateMaps",
-                                 {{"keep", 1}},
-                                 {{FieldPath::parse("user_settings.user_hide_location"), true}},
-                                 {{"keep", 1}, {"user_settings", Map{{"user_hide_location", true}}}}},
-                      UpdateCase{"DottedPathThroughANonMapReplacesIt",
-                                 {{"a", 5}},
-                                 {{FieldPath::parse("a.b.c"), 1}},
-                                 {{"a", Map{{"b", Map{{"c", 1}}}}}}},
-                      UpdateCase{"TopLevelReplacesAWholeMap",
-                                 gallery,
-                                 {{FieldPath::parse("user_gallery"), Map{}}},
-                                 {{"user_gallery", Map{}}, {"keep", 1}}},
-                      UpdateCase{"FieldDeleteNested",
-                                 gallery,
-                                 {{FieldPath::parse("user_gallery.image_0"), FieldDelete{}}},
-                                 {{"user_gallery", Map{{"image_1", "b"}}}, {"keep", 1}}},
-                      UpdateCase{"FieldDeleteOfAMissingFieldChangesNothing",
-                                 gallery,
-                                 {{FieldPath::parse("nothing.here"), FieldDelete{}}},
-                                 gallery},
-                      UpdateCase{"IncrementOfAMissingFieldStaysAnInteger",
-                                 {},
-                                 {{FieldPath::parse("user_total_likes"), Increment{std::int64_t{1}}}},
-                                 {{"user_total_likes", 1}}},
-                      UpdateCase{"IncrementDownward",
-                                 {{"n", 5}},
-                                 {{FieldPath::parse("n"), Increment{std::int64_t{-1}}}},
-                                 {{"n", 4}}},
-                      UpdateCase{"IncrementOfADoubleGivesADouble",
-                                 {{"n", 1.5}},
-                                 {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
-                                 {{"n", 2.5}}},
-                      UpdateCase{"DoubleIncrementOfAnIntegerGivesADouble",
-                                 {{"n", 1}},
-                                 {{FieldPath::parse("n"), Increment{0.5}}},
-                                 {{"n", 1.5}}},
-                      UpdateCase{"IncrementOfTextCountsFromZero",
-                                 {{"n", "x"}},
-                                 {{FieldPath::parse("n"), Increment{std::int64_t{3}}}},
-                                 {{"n", 3}}},
-                      UpdateCase{"IncrementSaturates",
-                                 {{"n", std::numeric_limits<std::int64_t>::max()}},
-                                 {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
-                                 {{"n", std::numeric_limits<std::int64_t>::max()}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+const UpdateCase updates[] = {
+    UpdateCase{"DottedPathIntoExistingMap",
+               gallery,
+               {{FieldPath::parse("user_gallery.image_1"), "c"}},
+               {{"user_gallery", Map{{"image_0", "a"}, {"image_1", "c"}}}, {"keep", 1}}},
+    UpdateCase{"DottedPathCreatesIntermediateMaps",
+               {{"keep", 1}},
+               {{FieldPath::parse("user_settings.user_hide_location"), true}},
+               {{"keep", 1}, {"user_settings", Map{{"user_hide_location", true}}}}},
+    UpdateCase{"DottedPathThroughANonMapReplacesIt",
+               {{"a", 5}},
+               {{FieldPath::parse("a.b.c"), 1}},
+               {{"a", Map{{"b", Map{{"c", 1}}}}}}},
+    UpdateCase{"TopLevelReplacesAWholeMap",
+               gallery,
+               {{FieldPath::parse("user_gallery"), Map{}}},
+               {{"user_gallery", Map{}}, {"keep", 1}}},
+    UpdateCase{"FieldDeleteNested",
+               gallery,
+               {{FieldPath::parse("user_gallery.image_0"), FieldDelete{}}},
+               {{"user_gallery", Map{{"image_1", "b"}}}, {"keep", 1}}},
+    UpdateCase{"FieldDeleteOfAMissingFieldChangesNothing",
+               gallery,
+               {{FieldPath::parse("nothing.here"), FieldDelete{}}},
+               gallery},
+    UpdateCase{"IncrementOfAMissingFieldStaysAnInteger",
+               {},
+               {{FieldPath::parse("user_total_likes"), Increment{std::int64_t{1}}}},
+               {{"user_total_likes", 1}}},
+    UpdateCase{
+        "IncrementDownward", {{"n", 5}}, {{FieldPath::parse("n"), Increment{std::int64_t{-1}}}}, {{"n", 4}}},
+    UpdateCase{"IncrementOfADoubleGivesADouble",
+               {{"n", 1.5}},
+               {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
+               {{"n", 2.5}}},
+    UpdateCase{"DoubleIncrementOfAnIntegerGivesADouble",
+               {{"n", 1}},
+               {{FieldPath::parse("n"), Increment{0.5}}},
+               {{"n", 1.5}}},
+    UpdateCase{"IncrementOfTextCountsFromZero",
+               {{"n", "x"}},
+               {{FieldPath::parse("n"), Increment{std::int64_t{3}}}},
+               {{"n", 3}}},
+    UpdateCase{"IncrementSaturates",
+               {{"n", std::numeric_limits<std::int64_t>::max()}},
+               {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
+               {{"n", std::numeric_limits<std::int64_t>::max()}}}};
+INSTANTIATE_CASES_ON_EVERY_STORE(DocumentUpdates, ::testing::ValuesIn(updates));
 
-TEST_F(DocumentWrites, ServerTimestampsBecomeTheCommitTime) {
-    const Timestamp before = Timestamp::now();
+TEST_P(DocumentWrites, ServerTimestampsBecomeTheCommitTime) {
+    // A server's clock may count in microseconds only.
+    Timestamp before = Timestamp::now();
+    before.nanos -= before.nanos % 1000;
     const DocumentPath path = store->add(
         collection("Rooms"), {{"created_at", ServerTimestamp{}}, {"nested", Map{{"at", ServerTimestamp{}}}}});
     store->update(path, {{field("updated_at"), ServerTimestamp{}}});
@@ -145,7 +144,7 @@ TEST_F(DocumentWrites, ServerTimestampsBecomeTheCommitTime) {
     }
 }
 
-TEST_F(DocumentWrites, IncrementInASetStartsFromZero) {
+TEST_P(DocumentWrites, IncrementInASetStartsFromZero) {
     store->set(document("Users/u"), {{"n", Increment{std::int64_t{2}}}});
     EXPECT_EQ(store->get(document("Users/u")).data, (Map{{"n", 2}}));
 }
@@ -156,13 +155,13 @@ struct BadWrite {
     std::function<void(DocumentStore &)> write;
 };
 
-class BadWrites : public StoreTest, public ::testing::WithParamInterface<BadWrite> {};
+class BadWrites : public StoreCaseTest<BadWrite> {};
 
 TEST_P(BadWrites, FailClearlyAndWriteNothing) {
     const DocumentPath path = document("Users/u");
     store->set(path, {{"keep", 1}});
     try {
-        GetParam().write(*store);
+        testCase().write(*store);
         FAIL() << "no error";
     } catch (const StoreError &error) {
         EXPECT_EQ(error.code(), StoreError::Code::InvalidArgument) << error.what();
@@ -172,60 +171,56 @@ TEST_P(BadWrites, FailClearlyAndWriteNothing) {
     EXPECT_EQ(store->count(Query{.collection = CollectionPath::parse("Users")}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadWrites,
-    ::testing::Values(
-        BadWrite{"EmptySegment", [](DocumentStore &) { DocumentPath::parse("Users//u"); }},
-        BadWrite{"DotDot", [](DocumentStore &) { DocumentPath::parse("Users/.."); }},
-        BadWrite{"DocumentPathAsCollection", [](DocumentStore &) { CollectionPath::parse("Users/u"); }},
-        BadWrite{"CollectionPathAsDocument", [](DocumentStore &) { DocumentPath::parse("Users"); }},
-        BadWrite{"LeadingSlash", [](DocumentStore &) { DocumentPath::parse("/Users/u"); }},
-        BadWrite{"EmptyFieldSegment", [](DocumentStore &) { FieldPath::parse("user_settings..x"); }},
-        BadWrite{"EmptyFieldPath", [](DocumentStore &) { FieldPath::parse(""); }},
-        BadWrite{"NotFiniteDouble",
-                 [](DocumentStore &s) {
-                     s.set(DocumentPath::parse("Users/u"), {{"x", std::nan("")}});
-                 }},
-        BadWrite{"TextNotUtf8",
-                 [](DocumentStore &s) {
-                     s.set(DocumentPath::parse("Users/u"), {{"x", "\xff\xfe"}});
-                 }},
-        BadWrite{"EmptyKey",
-                 [](DocumentStore &s) {
-                     s.set(DocumentPath::parse("Users/u"), {{"", 1}});
-                 }},
-        BadWrite{"TimestampNanosOutOfRange",
-                 [](DocumentStore &s) {
-                     s.set(DocumentPath::parse("Users/u"), {{"x", Timestamp{0, 1'000'000'000}}});
-                 }},
-        BadWrite{"GeoPointOutOfRange",
-                 [](DocumentStore &s) {
-                     s.set(DocumentPath::parse("Users/u"), {{"x", GeoPoint{91, 0}}});
-                 }},
-        BadWrite{"FieldDeleteInSet",
-                 [](DocumentStore &s) {
-                     s.set(DocumentPath::parse("Users/u"), {{"x", FieldDelete{}}});
-                 }},
-        BadWrite{"FieldDeleteNestedInUpdate",
-                 [](DocumentStore &s) {
-                     s.update(DocumentPath::parse("Users/u"),
-                              {{FieldPath::parse("a"), Map{{"b", FieldDelete{}}}}});
-                 }},
-        BadWrite{"SentinelInList",
-                 [](DocumentStore &s) {
-                     s.add(CollectionPath::parse("Users"), {{"x", List{ServerTimestamp{}}}});
-                 }},
-        BadWrite{"OverlappingUpdatePaths",
-                 [](DocumentStore &s) {
-                     s.update(DocumentPath::parse("Users/u"),
-                              {{FieldPath::parse("a"), 1}, {FieldPath::parse("a.b"), 2}});
-                 }},
-        BadWrite{"UpdateNamingNothing",
-                 [](DocumentStore &s) { s.update(DocumentPath::parse("Users/u"), {}); }},
-        BadWrite{"UnsupportedValueInUpdate",
-                 [](DocumentStore &s) {
-                     s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("keep"), std::nan("")}});
-                 }}),
-    [](const auto &info) { return std::string(info.param.name); });
+const BadWrite badWrites[] = {
+    BadWrite{"EmptySegment", [](DocumentStore &) { DocumentPath::parse("Users//u"); }},
+    BadWrite{"DotDot", [](DocumentStore &) { DocumentPath::parse("Users/.."); }},
+    BadWrite{"DocumentPathAsCollection", [](DocumentStore &) { CollectionPath::parse("Users/u"); }},
+    BadWrite{"CollectionPathAsDocument", [](DocumentStore &) { DocumentPath::parse("Users"); }},
+    BadWrite{"LeadingSlash", [](DocumentStore &) { DocumentPath::parse("/Users/u"); }},
+    BadWrite{"EmptyFieldSegment", [](DocumentStore &) { FieldPath::parse("user_settings..x"); }},
+    BadWrite{"EmptyFieldPath", [](DocumentStore &) { FieldPath::parse(""); }},
+    BadWrite{"NotFiniteDouble",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", std::nan("")}});
+             }},
+    BadWrite{"TextNotUtf8",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", "\xff\xfe"}});
+             }},
+    BadWrite{"EmptyKey",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"", 1}});
+             }},
+    BadWrite{"TimestampNanosOutOfRange",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", Timestamp{0, 1'000'000'000}}});
+             }},
+    BadWrite{"GeoPointOutOfRange",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", GeoPoint{91, 0}}});
+             }},
+    BadWrite{"FieldDeleteInSet",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", FieldDelete{}}});
+             }},
+    BadWrite{
+        "FieldDeleteNestedInUpdate",
+        [](DocumentStore &s) {
+            s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("a"), Map{{"b", FieldDelete{}}}}});
+        }},
+    BadWrite{"SentinelInList",
+             [](DocumentStore &s) {
+                 s.add(CollectionPath::parse("Users"), {{"x", List{ServerTimestamp{}}}});
+             }},
+    BadWrite{"OverlappingUpdatePaths",
+             [](DocumentStore &s) {
+                 s.update(DocumentPath::parse("Users/u"),
+                          {{FieldPath::parse("a"), 1}, {FieldPath::parse("a.b"), 2}});
+             }},
+    BadWrite{"UpdateNamingNothing", [](DocumentStore &s) { s.update(DocumentPath::parse("Users/u"), {}); }},
+    BadWrite{"UnsupportedValueInUpdate", [](DocumentStore &s) {
+                 s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("keep"), std::nan("")}});
+             }}};
+INSTANTIATE_CASES_ON_EVERY_STORE(BadWrites, ::testing::ValuesIn(badWrites));
 
 } // namespace

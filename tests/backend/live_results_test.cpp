@@ -118,7 +118,8 @@ public:
         if (pick(8) > 0)
             data.insert_or_assign("score", scores[pick(scores.size())]);
         if (pick(6) > 0)
-            data.insert_or_assign("at", Timestamp{static_cast<std::int64_t>(pick(4)), static_cast<std::int32_t>(pick(2) * 500)});
+            data.insert_or_assign("at", Timestamp{static_cast<std::int64_t>(pick(4)),
+                                                  static_cast<std::int32_t>(pick(2) * 500)});
         static const std::vector<Value> tags{"x", "y", "a", "ab", "é", "Z", 7};
         if (pick(5) > 0)
             data.insert_or_assign("tag", tags[pick(tags.size())]);
@@ -134,7 +135,7 @@ private:
     std::mt19937 _random;
 };
 
-class LiveResults : public StoreTest, public ::testing::WithParamInterface<LiveCase> {};
+class LiveResults : public StoreCaseTest<LiveCase> {};
 
 // After every poll the delivered result equals a fresh reading of the query, and the steps delivered take
 // the previous result to it.
@@ -142,7 +143,7 @@ TEST_P(LiveResults, FollowRandomWritesExactly) {
     const CollectionPath items = collection("Items");
     store->set(items.document("cursor"), {{"score", 2}, {"at", Timestamp{1, 0}}, {"tag", "ab"}});
     const DocumentSnapshot cursor = store->get(items.document("cursor"));
-    const Query query = GetParam().make(items, cursor);
+    const Query query = testCase().make(items, cursor);
 
     for (const unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -186,9 +187,12 @@ TEST_P(LiveResults, FollowRandomWritesExactly) {
     }
 }
 
+class LiveSteps : public StoreTest {};
+INSTANTIATE_ON_EVERY_STORE(LiveSteps);
+
 // What a chat's list sees: every document Added on the first delivery, then one step per change, at its
 // index.
-TEST_F(StoreTest, EachChangeIsOneStepAtItsPlace) {
+TEST_P(LiveSteps, EachChangeIsOneStepAtItsPlace) {
     const CollectionPath chat = collection("Chats/c1/messages");
     for (int i = 0; i < 100; ++i)
         store->set(chat.document("m" + std::to_string(1000 + i)), {{"at", Timestamp{i, 0}}, {"read", false}});
@@ -246,7 +250,6 @@ TEST_F(StoreTest, EachChangeIsOneStepAtItsPlace) {
     EXPECT_EQ(last.back().id(), "m1050");
 }
 
-INSTANTIATE_TEST_SUITE_P(Queries, LiveResults, ::testing::ValuesIn(liveCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_EVERY_STORE(LiveResults, ::testing::ValuesIn(liveCases));
 
 } // namespace

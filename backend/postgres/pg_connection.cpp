@@ -1,0 +1,152 @@
+#include "backend/postgres/pg_connection.h"
+
+#include <array>
+#include <memory>
+#include <utility>
+
+namespace vemora::backend {
+namespace {
+
+// Past this many kept statements (queries of many shapes), they are dropped and prepared again.
+constexpr std::size_t keptStatements = 256;
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+StoreError::Code codeFor(const std::string &sqlState) {
+    if (sqlState.starts_with("22") || sqlState.starts_with("23"))
+        return StoreError::Code::InvalidArgument;
+    return StoreError::Code::Unavailable;
+}
+
+} // namespace
+
+PgConnection::PgConnection(ServerAddress address)
+    : _address(std::move(address)) {
+    open();
+}
+
+PgConnection::~PgConnection() {
+    PQfinish(_connection);
+}
+
+void PgConnection::open() {
+    PQfinish(std::exchange(_connection, nullptr));
+    _prepared.clear();
+    // Ours first: a later entry wins, so the address's own settings override these defaults.
+    const std::array<const char *, 5> keywords{"connect_timeout", "application_name", "client_encoding",
+                                               "dbname", nullptr};
+    const std::array<const char *, 5> values{"10", "vemora", "UTF8", _address.uri().c_str(), nullptr};
+    _connection = PQconnectdbParams(keywords.data(), values.data(), 1);
+    if (!_connection)
+        throw StoreError(StoreError::Code::Unavailable, "out of memory connecting to the cloud server");
+    if (PQstatus(_connection) != CONNECTION_OK) {
+        const std::string message = _address.redact(trimmed(PQerrorMessage(_connection)));
+        PQfinish(std::exchange(_connection, nullptr));
+        throw StoreError(StoreError::Code::Unavailable,
+                         "cannot connect to the cloud server " + _address.describe() + ": " + message);
+    }
+    // The server's notices ("already exists, skipping") are expected and not for the terminal.
+    PQsetNoticeProcessor(
+        _connection, [](void *, const char *) {}, nullptr);
+}
+
+void PgConnection::reconnect() {
+    open();
+}
+
+void PgConnection::fail(const std::string &what, const PGresult *result) const {
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string sqlState = state ? state : "";
+    const std::string message =
+        _address.redact(trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(_connection)));
+    const bool lost = !connected();
+    throw PgError(lost ? StoreError::Code::Unavailable : codeFor(sqlState),
+                  (lost ? "lost the connection to the cloud server " : "the cloud server ") +
+                      _address.describe() + " refused " + what + ": " + message,
+                  sqlState);
+}
+
+PgResult PgConnection::checked(PGresult *raw, const std::string &what) const {
+    PgResult result(raw);
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(what, raw);
+    return result;
+}
+
+void PgConnection::execute(const std::string &sql) {
+    if (!_connection)
+        open();
+    checked(PQexec(_connection, sql.c_str()), "a statement");
+}
+
+PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgFormat results) {
+    if (!_connection)
+        open();
+    auto prepared = _prepared.find(sql);
+    if (prepared == _prepared.end()) {
+        if (_prepared.size() >= keptStatements) {
+            checked(PQexec(_connection, "DEALLOCATE ALL"), "a statement");
+            _prepared.clear();
+        }
+        const std::string name = "s" + std::to_string(_prepared.size());
+        checked(PQprepare(_connection, name.c_str(), sql.c_str(), 0, nullptr), "a statement");
+        prepared = _prepared.emplace(sql, name).first;
+    }
+    const std::vector<const char *> values = params.pointers();
+    const std::vector<int> lengths = params.lengths();
+    return checked(PQexecPrepared(_connection, prepared->second.c_str(), static_cast<int>(params.size()),
+                                  values.data(), lengths.data(), params.formats().data(),
+                                  static_cast<int>(results)),
+                   "a statement");
+}
+
+void PgConnection::listen(const std::string &channel) {
+    execute("LISTEN " + quotedIdentifier(channel));
+}
+
+std::vector<PgNotification> PgConnection::notifications() {
+    if (!_connection || PQconsumeInput(_connection) == 0)
+        throw StoreError(StoreError::Code::Unavailable,
+                         "lost the connection to the cloud server " + _address.describe());
+    std::vector<PgNotification> arrived;
+    while (PGnotify *notification = PQnotifies(_connection)) {
+        arrived.push_back({notification->relname, notification->extra});
+        PQfreemem(notification);
+    }
+    return arrived;
+}
+
+std::string PgConnection::quotedIdentifier(std::string_view name) const {
+    const std::unique_ptr<char, decltype(&PQfreemem)> quoted(
+        PQescapeIdentifier(_connection, name.data(), name.size()), &PQfreemem);
+    if (!quoted)
+        throw StoreError(StoreError::Code::InvalidArgument, "cannot quote the name " + std::string(name));
+    return quoted.get();
+}
+
+PgTransaction::PgTransaction(PgConnection &connection, const char *begin)
+    : _connection(connection) {
+    _connection.execute(begin);
+}
+
+PgTransaction::~PgTransaction() {
+    if (_open && _connection.connected()) {
+        try {
+            _connection.execute("ROLLBACK");
+        } catch (const StoreError &) {
+            // The connection broke: the server has already dropped the transaction.
+        }
+    }
+}
+
+void PgTransaction::commit() {
+    _connection.execute("COMMIT");
+    _open = false;
+}
+
+} // namespace vemora::backend

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "backend/postgres/pg_params.h"
+#include "backend/postgres/pg_result.h"
+#include "backend/server_address.h"
+
+#include <libpq-fe.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vemora::backend {
+
+struct PgNotification {
+    std::string channel;
+    std::string payload;
+};
+
+enum class PgFormat { Text = 0, Binary = 1 };
+
+// One connection to the cloud server, used from one thread. Every failure is a StoreError whose message
+// names the server by ServerAddress::describe() and never holds the address or its password:
+// InvalidArgument for a row or value the server refused (SQLSTATE classes 22 and 23), Unavailable for the
+// rest (no server, wrong credentials, a lost connection, missing rights).
+class PgConnection {
+public:
+    // Connecting waits at most 10 seconds unless the address sets its own connect_timeout; TLS is used as
+    // its sslmode asks.
+    explicit PgConnection(ServerAddress address);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    const ServerAddress &address() const { return _address; }
+    bool connected() const { return PQstatus(_connection) == CONNECTION_OK; }
+    // Opens the connection again (its prepared statements and LISTENs are gone). Throws like the
+    // constructor, and leaves the connection closed then.
+    void reconnect();
+
+    // Trusted constant SQL, possibly several statements, without parameters or rows.
+    void execute(const std::string &sql);
+    // One statement with parameters ($1, $2, ...), prepared on its first run and kept for the next ones.
+    PgResult exec(const std::string &sql, const PgParams &params = {}, PgFormat results = PgFormat::Text);
+
+    void listen(const std::string &channel);
+    // The notifications that have arrived, read without waiting; throws StoreError(Unavailable) when the
+    // connection is lost.
+    std::vector<PgNotification> notifications();
+    // For an owner that waits for notifications with its own event loop.
+    int socket() const { return PQsocket(_connection); }
+
+    std::string quotedIdentifier(std::string_view name) const;
+
+private:
+    void open();
+    [[noreturn]] void fail(const std::string &what, const PGresult *result) const;
+    PgResult checked(PGresult *result, const std::string &what) const;
+
+    ServerAddress _address;
+    PGconn *_connection = nullptr;
+    std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
+};
+
+// BEGIN on construction; ROLLBACK on destruction unless commit() ran, so a failure or an exception
+// leaves nothing half written.
+class PgTransaction {
+public:
+    explicit PgTransaction(PgConnection &connection, const char *begin = "BEGIN");
+    ~PgTransaction();
+    PgTransaction(const PgTransaction &) = delete;
+    PgTransaction &operator=(const PgTransaction &) = delete;
+
+    void commit();
+
+private:
+    PgConnection &_connection;
+    bool _open = true;
+};
+
+} // namespace vemora::backend

@@ -1,0 +1,218 @@
+#include "backend/postgres/pg_document_engine.h"
+
+#include "backend/document_json.h"
+#include "backend/document_patch.h"
+#include "backend/postgres/pg_schema.h"
+
+#include <deque>
+#include <iterator>
+
+namespace vemora::backend {
+namespace {
+
+// How often pollChanges() tries a lost connection again: often enough that watchers catch up soon after
+// the server returns, seldom enough that a program polling every few milliseconds does not hammer it.
+constexpr std::chrono::milliseconds reconnectPause{500};
+
+// Microseconds since 1970 on the server's clock, at the moment the statement runs.
+constexpr const char *serverClock = "(extract(epoch FROM clock_timestamp()) * 1000000)::bigint";
+
+Timestamp fromMicroseconds(std::int64_t micros) {
+    std::int64_t seconds = micros / 1000000;
+    std::int64_t rest = micros % 1000000;
+    if (rest < 0) {
+        rest += 1000000;
+        --seconds;
+    }
+    return {seconds, static_cast<std::int32_t>(rest * 1000)};
+}
+
+std::string encoded(const Map &data) {
+    return DocumentJson::encode(data, DocumentJson::Doubles::Plain);
+}
+
+PgParams pathParams(const DocumentPath &path) {
+    PgParams params;
+    params.text(path.parent().str()).text(path.id());
+    return params;
+}
+
+KeyedDocument keyedRow(const PgResult &rows, int row, const CollectionPath &collection,
+                       const PgLivePlan &plan) {
+    return {{collection.document(std::string(rows.text(row, 0))), true,
+             DocumentJson::decodeMap(rows.text(row, 1))},
+            plan.key(rows, row)};
+}
+
+} // namespace
+
+PgDocumentEngine::PgDocumentEngine(const ServerAddress &server)
+    : _connection(server)
+    , _planner(_connection) {
+    pg_schema::open(_connection);
+    listen();
+}
+
+const std::filesystem::path &PgDocumentEngine::file() const {
+    static const std::filesystem::path none;
+    return none;
+}
+
+void PgDocumentEngine::listen() {
+    _connection.listen(pg_schema::channel);
+}
+
+PgConnection &PgDocumentEngine::connection() {
+    if (!_connection.connected()) {
+        _connection.reconnect();
+        listen();
+        _gap = true; // what changed while it was away was announced to nobody
+        markChanged();
+    }
+    return _connection;
+}
+
+bool PgDocumentEngine::recovers(const StoreError &error) const {
+    return error.code() == StoreError::Code::Unavailable && !_connection.connected();
+}
+
+std::string PgDocumentEngine::stored(const Map &data) {
+    Timestamp now;
+    if (DocumentPatch::needsCommitTime(data))
+        now = fromMicroseconds(connection().exec(std::string("SELECT ") + serverClock).integer(0, 0));
+    return encoded(DocumentPatch::resolved(data, now));
+}
+
+DocumentSnapshot PgDocumentEngine::get(const DocumentPath &path) {
+    const PgResult row = connection().exec(
+        "SELECT data::text FROM documents WHERE collection = $1 AND id = $2", pathParams(path));
+    if (row.rows() == 0)
+        return {path, false, {}};
+    return {path, true, DocumentJson::decodeMap(row.text(0, 0))};
+}
+
+bool PgDocumentEngine::insert(const DocumentPath &path, const Map &data) {
+    PgParams params = pathParams(path);
+    params.text(stored(data));
+    const bool inserted = connection()
+                              .exec("INSERT INTO documents(collection, id, data) VALUES ($1, $2, $3::jsonb) "
+                                    "ON CONFLICT DO NOTHING",
+                                    params)
+                              .affected() == 1;
+    markChanged();
+    return inserted;
+}
+
+void PgDocumentEngine::set(const DocumentPath &path, const Map &data) {
+    PgParams params = pathParams(path);
+    params.text(stored(data));
+    connection().exec("INSERT INTO documents(collection, id, data) VALUES ($1, $2, $3::jsonb) "
+                      "ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data",
+                      params);
+    markChanged();
+}
+
+void PgDocumentEngine::update(const DocumentPath &path, const FieldChanges &fields) {
+    DocumentPatch::checkUpdate(fields);
+    PgConnection &db = connection();
+    // The row stays locked from the reading to the commit: two programs incrementing one field take
+    // turns, and neither loses the other's increment.
+    PgTransaction transaction(db);
+    const PgResult row = db.exec(std::string("SELECT data::text, ") + serverClock +
+                                     " FROM documents WHERE collection = $1 AND id = $2 FOR UPDATE",
+                                 pathParams(path));
+    if (row.rows() == 0)
+        throw StoreError(StoreError::Code::NotFound, "no document to update: " + path.str());
+    Map data = DocumentJson::decodeMap(row.text(0, 0));
+    DocumentPatch::applyUpdate(data, fields, fromMicroseconds(row.integer(0, 1)));
+    PgParams params = pathParams(path);
+    params.text(encoded(data));
+    db.exec("UPDATE documents SET data = $3::jsonb WHERE collection = $1 AND id = $2", params);
+    transaction.commit();
+    markChanged();
+}
+
+void PgDocumentEngine::remove(const DocumentPath &path) {
+    connection().exec("DELETE FROM documents WHERE collection = $1 AND id = $2", pathParams(path));
+    markChanged();
+}
+
+std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
+    PgConnection &db = connection(); // before planning, which may make an index
+    const PgPlannedQuery planned = _planner.plan(query, false);
+    const PgResult rows = db.exec(planned.sql, planned.params);
+    // Read into small blocks and moved into one vector at the end (see the SQLite engine's query()).
+    std::deque<DocumentSnapshot> read;
+    DocumentJson::Shape shape;
+    for (int row = 0; row < rows.rows(); ++row)
+        read.push_back({query.collection.document(std::string(rows.text(row, 0))), true,
+                        DocumentJson::decodeMap(rows.text(row, 1), &shape)});
+    return {std::make_move_iterator(read.begin()), std::make_move_iterator(read.end())};
+}
+
+std::int64_t PgDocumentEngine::count(const Query &query) {
+    PgConnection &db = connection();
+    const PgPlannedQuery planned = _planner.plan(query, true);
+    return db.exec(planned.sql, planned.params).integer(0, 0);
+}
+
+DocumentStoreEngine::LiveReader PgDocumentEngine::planLive(const Query &query) {
+    connection();
+    const auto plan = std::make_shared<const PgLivePlan>(_planner.planLive(query));
+    return {plan->descending,
+            [this, plan, collection = query.collection] { return readKeyed(collection, *plan); },
+            [this, plan](const DocumentPath &path) { return probe(path, *plan); }};
+}
+
+std::vector<KeyedDocument> PgDocumentEngine::readKeyed(const CollectionPath &collection,
+                                                       const PgLivePlan &plan) {
+    PgParams params = plan.params;
+    plan.limit ? params.integer(*plan.limit) : params.null();
+    const PgResult rows = connection().exec(plan.keyedSql, params);
+    std::vector<KeyedDocument> read;
+    read.reserve(static_cast<std::size_t>(rows.rows()));
+    for (int row = 0; row < rows.rows(); ++row)
+        read.push_back(keyedRow(rows, row, collection, plan));
+    return read;
+}
+
+std::optional<KeyedDocument> PgDocumentEngine::probe(const DocumentPath &path, const PgLivePlan &plan) {
+    PgParams params = plan.params;
+    params.text(path.id());
+    const PgResult rows = connection().exec(plan.probeSql, params);
+    if (rows.rows() == 0)
+        return std::nullopt;
+    return keyedRow(rows, 0, path.parent(), plan);
+}
+
+std::optional<DocumentStoreEngine::Changes> PgDocumentEngine::changes() {
+    Changes found;
+    if (!_connection.connected()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < _nextAttempt)
+            return std::nullopt;
+        _nextAttempt = now + reconnectPause;
+        try {
+            connection();
+        } catch (const StoreError &) {
+            return std::nullopt; // still away: the watches keep their results until it is back
+        }
+    }
+    try {
+        for (const PgNotification &notification : _connection.notifications()) {
+            const auto slash = notification.payload.rfind('/');
+            if (slash == std::string::npos)
+                _gap = true;
+            else
+                found.add(notification.payload.substr(0, slash), notification.payload.substr(slash + 1));
+        }
+    } catch (const StoreError &) {
+        return std::nullopt; // lost: the next poll opens it again
+    }
+    found.gap = std::exchange(_gap, false);
+    if (!found.gap && found.documents.empty())
+        return std::nullopt;
+    return found;
+}
+
+} // namespace vemora::backend

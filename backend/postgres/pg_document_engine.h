@@ -1,0 +1,49 @@
+#pragma once
+
+#include "backend/document_store_engine.h"
+#include "backend/postgres/pg_connection.h"
+#include "backend/postgres/pg_query_planner.h"
+
+#include <chrono>
+
+namespace vemora::backend {
+
+// The documents in a PostgreSQL database, as jsonb holding the stored form of DocumentJson. A trigger
+// announces every changed document with NOTIFY; the notifications arrive in commit order on this
+// engine's connection, which listens from the moment it opens, so every change committed after a
+// reading is announced after it.
+class PgDocumentEngine : public DocumentStoreEngine {
+public:
+    explicit PgDocumentEngine(const ServerAddress &server);
+
+    const std::filesystem::path &file() const override;
+    DocumentSnapshot get(const DocumentPath &path) override;
+    std::vector<DocumentSnapshot> query(const Query &query) override;
+    std::int64_t count(const Query &query) override;
+    void set(const DocumentPath &path, const Map &data) override;
+    void update(const DocumentPath &path, const FieldChanges &fields) override;
+    void remove(const DocumentPath &path) override;
+
+protected:
+    bool insert(const DocumentPath &path, const Map &data) override;
+    LiveReader planLive(const Query &query) override;
+    std::optional<Changes> changes() override;
+    bool recovers(const StoreError &error) const override;
+
+private:
+    // The open connection, opened again (listening again, with a gap for the watches) when it was lost;
+    // throws StoreError(Unavailable) while the server is away.
+    PgConnection &connection();
+    void listen();
+    // The data as stored, with server timestamps set from the server's clock when it holds any.
+    std::string stored(const Map &data);
+    std::vector<KeyedDocument> readKeyed(const CollectionPath &collection, const PgLivePlan &plan);
+    std::optional<KeyedDocument> probe(const DocumentPath &path, const PgLivePlan &plan);
+
+    PgConnection _connection;
+    PgQueryPlanner _planner;
+    bool _gap = false;
+    std::chrono::steady_clock::time_point _nextAttempt;
+};
+
+} // namespace vemora::backend

@@ -1,0 +1,214 @@
+#include "backend/postgres/pg_query_planner.h"
+
+#include "backend/cursor_condition.h"
+#include "backend/document_json.h"
+#include "backend/postgres/pg_schema.h"
+#include "backend/query_check.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace vemora::backend {
+namespace {
+
+using Keys = PgQueryPlanner::Keys;
+
+Keys keysOf(const std::string &value) {
+    return {"vemora_rank(" + value + ")", "vemora_number(" + value + ")",
+            "(vemora_text(" + value + ") COLLATE \"C\")"};
+}
+
+Keys columnsOf(std::int64_t field) {
+    const std::string prefix = "f" + std::to_string(field) + "_";
+    return {prefix + "r", prefix + "n", prefix + "t"};
+}
+
+// The stored field: keys starting with "$" carry one more. checkQuery() has refused quotes, so the
+// segments go into the SQL text as they are (an index definition cannot take parameters).
+std::string fieldValue(const FieldPath &field) {
+    std::string value = "(data";
+    for (const auto &segment : field.segments())
+        value += " -> '" + std::string(segment.front() == '$' ? "$" : "") + segment + "'";
+    return value + ")";
+}
+
+// Sent as {"v": value} in the stored form, taken apart on the server.
+std::string parameterValue(PgParams &params, const Value &value) {
+    params.text(DocumentJson::encode(Map{{"v", value}}, DocumentJson::Doubles::Plain));
+    return "($" + std::to_string(params.size()) + "::jsonb -> 'v')";
+}
+
+// FNV-1a: a name of its own for each index shape, the same in every program.
+std::string indexName(const std::string &definition) {
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (const unsigned char c : definition)
+        hash = (hash ^ c) * 0x100000001b3;
+    char name[32];
+    std::snprintf(name, sizeof name, "vemora_ix_%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+SqlValue numberKey(std::string_view digits) {
+    if (digits.find('.') == std::string_view::npos) {
+        std::int64_t integer = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), integer);
+        if (error == std::errc() && end == digits.data() + digits.size())
+            return integer;
+    }
+    double real = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), real);
+    return real;
+}
+
+} // namespace
+
+PgQueryPlanner::PgQueryPlanner(PgConnection &connection)
+    : _connection(connection) {}
+
+Keys PgQueryPlanner::fieldColumns(const FieldPath &field) {
+    const std::string value = fieldValue(field);
+    if (const auto known = _fields.find(value); known != _fields.end())
+        return columnsOf(known->second);
+    PgTransaction transaction(_connection);
+    _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
+    const PgResult found =
+        _connection.exec("SELECT num FROM vemora_fields WHERE path = $1", PgParams().text(value));
+    std::int64_t number = 0;
+    if (found.rows() == 1) {
+        number = found.integer(0, 0);
+    } else {
+        number = _connection.exec("SELECT coalesce(max(num), 0) + 1 FROM vemora_fields").integer(0, 0);
+        _connection.exec("INSERT INTO vemora_fields(path, num) VALUES ($1, $2)",
+                         PgParams().text(value).integer(number));
+        const Keys columns = columnsOf(number);
+        _connection.execute("ALTER TABLE documents ADD COLUMN " + columns.rank +
+                            " integer GENERATED ALWAYS AS (vemora_rank(" + value + ")) STORED, ADD COLUMN " +
+                            columns.number + " numeric GENERATED ALWAYS AS (vemora_number(" + value +
+                            ")) STORED, ADD COLUMN " + columns.text +
+                            " text COLLATE \"C\" GENERATED ALWAYS AS (vemora_text(" + value + ")) STORED");
+    }
+    transaction.commit();
+    _fields.emplace(value, number);
+    return columnsOf(number);
+}
+
+void PgQueryPlanner::makeIndex(const std::string &columns, const std::string &condition) {
+    const std::string definition = "ON documents (" + columns + ") WHERE " + condition;
+    const std::string name = indexName(definition);
+    if (_indexes.contains(name))
+        return;
+    PgTransaction transaction(_connection);
+    _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
+    _connection.execute("CREATE INDEX IF NOT EXISTS " + name + " " + definition);
+    transaction.commit();
+    _indexes.insert(name);
+}
+
+PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool counting) {
+    checkQuery(query);
+    Planned out;
+    out.params.text(query.collection.str());
+    std::string where = "collection = $1";
+    std::string held;
+    std::string indexColumns = "collection";
+    const auto column = [&](const std::string &name, bool descending) {
+        indexColumns += ", " + name + (descending ? " DESC" : "");
+    };
+    const auto hold = [&](const Keys &keys) {
+        held += (held.empty() ? "" : " AND ") + keys.rank + " IS NOT NULL";
+    };
+
+    for (const auto &filter : query.equalities) {
+        const Keys field = fieldColumns(filter.field);
+        const Keys wanted = keysOf(parameterValue(out.params, filter.value));
+        where += " AND " + field.rank + " = " + wanted.rank + " AND " + field.number + " = " + wanted.number +
+                 " AND " + field.text + " = " + wanted.text;
+        for (const auto *key : {&field.rank, &field.number, &field.text})
+            column(*key, false);
+        hold(field);
+    }
+    // A count without a cursor reads a narrower index of its own: the equality columns alone, over the
+    // documents that also hold the order fields.
+    const std::string equalityColumns = indexColumns;
+    // The index is made for the shape with the first order ascending; a query whose first order is
+    // descending reads it backwards.
+    const bool reversed = !query.orderBy.empty() && query.orderBy.front().direction == Direction::Descending;
+    std::vector<std::pair<std::string, bool>> orderColumns; // name, descending (as asked)
+    for (const auto &order : query.orderBy) {
+        const Keys field = fieldColumns(order.field);
+        const bool descending = order.direction == Direction::Descending;
+        for (const auto *key : {&field.rank, &field.number, &field.text}) {
+            column(*key, descending != reversed);
+            orderColumns.emplace_back(*key, descending);
+        }
+        hold(field);
+    }
+    const bool idDescending =
+        !query.orderBy.empty() && query.orderBy.back().direction == Direction::Descending;
+    orderColumns.emplace_back("id", idDescending);
+    // Without fields the primary key (collection, id) serves.
+    if (!held.empty()) {
+        column("id", idDescending != reversed);
+        makeIndex(counting && !query.startAfter ? equalityColumns : indexColumns, held);
+        where += " AND " + held;
+    }
+
+    if (query.startAfter) {
+        std::vector<std::string> values;
+        for (const auto &order : query.orderBy) {
+            const Keys wanted =
+                keysOf(parameterValue(out.params, *fieldIn(query.startAfter->data, order.field)));
+            values.insert(values.end(), {wanted.rank, wanted.number, wanted.text});
+        }
+        out.params.text(query.startAfter->id());
+        values.push_back("$" + std::to_string(out.params.size()));
+        where += " AND " + cursorCondition(orderColumns, values);
+    }
+
+    out.from = "documents WHERE " + where;
+    for (const auto &[name, descending] : orderColumns) {
+        out.order += (out.order.empty() ? "" : ", ") + name + (descending ? " DESC" : "");
+        out.keys += ", " + name;
+        out.descending.push_back(descending);
+    }
+    return out;
+}
+
+PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
+    Planned p = planned(query, counting);
+    const std::string limit = " LIMIT $" + std::to_string(p.params.size() + 1) + "::bigint";
+    query.limit ? p.params.integer(*query.limit) : p.params.null();
+    if (counting)
+        return {"SELECT count(*) FROM (SELECT 1 FROM " + p.from + limit + ") counted", std::move(p.params)};
+    return {"SELECT id, data::text FROM " + p.from + " ORDER BY " + p.order + limit, std::move(p.params)};
+}
+
+PgLivePlan PgQueryPlanner::planLive(const Query &query) {
+    Planned p = planned(query, false);
+    const std::string next = "$" + std::to_string(p.params.size() + 1);
+    PgLivePlan live;
+    live.keyedSql = "SELECT id, data::text" + p.keys + " FROM " + p.from + " ORDER BY " + p.order +
+                    " LIMIT " + next + "::bigint";
+    live.probeSql = "SELECT id, data::text" + p.keys + " FROM " + p.from + " AND id = " + next;
+    live.params = std::move(p.params);
+    live.limit = query.limit;
+    live.descending = std::move(p.descending);
+    return live;
+}
+
+SortKey PgLivePlan::key(const PgResult &rows, int row) const {
+    SortKey key;
+    key.reserve(descending.size());
+    // Per order field: rank, number, text; then the id.
+    for (std::size_t i = 0; i < descending.size(); ++i) {
+        const int column = static_cast<int>(i) + 2;
+        const std::string_view text = rows.text(row, column);
+        if (i + 1 == descending.size() || i % 3 == 2)
+            key.emplace_back(std::string(text));
+        else
+            key.push_back(numberKey(text));
+    }
+    return key;
+}
+
+} // namespace vemora::backend

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "backend/live_result.h"
+#include "backend/postgres/pg_connection.h"
+#include "backend/query.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vemora::backend {
+
+// One run of a query on the server: selects (id, data as text), or one count.
+struct PgPlannedQuery {
+    std::string sql;
+    PgParams params;
+};
+
+// The statements that keep a live result current. `keyedSql` reads what a plain run reads with each
+// document's sort key after (id, data): the type rank, number and text of each order field, then the id.
+// `probeSql` takes `params` and a document id after them, and gives that one document's row only when it
+// belongs to the result. `keyedSql` takes `params` and the limit after them.
+struct PgLivePlan {
+    std::string keyedSql;
+    std::string probeSql;
+    PgParams params;
+    std::optional<std::int64_t> limit;
+    std::vector<bool> descending; // per sort key column
+
+    // A sort key column of a row as LiveResult compares it: ranks and numbers as numbers, texts as bytes.
+    SortKey key(const PgResult &rows, int row) const;
+};
+
+// Turns queries into SQL over an index made for their shape.
+//
+// A field's value `data -> 'a' -> 'b'` is ordered by vemora_rank, vemora_number and vemora_text of it (see
+// the schema), kept in three stored columns fN_r, fN_n and fN_t that the server computes on every write,
+// from any program; the numbers are recorded in `vemora_fields`. Stored columns rather than expressions,
+// so that a count reads its index alone. The values asked for by filters and cursors are sent as jsonb
+// and go through the same functions, so both sides of each comparison are computed alike. Each query
+// shape (the equality fields, the order fields and their directions) gets one partial index over
+// (collection, the columns of the equality fields, the columns of the order fields, id), limited to the
+// documents that hold those fields. Columns and indexes are made on first use by whichever program comes
+// first; adding a field's columns rewrites the table once.
+class PgQueryPlanner {
+public:
+    // The three ordering keys of a value, as SQL.
+    struct Keys {
+        std::string rank, number, text;
+    };
+
+    explicit PgQueryPlanner(PgConnection &connection);
+
+    // Throws StoreError(InvalidArgument) for a bad query (see checkQuery()).
+    PgPlannedQuery plan(const Query &query, bool counting);
+    PgLivePlan planLive(const Query &query);
+
+private:
+    struct Planned {
+        std::string from;  // "documents WHERE ..." with the filters, held fields and cursor
+        std::string order; // the ORDER BY list
+        std::string keys;  // the sort key columns, each after a comma
+        PgParams params;
+        std::vector<bool> descending;
+    };
+    Planned planned(const Query &query, bool counting);
+    // The stored columns holding the field's rank, number and text, added on the field's first use.
+    Keys fieldColumns(const FieldPath &field);
+    // The index over `columns` (the collection first) WHERE `condition`, made when there is none yet.
+    void makeIndex(const std::string &columns, const std::string &condition);
+
+    PgConnection &_connection;
+    std::map<std::string, std::int64_t> _fields; // the field's value expression -> its column number
+    std::set<std::string> _indexes;              // made or found in this session
+};
+
+} // namespace vemora::backend
