@@ -1,13 +1,15 @@
-// The document store at 100,000 and 1,000,000 member documents: the discover page, its count, a read by
-// id and the same page by a hand-written query over an index made for it; adds per second; how soon a
-// committed change reaches a live query in this process and from another one.
+// The document store at 100,000 and 1,000,000 member documents, each benchmark run on the embedded store
+// and then on a PostgreSQL server: the discover page, its count, a read by id, adds per second, and how
+// soon a committed change reaches a live query in this process and from another program. On the embedded
+// store the page is also set against a hand-written query over an index made for it.
 //
-// The member documents are generated once into /tmp/vemora-backend-bench/ (VEMORA_BENCH_DIR overrides)
-// and reused by later runs.
+// The embedded sets are generated once into /tmp/vemora-backend-bench/ (VEMORA_BENCH_DIR overrides) and
+// reused by later runs. The server is the one VEMORA_BENCH_CLOUD_URL names, where the sets are generated
+// once and kept, or else a throwaway server on loopback that this run starts and fills.
 
 #include "backend/document_json.h"
-#include "backend/document_store.h"
-#include "backend/sqlite_database.h"
+#include "bench/backend/generated_member.h"
+#include "bench/backend/member_set.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,194 +18,41 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <random>
 #include <thread>
 
 using namespace vemora::backend;
+using namespace vemora::bench;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path benchFolder() {
-    const char *folder = std::getenv("VEMORA_BENCH_DIR");
-    return folder ? folder : "/tmp/vemora-backend-bench";
+MemberSet &setOf(benchmark::State &state, StoreKind kind) {
+    return memberSet(kind, static_cast<int>(state.range(0)));
 }
 
-const CollectionPath &users() {
-    static const CollectionPath path = CollectionPath::parse("Users");
-    return path;
+const DocumentSnapshot &nthMember(const MemberSet &set, std::size_t i) {
+    return set.members[i % set.members.size()];
 }
 
-Query discover(const char *gender, std::optional<DocumentSnapshot> after, Direction direction) {
-    return Query{.collection = users(),
-                 .equalities = {{FieldPath::parse("user_status"), "active"},
-                                {FieldPath::parse("user_level"), "user"},
-                                {FieldPath::parse("user_gender"), gender}},
-                 .orderBy = {{FieldPath::parse("user_geo_point.geohash"), direction}},
-                 .startAfter = std::move(after),
-                 .limit = 50};
-}
-
-std::string randomText(std::mt19937_64 &random, std::string_view alphabet, int length) {
-    std::string s(length, ' ');
-    for (char &c : s)
-        c = alphabet[random() % alphabet.size()];
-    return s;
-}
-
-// A member document as sign-up and the settings write it.
-Map member(std::mt19937_64 &random, const std::string &id) {
-    static constexpr const char *genders[] = {"Male", "Female", "Transgender"};
-    static constexpr const char *statuses[] = {"active", "hidden", "flagged", "blocked"};
-    const int roll = static_cast<int>(random() % 100);
-    const char *gender = genders[roll < 45 ? 0 : roll < 90 ? 1 : 2];
-    const char *status = statuses[random() % 100 < 85 ? 0 : 1 + random() % 3];
-    std::uniform_real_distribution<double> latitude(-60, 70), longitude(-180, 180);
-    return Map{
-        {"user_id", id},
-        {"user_phone_number", "+66" + randomText(random, "0123456789", 9)},
-        {"user_email", ""},
-        {"user_fullname", randomText(random, "abcdefghijklmnopqrstuvwxyz", 12)},
-        {"user_gender", gender},
-        {"user_birth_day", static_cast<std::int64_t>(1 + random() % 28)},
-        {"user_birth_month", static_cast<std::int64_t>(1 + random() % 12)},
-        {"user_birth_year", static_cast<std::int64_t>(1960 + random() % 45)},
-        {"user_school", ""},
-        {"user_job_title", ""},
-        {"user_bio", "Hello there"},
-        {"user_photo_link", "file:///cloud/storage/profile/" + id + ".jpg"},
-        {"user_country", "Unknown"},
-        {"user_locality", "Unknown"},
-        {"user_geo_point", Map{{"geohash", randomText(random, "0123456789bcdefghjkmnpqrstuvwxyz", 9)},
-                               {"geopoint", GeoPoint{latitude(random), longitude(random)}}}},
-        {"user_referral_code", randomText(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 9)},
-        {"user_settings", Map{{"user_min_age", std::int64_t{18}},
-                              {"user_max_age", std::int64_t{100}},
-                              {"user_show_me", "everyone"},
-                              {"user_max_distance", 50.0},
-                              {"user_always_ask_pin", false}}},
-        {"user_status", status},
-        {"user_level", "user"},
-        {"user_is_verified", false},
-        {"isAdmin", false},
-        {"user_reg_date", Timestamp{1700000000 + static_cast<std::int64_t>(random() % 40000000), 0}},
-        {"user_last_login", Timestamp{1740000000, 0}},
-        {"user_device_token", ""},
-        {"user_total_visits", static_cast<std::int64_t>(random() % 50)},
-    };
-}
-
-// One generated data set: the store, a hand-written table of the same members, and some members' own
-// documents to start pages after.
-struct DataSet {
-    std::unique_ptr<DocumentStore> store;
-    std::unique_ptr<SqliteDatabase> raw;
-    std::vector<DocumentSnapshot> members;
-};
-
-// Bulk loading without a journal into plain tables, then building the indexes once, keeps the
-// million-member set to about a minute; the store then runs in WAL mode as always.
-// The hand-written table lives in a file of its own, so that neither file's pages are spread by the other's.
-void generate(const std::filesystem::path &file, const std::filesystem::path &handFile, int count) {
-    std::filesystem::remove(file);
-    std::filesystem::remove(handFile);
-    { DocumentStore schema(file); }
-    {
-        SqliteDatabase db(file);
-        SqliteDatabase handDb(handFile);
-        for (SqliteDatabase *each : {&db, &handDb}) {
-            each->execute("PRAGMA journal_mode = DELETE");
-            each->execute("PRAGMA journal_mode = OFF");
-            each->execute("PRAGMA synchronous = OFF");
-            each->execute("PRAGMA cache_size = -500000");
-        }
-        handDb.execute(
-            "CREATE TABLE hand_users(id TEXT NOT NULL UNIQUE, status TEXT, level TEXT, gender TEXT, "
-            "geohash TEXT, data TEXT)");
-        db.execute("BEGIN");
-        handDb.execute("BEGIN");
-        SqliteStatement document(db, "INSERT INTO documents(collection, id, data) VALUES ('Users', ?, ?)");
-        SqliteStatement hand(handDb, "INSERT INTO hand_users VALUES (?, ?, ?, ?, ?, ?)");
-        std::mt19937_64 random(42);
-        for (int i = 0; i < count; ++i) {
-            const std::string id =
-                randomText(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 20);
-            const Map data = member(random, id);
-            const std::string json = DocumentJson::encode(data);
-            document.restart().bind(1, id).bind(2, json).step();
-            hand.restart()
-                .bind(1, id)
-                .bind(2, data.at("user_status").get<std::string>())
-                .bind(3, "user")
-                .bind(4, data.at("user_gender").get<std::string>())
-                .bind(5, data.at("user_geo_point").get<Map>().at("geohash").get<std::string>())
-                .bind(6, json)
-                .step();
-        }
-        document.restart();
-        hand.restart();
-        db.execute("DELETE FROM changes");
-        db.execute("COMMIT");
-        handDb.execute("COMMIT");
-        handDb.execute("CREATE INDEX hand_discover ON hand_users(status, level, gender, geohash, id)");
-        handDb.execute("ANALYZE");
-        db.execute("PRAGMA journal_mode = WAL");
-    }
-    {
-        // Builds the indexes of the page and of its count.
-        DocumentStore store(file);
-        store.query(discover("Male", std::nullopt, Direction::Ascending));
-        store.count(discover("Male", std::nullopt, Direction::Ascending));
-    }
-    SqliteDatabase(file).execute("ANALYZE");
-}
-
-DataSet &dataSet(int count) {
-    static std::map<int, DataSet> sets;
-    auto &set = sets[count];
-    if (set.store)
-        return set;
-    std::filesystem::create_directories(benchFolder());
-    const auto file = benchFolder() / ("users-" + std::to_string(count) + ".sqlite");
-    const auto handFile = benchFolder() / ("hand-" + std::to_string(count) + ".sqlite");
-    if (!std::filesystem::exists(file) || !std::filesystem::exists(handFile)) {
-        const auto start = Clock::now();
-        generate(file, handFile, count);
-        std::fprintf(stderr, "generated %d members in %.1f s\n", count,
-                     std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    set.store = std::make_unique<DocumentStore>(file);
-    set.raw = std::make_unique<SqliteDatabase>(handFile);
-    set.raw->execute("PRAGMA mmap_size = 1073741824"); // as the store reads its own file
-    set.raw->execute("PRAGMA cache_size = -32768");
-    // Members spread over the order, as the signed-in member of each discover tab would be.
-    SqliteStatement pick(*set.raw, "SELECT id FROM hand_users ORDER BY id LIMIT 200");
-    while (pick.step())
-        set.members.push_back(set.store->get(users().document(pick.text(0))));
-    return set;
-}
-
-void BM_DiscoverPage(benchmark::State &state) {
-    DataSet &set = dataSet(static_cast<int>(state.range(0)));
+void BM_DiscoverPage(benchmark::State &state, StoreKind kind) {
+    MemberSet &set = setOf(state, kind);
     std::size_t i = 0, found = 0;
     for (auto _ : state) {
-        const auto page =
-            set.store->query(discover("Female", set.members[i++ % set.members.size()], Direction::Ascending));
+        const auto page = set.store->query(
+            discoverPage(set.collection, "Female", nthMember(set, i++), Direction::Ascending));
         found += page.size();
         benchmark::DoNotOptimize(page.data());
     }
     state.counters["documents"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 
-void BM_DiscoverPageDescending(benchmark::State &state) {
-    DataSet &set = dataSet(static_cast<int>(state.range(0)));
+void BM_DiscoverPageDescending(benchmark::State &state, StoreKind kind) {
+    MemberSet &set = setOf(state, kind);
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(set.store->query(
-            discover("Female", set.members[i++ % set.members.size()], Direction::Descending)));
+            discoverPage(set.collection, "Female", nthMember(set, i++), Direction::Descending)));
 }
 
 // The same page by hand: SQL over an index made for exactly this query. With `decode` it also turns the
@@ -228,26 +77,26 @@ std::size_t handPage(SqliteStatement &page, const DocumentSnapshot &member, bool
     return decode ? rows.size() : bytes; // kept by the caller, so that no reading is left out
 }
 
-void BM_HandWrittenPage(benchmark::State &state) {
-    DataSet &set = dataSet(static_cast<int>(state.range(0)));
+void BM_HandWrittenPage(benchmark::State &state, StoreKind kind) {
+    MemberSet &set = setOf(state, kind);
     const bool decode = state.range(1) != 0;
-    SqliteStatement page(*set.raw, handPageSql);
+    SqliteStatement page(*set.hand, handPageSql);
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(handPage(page, set.members[i++ % set.members.size()], decode));
+        benchmark::DoNotOptimize(handPage(page, nthMember(set, i++), decode));
 }
 
 // The store's page and the hand-written one (raw rows) in turns, each call timed: both meet the same
 // moments of a shared machine, whose speed drifts between runs by more than the difference sought.
 // `ratio` is the store's time over the hand-written query's.
-void BM_DiscoverPageOverHandWritten(benchmark::State &state) {
-    DataSet &set = dataSet(static_cast<int>(state.range(0)));
-    SqliteStatement page(*set.raw, handPageSql);
+void BM_DiscoverPageOverHandWritten(benchmark::State &state, StoreKind kind) {
+    MemberSet &set = setOf(state, kind);
+    SqliteStatement page(*set.hand, handPageSql);
     Clock::duration store{}, hand{};
     std::size_t i = 0;
     for (auto _ : state) {
-        const DocumentSnapshot &member = set.members[i++ % set.members.size()];
-        const Query query = discover("Female", member, Direction::Ascending);
+        const DocumentSnapshot &member = nthMember(set, i++);
+        const Query query = discoverPage(set.collection, "Female", member, Direction::Ascending);
         const auto start = Clock::now();
         benchmark::DoNotOptimize(set.store->query(query));
         const auto middle = Clock::now();
@@ -263,9 +112,9 @@ void BM_DiscoverPageOverHandWritten(benchmark::State &state) {
     state.counters["ratio"] = micros(store) / micros(hand);
 }
 
-void BM_DiscoverCount(benchmark::State &state) {
-    DataSet &set = dataSet(static_cast<int>(state.range(0)));
-    Query query = discover("Female", std::nullopt, Direction::Ascending);
+void BM_DiscoverCount(benchmark::State &state, StoreKind kind) {
+    MemberSet &set = setOf(state, kind);
+    Query query = discoverPage(set.collection, "Female", std::nullopt, Direction::Ascending);
     query.limit.reset();
     // The first count builds the index of the count when the set has none yet.
     std::int64_t count = set.store->count(query);
@@ -274,25 +123,21 @@ void BM_DiscoverCount(benchmark::State &state) {
     state.counters["count"] = static_cast<double>(count);
 }
 
-void BM_ReadById(benchmark::State &state) {
-    DataSet &set = dataSet(static_cast<int>(state.range(0)));
+void BM_ReadById(benchmark::State &state, StoreKind kind) {
+    MemberSet &set = setOf(state, kind);
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(set.store->get(set.members[i++ % set.members.size()].path));
+        benchmark::DoNotOptimize(set.store->get(nthMember(set, i++).path));
 }
 
-std::filesystem::path freshFolder(const char *name) {
-    const auto folder = benchFolder() / name;
-    std::filesystem::remove_all(folder);
-    return folder;
-}
-
-void BM_Add(benchmark::State &state) {
-    DocumentStore store(freshFolder("adds"));
-    std::mt19937_64 random(7);
-    const Map data = member(random, "someone");
+// Acknowledged adds per second, from one program and from several writing at once (each thread with a
+// store of its own, as programs on several machines have).
+void BM_Add(benchmark::State &state, StoreKind kind) {
+    const BenchPlace place = freshPlace(kind, "Adds");
+    const auto store = openStore(place.location);
+    const Map data = generatedMember("someone");
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.add(users(), data));
+        benchmark::DoNotOptimize(store->add(place.collection, data));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -305,25 +150,27 @@ void reportLatencies(benchmark::State &state, std::vector<double> micros) {
 // The owner polls at the wake-up (same process) and from a timer every `pollEvery` (other processes).
 constexpr auto pollEvery = std::chrono::milliseconds(5);
 
-void BM_WatchLatencyInProcess(benchmark::State &state) {
-    DocumentStore store(freshFolder("watch-local"));
-    const DocumentPath doc = users().document("member");
-    store.set(doc, {{"n", 0}});
+void BM_WatchLatencyInProcess(benchmark::State &state, StoreKind kind) {
+    const BenchPlace place = freshPlace(kind, "WatchedHere");
+    const auto store = openStore(place.location);
+    const DocumentPath doc = place.collection.document("member");
+    store->set(doc, {{"n", 0}});
     bool wake = false;
-    store.setWakeUp([&] { wake = true; });
+    store->setWakeUp([&] { wake = true; });
     std::int64_t seen = -1;
-    auto handle = store.watch(discover("Female", std::nullopt, Direction::Ascending), [](const auto &) {});
+    auto handle = store->watch(discoverPage(place.collection, "Female", std::nullopt, Direction::Ascending),
+                               [](const auto &) {});
     auto docWatch =
-        store.watch(doc, [&](const DocumentSnapshot &s) { seen = s.data.at("n").get<std::int64_t>(); });
-    store.pollChanges();
+        store->watch(doc, [&](const DocumentSnapshot &s) { seen = s.data.at("n").get<std::int64_t>(); });
+    store->pollChanges();
     std::vector<double> micros;
     std::int64_t n = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        store.update(doc, {{FieldPath::parse("n"), ++n}});
+        store->update(doc, {{FieldPath::parse("n"), ++n}});
         while (seen != n) {
             if (std::exchange(wake, false))
-                store.pollChanges();
+                store->pollChanges();
         }
         const auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
@@ -332,11 +179,11 @@ void BM_WatchLatencyInProcess(benchmark::State &state) {
     reportLatencies(state, std::move(micros));
 }
 
-void BM_WatchLatencyCrossProcess(benchmark::State &state) {
-    const auto folder = freshFolder("watch-remote");
-    DocumentStore store(folder);
-    const DocumentPath doc = users().document("member");
-    store.set(doc, {{"n", 0}});
+void BM_WatchLatencyCrossProcess(benchmark::State &state, StoreKind kind) {
+    const BenchPlace place = freshPlace(kind, "WatchedFromAfar");
+    const auto store = openStore(place.location);
+    const DocumentPath doc = place.collection.document("member");
+    store->set(doc, {{"n", 0}});
     int toChild[2];
     if (pipe(toChild) != 0)
         state.SkipWithError("no pipe");
@@ -344,18 +191,18 @@ void BM_WatchLatencyCrossProcess(benchmark::State &state) {
     if (child == 0) {
         // The writer: its own connection, one update per byte read.
         close(toChild[1]);
-        DocumentStore writer(folder);
+        const auto writer = openStore(place.location);
         char byte;
         std::int64_t n = 0;
         while (read(toChild[0], &byte, 1) == 1)
-            writer.update(doc, {{FieldPath::parse("n"), ++n}});
+            writer->update(doc, {{FieldPath::parse("n"), ++n}});
         _exit(0);
     }
     close(toChild[0]);
     std::int64_t seen = -1;
     auto watch =
-        store.watch(doc, [&](const DocumentSnapshot &s) { seen = s.data.at("n").get<std::int64_t>(); });
-    store.pollChanges();
+        store->watch(doc, [&](const DocumentSnapshot &s) { seen = s.data.at("n").get<std::int64_t>(); });
+    store->pollChanges();
     std::vector<double> micros;
     std::int64_t n = 0;
     // Polls run on a fixed timer, unrelated to when the other process writes.
@@ -369,7 +216,7 @@ void BM_WatchLatencyCrossProcess(benchmark::State &state) {
         while (seen != n) {
             std::this_thread::sleep_until(nextPoll);
             nextPoll += pollEvery;
-            store.pollChanges();
+            store->pollChanges();
         }
         const auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
@@ -384,19 +231,54 @@ void sizes(benchmark::internal::Benchmark *b) {
     b->Arg(100000)->Arg(1000000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 }
 
+struct Registered {
+    const char *name;
+    void (*run)(benchmark::State &, StoreKind);
+    void (*configure)(benchmark::internal::Benchmark *);
+    bool embeddedOnly = false;
+};
+
+const Registered benchmarks[] = {
+    {"BM_DiscoverPage", BM_DiscoverPage, sizes},
+    {"BM_DiscoverPageDescending", BM_DiscoverPageDescending, sizes},
+    {"BM_HandWrittenPage", BM_HandWrittenPage,
+     [](benchmark::internal::Benchmark *b) {
+         b->ArgsProduct({{100000, 1000000}, {0, 1}})
+             ->Repetitions(5)
+             ->ReportAggregatesOnly(true)
+             ->Unit(benchmark::kMicrosecond);
+     },
+     true},
+    {"BM_DiscoverPageOverHandWritten", BM_DiscoverPageOverHandWritten, sizes, true},
+    {"BM_DiscoverCount", BM_DiscoverCount, sizes},
+    {"BM_ReadById", BM_ReadById, sizes},
+    {"BM_Add", BM_Add,
+     [](benchmark::internal::Benchmark *b) {
+         b->Iterations(3000)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+     }},
+    {"BM_WatchLatencyInProcess", BM_WatchLatencyInProcess,
+     [](benchmark::internal::Benchmark *b) {
+         b->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
+     }},
+    {"BM_WatchLatencyCrossProcess", BM_WatchLatencyCrossProcess,
+     [](benchmark::internal::Benchmark *b) {
+         b->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+     }},
+};
+
 } // namespace
 
-BENCHMARK(BM_DiscoverPage)->Apply(sizes);
-BENCHMARK(BM_DiscoverPageDescending)->Apply(sizes);
-BENCHMARK(BM_HandWrittenPage)
-    ->ArgsProduct({{100000, 1000000}, {0, 1}})
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DiscoverPageOverHandWritten)->Apply(sizes);
-BENCHMARK(BM_DiscoverCount)->Apply(sizes);
-BENCHMARK(BM_ReadById)->Apply(sizes);
-BENCHMARK(BM_Add)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WatchLatencyInProcess)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WatchLatencyCrossProcess)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+// Each benchmark on both stores, one after the other, so that their figures stand side by side; the
+// server is started (or reached) only when a server benchmark is selected.
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (const Registered &each : benchmarks)
+        for (const StoreKind kind : {StoreKind::Embedded, StoreKind::Server})
+            if (kind == StoreKind::Embedded || !each.embeddedOnly)
+                each.configure(benchmark::RegisterBenchmark(
+                    (std::string(each.name) + "/" + storeName(kind)).c_str(), each.run, kind));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -19,7 +19,7 @@ inline QString generatedMembersCloudFolder(int count, const QString &generator) 
     const QString data = generatedDataFolder() + QStringLiteral("/users-%1.sqlite").arg(count);
     if (!QFile::exists(data)) {
         // Running its read-by-id case generates both sets.
-        QProcess::execute(generator, {"--benchmark_filter=BM_ReadById", "--benchmark_repetitions=1"});
+        QProcess::execute(generator, {"--benchmark_filter=BM_ReadById/embedded", "--benchmark_repetitions=1"});
     }
     const QString folder = generatedDataFolder() + QStringLiteral("/cloud-%1").arg(count);
     QDir().mkpath(folder);
