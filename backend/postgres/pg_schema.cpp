@@ -14,7 +14,9 @@ constexpr std::int64_t version = 1;
 //   numbers: false 0 and true 1, numbers as themselves, timestamps in nanoseconds, geo points by latitude;
 //   texts: texts as themselves, lists and maps as their jsonb text (compared byte by byte, COLLATE "C").
 // The two keys that do not apply to a rank are 0 and '' rather than NULL, so that row comparisons of
-// cursors never meet a NULL.
+// cursors never meet a NULL; a missing field gives NULL in all three. The functions are not STRICT, so
+// that the planner can inline their bodies: a call that is not inlined costs tens of microseconds, paid
+// for every row a page sorts and for every index expression a write computes.
 constexpr const char *schemaSql = R"sql(
 CREATE TABLE vemora_schema(application text NOT NULL, version integer NOT NULL);
 CREATE TABLE documents(
@@ -23,13 +25,13 @@ CREATE TABLE documents(
   data jsonb NOT NULL CHECK (jsonb_typeof(data) = 'object'),
   PRIMARY KEY (collection, id));
 CREATE TABLE vemora_fields(path text PRIMARY KEY, num integer NOT NULL UNIQUE);
-CREATE FUNCTION vemora_rank(v jsonb) RETURNS integer LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $fn$
-  SELECT CASE jsonb_typeof(v) WHEN 'null' THEN 0 WHEN 'boolean' THEN 1 WHEN 'number' THEN 2
-    WHEN 'string' THEN 4 WHEN 'array' THEN 6
-    ELSE CASE WHEN v ? '$timestamp' THEN 3 WHEN v ? '$geopoint' THEN 5 ELSE 7 END END
+CREATE FUNCTION vemora_rank(v jsonb) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fn$
+  SELECT CASE WHEN v IS NULL THEN NULL ELSE CASE jsonb_typeof(v)
+    WHEN 'null' THEN 0 WHEN 'boolean' THEN 1 WHEN 'number' THEN 2 WHEN 'string' THEN 4 WHEN 'array' THEN 6
+    ELSE CASE WHEN v ? '$timestamp' THEN 3 WHEN v ? '$geopoint' THEN 5 ELSE 7 END END END
 $fn$;
-CREATE FUNCTION vemora_number(v jsonb) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $fn$
-  SELECT CASE jsonb_typeof(v)
+CREATE FUNCTION vemora_number(v jsonb) RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fn$
+  SELECT CASE WHEN v IS NULL THEN NULL ELSE CASE jsonb_typeof(v)
     WHEN 'boolean' THEN CASE WHEN v = 'true'::jsonb THEN 1 ELSE 0 END
     WHEN 'number' THEN v::numeric
     WHEN 'object' THEN CASE
@@ -37,12 +39,13 @@ CREATE FUNCTION vemora_number(v jsonb) RETURNS numeric LANGUAGE sql IMMUTABLE ST
                                  + (v #>> '{$timestamp,nanos}')::numeric
       WHEN v ? '$geopoint' THEN (v #>> '{$geopoint,latitude}')::numeric
       ELSE 0 END
-    ELSE 0 END
+    ELSE 0 END END
 $fn$;
-CREATE FUNCTION vemora_text(v jsonb) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $fn$
-  SELECT CASE jsonb_typeof(v) WHEN 'string' THEN v #>> '{}' WHEN 'array' THEN v::text
+CREATE FUNCTION vemora_text(v jsonb) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fn$
+  SELECT CASE WHEN v IS NULL THEN NULL ELSE CASE jsonb_typeof(v) WHEN 'string' THEN v #>> '{}'
+    WHEN 'array' THEN v::text
     WHEN 'object' THEN CASE WHEN v ? '$timestamp' OR v ? '$geopoint' THEN '' ELSE v::text END
-    ELSE '' END
+    ELSE '' END END
 $fn$;
 CREATE FUNCTION vemora_announce() RETURNS trigger LANGUAGE plpgsql AS $fn$
 BEGIN
