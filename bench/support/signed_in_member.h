@@ -16,7 +16,8 @@
 
 namespace vemora::bench {
 
-// How long a read may take when it builds an index over the whole generated set.
+// How long a read may take when it builds an index over the whole generated set (the first read of a
+// query's shape on a freshly generated set).
 inline constexpr int kIndexBuildMs = 120'000;
 
 // Opens the services over the generated set of `count` members (made by `generator` when missing), with
