@@ -58,7 +58,7 @@ DiscoverTab *openTab(vemora::bench::ScreenWindow &window) {
     auto *tab = new DiscoverTab;
     window.layout->addWidget(tab);
     if (!spinUntil([&] { return tab->grid() && tab->grid()->builtCell(1) && cardsShown(*tab->grid()); },
-                   20'000))
+                   vemora::bench::kIndexBuildMs))
         throw std::runtime_error("the tab showed no grid");
     window.root.repaint();
     return tab;

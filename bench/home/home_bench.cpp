@@ -79,7 +79,7 @@ void selectTab(vemora::bench::ScreenWindow &window, HomeScreen &home, int index)
                 return home.currentTab() && home.state().selectedTab() == index &&
                        contentShown(*home.currentTab());
             },
-            20'000))
+            vemora::bench::kIndexBuildMs))
         throw std::runtime_error("the tab showed no content");
     window.root.repaint();
 }

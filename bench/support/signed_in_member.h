@@ -16,6 +16,10 @@
 
 namespace vemora::bench {
 
+// How long a read may take when it builds an index over the whole generated set (the first read of a
+// query's shape on a freshly generated set).
+inline constexpr int kIndexBuildMs = 120'000;
+
 // Opens the services over the generated set of `count` members (made by `generator` when missing), with
 // the device folder at `deviceFolder`, and signs in one of its active members. The member wants to see
 // women and sets no distance limit, so that every loaded member goes through every step of the filter.
@@ -28,8 +32,11 @@ inline std::unique_ptr<engine::PluginRegistry> signInGeneratedMember(int count, 
     vemora::testing::blockingWait(
         CloudApp::initializeApp(vemora::testing::optionsFor(generatedMembersCloudFolder(count, generator))));
     UserModel::instance().init();
+    // The first read of a freshly generated set builds the index of its query's shape, which takes a while
+    // over a million members.
     const QList<DocumentSnapshot> active = vemora::testing::blockingWait(
-        DocumentDatabase::instance().collection("Users").where("user_status", "active").limit(1).get());
+        DocumentDatabase::instance().collection("Users").where("user_status", "active").limit(1).get(),
+        kIndexBuildMs);
     if (active.isEmpty())
         throw std::runtime_error("the data set holds no active member");
     QVariantMap member = active.first().data();

@@ -11,6 +11,9 @@ namespace {
 // Often enough that a change from another process reaches a live query well within 50 ms; a poll that
 // finds nothing costs one look at the database's change counter.
 constexpr int kPollIntervalMs = 10;
+// Two, so that the documents of a page's cells are read side by side.
+constexpr int kReadThreads = 2;
+constexpr int kCountThreads = 1;
 
 } // namespace
 
@@ -32,6 +35,9 @@ void CloudBackend::open(const QString &folder) {
     auto objects = std::make_unique<vemora::backend::ObjectStore>(location / "storage");
     m_documents = std::move(documents);
     m_objects = std::move(objects);
+    const auto openReader = [location] { return openReaderStore(location); };
+    m_reads = std::make_unique<DocumentReaders>(openReader, kReadThreads);
+    m_counts = std::make_unique<DocumentReaders>(openReader, kCountThreads);
     m_folder = folder;
     m_documents->setWakeUp([this] { schedulePoll(); });
     m_pollTimer = new QTimer(QCoreApplication::instance());
@@ -42,9 +48,16 @@ void CloudBackend::open(const QString &folder) {
 void CloudBackend::close() {
     delete m_pollTimer;
     m_pollScheduled = false;
+    m_reads.reset();
+    m_counts.reset();
     m_objects.reset();
     m_documents.reset();
     m_folder.clear();
+}
+
+std::unique_ptr<vemora::backend::DocumentStore>
+CloudBackend::openReaderStore(const std::filesystem::path &location) {
+    return std::make_unique<vemora::backend::DocumentStore>(location);
 }
 
 void CloudBackend::requireOpen() const {
@@ -62,6 +75,16 @@ const QString &CloudBackend::folder() const {
 vemora::backend::DocumentStore &CloudBackend::documents() const {
     requireOpen();
     return *m_documents;
+}
+
+DocumentReaders &CloudBackend::reads() const {
+    requireOpen();
+    return *m_reads;
+}
+
+DocumentReaders &CloudBackend::counts() const {
+    requireOpen();
+    return *m_counts;
 }
 
 vemora::backend::ObjectStore &CloudBackend::objects() const {

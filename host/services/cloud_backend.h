@@ -2,6 +2,7 @@
 
 #include "backend/document_store.h"
 #include "backend/object_store.h"
+#include "host/services/document_readers.h"
 
 #include <QPointer>
 #include <QString>
@@ -9,8 +10,9 @@
 
 #include <memory>
 
-// The backend this process opened at the cloud app's start, shared by the cloud services. A timer on
-// the main thread drives the document store's live watches, so that changes made by other processes
+// The backend this process opened at the cloud app's start, shared by the cloud services. Writes and live
+// watches go through the main thread's document store; one-shot reads go to reader threads, each with a store
+// of its own. A timer on the main thread drives the live watches, so that changes made by other processes
 // reach them too.
 class CloudBackend {
 public:
@@ -19,16 +21,24 @@ public:
     // Opens the document and object stores in `folder`. Throws StoreError when they cannot be opened and
     // ServiceFailure when another folder is already open.
     void open(const QString &folder);
-    // Back to not started; live watches end silently.
+    // Back to not started; live watches end silently, reads under way are waited for (a bounded time) and
+    // never answer.
     void close();
 
     // Each throws ServiceFailure("not-initialised") before open().
     const QString &folder() const;
     vemora::backend::DocumentStore &documents() const;
+    // One-shot reads: counts apart, since one reads a whole index and takes long over a large collection,
+    // so that documents and pages never wait behind it.
+    DocumentReaders &reads() const;
+    DocumentReaders &counts() const;
     vemora::backend::ObjectStore &objects() const;
 
 private:
     CloudBackend() = default;
+    // The store of a reader thread on the database at `location`; runs on that thread.
+    static std::unique_ptr<vemora::backend::DocumentStore>
+    openReaderStore(const std::filesystem::path &location);
     void requireOpen() const;
     void schedulePoll();
     void poll();
@@ -36,6 +46,8 @@ private:
     QString m_folder;
     std::unique_ptr<vemora::backend::DocumentStore> m_documents;
     std::unique_ptr<vemora::backend::ObjectStore> m_objects;
+    std::unique_ptr<DocumentReaders> m_reads;
+    std::unique_ptr<DocumentReaders> m_counts;
     // Parented to the application so that it never outlives the event loop's thread data.
     QPointer<QTimer> m_pollTimer;
     bool m_pollScheduled = false;

@@ -90,36 +90,69 @@ std::vector<std::pair<be::FieldPath, be::Value>> fieldsFrom(const QVariantMap &f
     return changes;
 }
 
-QVariant handle(const engine::MethodCall &call) {
-    be::DocumentStore &store = CloudBackend::instance().documents();
-    const QVariantMap arguments = call.arguments.toMap();
-    const auto path = [&] { return be::DocumentPath::parse(text(arguments, key::kPath)); };
-    const auto data = [&] { return ValueCodec::toBackendMap(arguments.value(key::kData).toMap()); };
-    const auto query = [&] { return queryFrom(arguments.value(key::kQuery).toMap()); };
+be::DocumentPath pathIn(const QVariantMap &arguments) {
+    return be::DocumentPath::parse(text(arguments, key::kPath));
+}
 
-    if (call.method == method::kGet)
-        return ValueCodec::snapshotMessage(store.get(path()));
-    if (call.method == method::kSet) {
-        store.set(path(), data());
+be::Query queryIn(const QVariantMap &arguments) {
+    return queryFrom(arguments.value(key::kQuery).toMap());
+}
+
+// A one-shot read, to run on a reader thread; none for the other methods. Its arguments are parsed on that
+// thread too, so that a bad one fails the read with the backend's error like any other failure of it.
+DocumentReaders::Read readFor(const QString &method, const QVariantMap &arguments) {
+    if (method == method::kGet)
+        return [arguments](const be::DocumentStore &store) {
+            return QVariant(ValueCodec::snapshotMessage(store.get(pathIn(arguments))));
+        };
+    if (method == method::kQuery)
+        return [arguments](const be::DocumentStore &store) {
+            return QVariant(resultsMessage(store.query(queryIn(arguments))));
+        };
+    if (method == method::kCount)
+        return [arguments](const be::DocumentStore &store) {
+            return QVariant(static_cast<qlonglong>(store.count(queryIn(arguments))));
+        };
+    return {};
+}
+
+QVariant write(const QString &method, const QVariantMap &arguments) {
+    be::DocumentStore &store = CloudBackend::instance().documents();
+    const auto data = [&] { return ValueCodec::toBackendMap(arguments.value(key::kData).toMap()); };
+
+    if (method == method::kSet) {
+        store.set(pathIn(arguments), data());
         return {};
     }
-    if (call.method == method::kUpdate) {
-        store.update(path(), fieldsFrom(arguments.value(key::kData).toMap()));
+    if (method == method::kUpdate) {
+        store.update(pathIn(arguments), fieldsFrom(arguments.value(key::kData).toMap()));
         return {};
     }
-    if (call.method == method::kDelete) {
-        store.remove(path());
+    if (method == method::kDelete) {
+        store.remove(pathIn(arguments));
         return {};
     }
-    if (call.method == method::kAdd)
+    if (method == method::kAdd)
         return QString::fromStdString(
             store.add(be::CollectionPath::parse(text(arguments, key::kCollection)), data()).str());
-    if (call.method == method::kQuery)
-        return resultsMessage(store.query(query()));
-    if (call.method == method::kCount)
-        return static_cast<qlonglong>(store.count(query()));
     throw ServiceFailure(QString::fromLatin1(engine::kNotImplementedCode),
-                         QStringLiteral("The document database has no method %1").arg(call.method));
+                         QStringLiteral("The document database has no method %1").arg(method));
+}
+
+void handle(const engine::MethodCall &call, const engine::MethodResult &result) {
+    const QVariantMap arguments = call.arguments.toMap();
+    DocumentReaders::Read read = readFor(call.method, arguments);
+    if (!read) {
+        answerWith(result, [&] { return write(call.method, arguments); });
+        return;
+    }
+    try {
+        const CloudBackend &backend = CloudBackend::instance();
+        DocumentReaders &readers = call.method == method::kCount ? backend.counts() : backend.reads();
+        readers.run(std::move(read), result);
+    } catch (...) {
+        ServiceOutcome{{}, currentServiceError()}.answer(result); // asked before the cloud app started
+    }
 }
 
 // One backend watch per listener: its events go to the listener's sink until the listener cancels.
@@ -130,7 +163,7 @@ be::WatchHandle watch(const QVariantMap &arguments, const engine::EventSink &sin
     };
     if (arguments.value(key::kKind).toString() == QLatin1StringView(key::kKindDocument))
         return store.watch(
-            be::DocumentPath::parse(text(arguments, key::kPath)),
+            pathIn(arguments),
             [sink](const be::DocumentSnapshot &snapshot) {
                 sink.success(ValueCodec::snapshotMessage(snapshot));
             },
@@ -139,7 +172,7 @@ be::WatchHandle watch(const QVariantMap &arguments, const engine::EventSink &sin
     // flag is shared because the store calls a copy of the listener.
     auto wholeSent = std::make_shared<bool>(false);
     return store.watchChanges(
-        queryFrom(arguments.value(key::kQuery).toMap()),
+        queryIn(arguments),
         [sink, wholeSent](const std::vector<be::DocumentSnapshot> &results,
                           const std::vector<be::DocumentChange> &changes) {
             if (std::exchange(*wholeSent, true))
@@ -154,9 +187,7 @@ be::WatchHandle watch(const QVariantMap &arguments, const engine::EventSink &sin
 
 void DocumentDatabasePlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
     engine::MethodChannel(QString::fromLatin1(channels::kDocumentDatabase), registrar->messenger())
-        .setMethodCallHandler([](const engine::MethodCall &call, engine::MethodResult result) {
-            answerWith(result, [&] { return handle(call); });
-        });
+        .setMethodCallHandler(handle);
 
     auto watches = std::make_shared<std::map<quint64, be::WatchHandle>>();
     engine::EventChannel(QString::fromLatin1(channels::kDocumentDatabaseEvents), registrar->messenger())

@@ -29,7 +29,7 @@ class LikeTest : public ProfileScreenTest {};
 
 TEST_F(LikeTest, ALikeFillsTheHeartsSaysSoAndSendsTheNotice) {
     ProfileScreen *profile = openProfile("anna");
-    ASSERT_TRUE(heartsShowLiked(profile, false));
+    ASSERT_TRUE(spinUntil([&] { return heartsShowLiked(profile, false); }));
     tapShown("heartNotLiked");
 
     ASSERT_TRUE(spinUntil([&] { return heartsShowLiked(profile, true); }));
@@ -43,7 +43,7 @@ TEST_F(LikeTest, ALikeFillsTheHeartsSaysSoAndSendsTheNotice) {
 TEST_F(LikeTest, PressingALikeAgainRemovesItWithoutAMessage) {
     storeLike("me", "anna");
     ProfileScreen *profile = openProfile("anna");
-    ASSERT_TRUE(heartsShowLiked(profile, true));
+    ASSERT_TRUE(spinUntil([&] { return heartsShowLiked(profile, true); }));
     tapShown("likedButton");
 
     ASSERT_TRUE(spinUntil([&] { return heartsShowLiked(profile, false); }));

@@ -3,6 +3,7 @@
 #include "app/screens/profile/profile_screen_state.h"
 #include "app/toolkit/page_view.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
+#include "tests/support/screen_queries.h"
 
 #include <QImage>
 #include <QTest>
@@ -23,11 +24,13 @@ protected:
     // Anna with `count` grey pictures, the photo first.
     void giveAnnaPictures(int count) {
         QVariantMap anna = storedMember("anna");
-        anna.insert("user_photo_link", storeColouredPicture("uploads/users/profiles/anna/photo.png", Qt::gray));
+        anna.insert("user_photo_link",
+                    storeColouredPicture("uploads/users/profiles/anna/photo.png", Qt::gray));
         QVariantMap gallery;
         for (int i = 1; i < count; ++i)
-            gallery.insert(QString("image_%1").arg(i - 1),
-                           storeColouredPicture(QString("uploads/users/gallery/anna/%1.png").arg(i), Qt::gray));
+            gallery.insert(
+                QString("image_%1").arg(i - 1),
+                storeColouredPicture(QString("uploads/users/gallery/anna/%1.png").arg(i), Qt::gray));
         anna.insert("user_gallery", gallery);
         putMember(anna);
     }
@@ -176,12 +179,16 @@ TEST_F(ProfileViewTest, TurningAPageMovesTheCurrentPicture) {
 
 TEST_F(ProfileViewTest, TheDialogFormClosesOnATapOutside) {
     ProfileScreen *profile = openProfileDialog("anna");
-    EXPECT_EQ(navigator().depth(), 2);
+    // The start may have shown its next page before the dialog came: the tap goes back to whatever lies
+    // under the dialog.
+    const int pagesUnder = navigator().depth() - 1;
+    EXPECT_TRUE(topIsA<ProfileScreen>());
     EXPECT_LT(profile->width(), navigator().width());
     // The dialog is tall: the pictures span its width.
     EXPECT_EQ(picturesArea(profile).top(), 0);
     tapBarrier();
-    EXPECT_TRUE(spinUntil([] { return navigator().depth() == 1; }));
+    EXPECT_TRUE(spinUntil([pagesUnder] { return navigator().depth() == pagesUnder; }));
+    EXPECT_FALSE(topIsA<ProfileScreen>());
 }
 
 } // namespace
