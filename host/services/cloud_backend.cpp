@@ -1,5 +1,8 @@
 #include "host/services/cloud_backend.h"
 
+#include "backend/folder_object_store.h"
+#include "backend/postgres/pg_crash_reports.h"
+#include "backend/postgres/pg_object_store.h"
 #include "common/cloud_protocol.h"
 #include "host/services/service_failure.h"
 
@@ -12,6 +15,25 @@ namespace {
 // finds nothing costs one look at the database's change counter.
 constexpr int kPollIntervalMs = 10;
 
+// The one place that tells a folder from a server.
+struct Stores {
+    std::unique_ptr<vemora::backend::DocumentStore> documents;
+    std::unique_ptr<vemora::backend::ObjectStore> objects;
+    std::unique_ptr<vemora::backend::CrashReports> crashReports;
+};
+
+Stores openStores(const CloudLocation &location) {
+    using namespace vemora::backend;
+    if (location.server) {
+        const ServerAddress &server = *location.server;
+        return {std::make_unique<DocumentStore>(server), std::make_unique<ServerObjectStore>(server),
+                std::make_unique<ServerCrashReports>(server)};
+    }
+    const std::filesystem::path folder(location.folder.toStdString());
+    return {std::make_unique<DocumentStore>(folder), std::make_unique<FolderObjectStore>(folder / "storage"),
+            std::make_unique<FolderCrashReports>(folder / "crash-reports.jsonl")};
+}
+
 } // namespace
 
 CloudBackend &CloudBackend::instance() {
@@ -19,20 +41,19 @@ CloudBackend &CloudBackend::instance() {
     return backend;
 }
 
-void CloudBackend::open(const QString &folder) {
+void CloudBackend::open(const CloudLocation &location) {
     if (m_documents) {
-        if (folder == m_folder)
+        if (location == m_location)
             return;
         throw ServiceFailure(
             QStringLiteral("failed-precondition"),
-            QStringLiteral("The cloud app is already initialised with the cloud folder %1").arg(m_folder));
+            QStringLiteral("The cloud app is already initialised with %1").arg(m_location.describe()));
     }
-    const std::filesystem::path location(folder.toStdString());
-    auto documents = std::make_unique<vemora::backend::DocumentStore>(location);
-    auto objects = std::make_unique<vemora::backend::ObjectStore>(location / "storage");
-    m_documents = std::move(documents);
-    m_objects = std::move(objects);
-    m_folder = folder;
+    Stores stores = openStores(location);
+    m_documents = std::move(stores.documents);
+    m_objects = std::move(stores.objects);
+    m_crashReports = std::move(stores.crashReports);
+    m_location = location;
     m_documents->setWakeUp([this] { schedulePoll(); });
     m_pollTimer = new QTimer(QCoreApplication::instance());
     QObject::connect(m_pollTimer, &QTimer::timeout, m_pollTimer, [this] { poll(); });
@@ -42,9 +63,10 @@ void CloudBackend::open(const QString &folder) {
 void CloudBackend::close() {
     delete m_pollTimer;
     m_pollScheduled = false;
+    m_crashReports.reset();
     m_objects.reset();
     m_documents.reset();
-    m_folder.clear();
+    m_location = {};
 }
 
 void CloudBackend::requireOpen() const {
@@ -54,9 +76,9 @@ void CloudBackend::requireOpen() const {
             QStringLiteral("The cloud app is not initialised: initializeApp must complete before this call"));
 }
 
-const QString &CloudBackend::folder() const {
+const CloudLocation &CloudBackend::location() const {
     requireOpen();
-    return m_folder;
+    return m_location;
 }
 
 vemora::backend::DocumentStore &CloudBackend::documents() const {
@@ -67,6 +89,11 @@ vemora::backend::DocumentStore &CloudBackend::documents() const {
 vemora::backend::ObjectStore &CloudBackend::objects() const {
     requireOpen();
     return *m_objects;
+}
+
+vemora::backend::CrashReports &CloudBackend::crashReports() const {
+    requireOpen();
+    return *m_crashReports;
 }
 
 void CloudBackend::schedulePoll() {
