@@ -8,11 +8,10 @@
 #include "backend/document_json.h"
 #include "backend/document_store.h"
 #include "backend/sqlite_database.h"
+#include "bench/backend/bench_members.h"
+#include "bench/backend/writer_program.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include <thread>
 
 using namespace vemora::backend;
+using namespace vemora::bench;
 
 namespace {
 
@@ -30,70 +30,6 @@ using Clock = std::chrono::steady_clock;
 std::filesystem::path benchFolder() {
     const char *folder = std::getenv("VEMORA_BENCH_DIR");
     return folder ? folder : "/tmp/vemora-backend-bench";
-}
-
-const CollectionPath &users() {
-    static const CollectionPath path = CollectionPath::parse("Users");
-    return path;
-}
-
-Query discover(const char *gender, std::optional<DocumentSnapshot> after, Direction direction) {
-    return Query{.collection = users(),
-                 .equalities = {{FieldPath::parse("user_status"), "active"},
-                                {FieldPath::parse("user_level"), "user"},
-                                {FieldPath::parse("user_gender"), gender}},
-                 .orderBy = {{FieldPath::parse("user_geo_point.geohash"), direction}},
-                 .startAfter = std::move(after),
-                 .limit = 50};
-}
-
-std::string randomText(std::mt19937_64 &random, std::string_view alphabet, int length) {
-    std::string s(length, ' ');
-    for (char &c : s)
-        c = alphabet[random() % alphabet.size()];
-    return s;
-}
-
-// A member document as sign-up and the settings write it.
-Map member(std::mt19937_64 &random, const std::string &id) {
-    static constexpr const char *genders[] = {"Male", "Female", "Transgender"};
-    static constexpr const char *statuses[] = {"active", "hidden", "flagged", "blocked"};
-    const int roll = static_cast<int>(random() % 100);
-    const char *gender = genders[roll < 45 ? 0 : roll < 90 ? 1 : 2];
-    const char *status = statuses[random() % 100 < 85 ? 0 : 1 + random() % 3];
-    std::uniform_real_distribution<double> latitude(-60, 70), longitude(-180, 180);
-    return Map{
-        {"user_id", id},
-        {"user_phone_number", "+66" + randomText(random, "0123456789", 9)},
-        {"user_email", ""},
-        {"user_fullname", randomText(random, "abcdefghijklmnopqrstuvwxyz", 12)},
-        {"user_gender", gender},
-        {"user_birth_day", static_cast<std::int64_t>(1 + random() % 28)},
-        {"user_birth_month", static_cast<std::int64_t>(1 + random() % 12)},
-        {"user_birth_year", static_cast<std::int64_t>(1960 + random() % 45)},
-        {"user_school", ""},
-        {"user_job_title", ""},
-        {"user_bio", "Hello there"},
-        {"user_photo_link", "file:///cloud/storage/profile/" + id + ".jpg"},
-        {"user_country", "Unknown"},
-        {"user_locality", "Unknown"},
-        {"user_geo_point", Map{{"geohash", randomText(random, "0123456789bcdefghjkmnpqrstuvwxyz", 9)},
-                               {"geopoint", GeoPoint{latitude(random), longitude(random)}}}},
-        {"user_referral_code", randomText(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 9)},
-        {"user_settings", Map{{"user_min_age", std::int64_t{18}},
-                              {"user_max_age", std::int64_t{100}},
-                              {"user_show_me", "everyone"},
-                              {"user_max_distance", 50.0},
-                              {"user_always_ask_pin", false}}},
-        {"user_status", status},
-        {"user_level", "user"},
-        {"user_is_verified", false},
-        {"isAdmin", false},
-        {"user_reg_date", Timestamp{1700000000 + static_cast<std::int64_t>(random() % 40000000), 0}},
-        {"user_last_login", Timestamp{1740000000, 0}},
-        {"user_device_token", ""},
-        {"user_total_visits", static_cast<std::int64_t>(random() % 50)},
-    };
 }
 
 // One generated data set: the store, a hand-written table of the same members, and some members' own
@@ -337,21 +273,10 @@ void BM_WatchLatencyCrossProcess(benchmark::State &state) {
     DocumentStore store(folder);
     const DocumentPath doc = users().document("member");
     store.set(doc, {{"n", 0}});
-    int toChild[2];
-    if (pipe(toChild) != 0)
-        state.SkipWithError("no pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        // The writer: its own connection, one update per byte read.
-        close(toChild[1]);
-        DocumentStore writer(folder);
-        char byte;
-        std::int64_t n = 0;
-        while (read(toChild[0], &byte, 1) == 1)
-            writer.update(doc, {{FieldPath::parse("n"), ++n}});
-        _exit(0);
-    }
-    close(toChild[0]);
+    // The writer: its own connection, one update per request.
+    WriterProgram writer([&] { return std::make_unique<DocumentStore>(folder); }, doc);
+    if (!writer.started())
+        state.SkipWithError("no writer program");
     std::int64_t seen = -1;
     auto watch =
         store.watch(doc, [&](const DocumentSnapshot &s) { seen = s.data.at("n").get<std::int64_t>(); });
@@ -362,8 +287,7 @@ void BM_WatchLatencyCrossProcess(benchmark::State &state) {
     auto nextPoll = Clock::now();
     for (auto _ : state) {
         const auto start = Clock::now();
-        const char byte = 1;
-        if (write(toChild[1], &byte, 1) != 1)
+        if (!writer.writeNext())
             break;
         ++n;
         while (seen != n) {
@@ -375,8 +299,6 @@ void BM_WatchLatencyCrossProcess(benchmark::State &state) {
         state.SetIterationTime(elapsed);
         micros.push_back(elapsed * 1e6);
     }
-    close(toChild[1]);
-    waitpid(child, nullptr, 0);
     reportLatencies(state, std::move(micros));
 }
 

@@ -12,7 +12,8 @@
 namespace {
 
 // Often enough that a change from another process reaches a live query well within 50 ms; a poll that
-// finds nothing costs one look at the database's change counter.
+// finds nothing costs one look at the database file's change counter, or at the notifications the
+// server connection has received.
 constexpr int kPollIntervalMs = 10;
 
 // The one place that tells a folder from a server.
