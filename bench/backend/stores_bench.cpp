@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <variant>
 
@@ -112,7 +113,9 @@ void loadServer(const ServerAddress &owner, int count) {
                 PgParams().text(rows + "]"));
     }
     db.execute("ALTER TABLE documents ENABLE TRIGGER documents_announced");
-    db.execute("ANALYZE documents");
+    // What the server's autovacuum would do after such a load: the visibility map lets counts read the
+    // index alone.
+    db.execute("VACUUM ANALYZE documents");
 }
 
 // The million members of `kind`, with some of their documents to start pages after.
@@ -219,9 +222,22 @@ void BM_ChangeReachesAnotherProgramsLiveQuery(benchmark::State &state) {
     });
 }
 
+// Each thread is a program of its own (its own store) adding to the same store; the rate is that of
+// all of them together.
 void BM_AcknowledgedAdds(benchmark::State &state) {
     const Kind kind = static_cast<Kind>(state.range(0));
-    auto store = open(freshLocation(kind, kind == Server ? "adds" : "adds-embedded"));
+    static std::mutex made;
+    static std::map<std::pair<Kind, int>, Location> locations;
+    Location location;
+    {
+        const std::lock_guard lock(made);
+        const auto key = std::make_pair(kind, state.threads());
+        if (!locations.contains(key))
+            locations.emplace(key, freshLocation(kind, (kind == Server ? "adds" : "adds-embedded-") +
+                                                           std::to_string(state.threads())));
+        location = locations.at(key);
+    }
+    auto store = open(location);
     std::mt19937_64 random(7);
     const Map data = member(random, "someone");
     for (auto _ : state)
@@ -238,5 +254,5 @@ void bothStores(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_DiscoverPage)->Apply(bothStores)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_DiscoverCount)->Apply(bothStores)->UseManualTime()->Iterations(30);
 BENCHMARK(BM_ChangeReachesAnotherProgramsLiveQuery)->Apply(bothStores)->UseManualTime()->Iterations(200);
-BENCHMARK(BM_AcknowledgedAdds)->Apply(bothStores)->Iterations(3000);
+BENCHMARK(BM_AcknowledgedAdds)->Apply(bothStores)->Iterations(1000)->UseRealTime()->Threads(1)->Threads(8);
 BENCHMARK_MAIN();
