@@ -65,9 +65,10 @@ public:
     // database. Throws StoreError: Unavailable when the server cannot be reached or refuses the
     // credential (the message names the server by ServerAddress::describe(), never with its password),
     // DataLoss when the database holds another program's tables or a newer schema. Server timestamps
-    // take the server's clock. While the server is away writes throw StoreError(Unavailable) and
-    // pollChanges() tries the connection again now and then; once it is back every watch is read again
-    // in full, so no change made meanwhile is missed.
+    // take the server's clock (to the microsecond). Texts holding the NUL character are refused with
+    // InvalidArgument, as jsonb cannot hold them. While the server is away writes throw
+    // StoreError(Unavailable) and pollChanges() tries the connection again now and then; once it is back
+    // every watch is read again in full, so no change made meanwhile is missed.
     explicit DocumentStore(const ServerAddress &server);
     ~DocumentStore();
     DocumentStore(const DocumentStore &) = delete;

@@ -21,7 +21,7 @@ std::string generatedId() {
 DocumentPath DocumentStoreEngine::add(const CollectionPath &collection, const Map &data) {
     // 62^20 ids make a clash all but impossible; should one happen, draw again.
     while (true) {
-        const DocumentPath path = collection.document(generatedId());
+        DocumentPath path = collection.document(generatedId());
         if (insert(path, data))
             return path;
     }

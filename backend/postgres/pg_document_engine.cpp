@@ -138,8 +138,9 @@ void PgDocumentEngine::remove(const DocumentPath &path) {
 }
 
 std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
+    PgConnection &db = connection(); // before planning, which may make an index
     const PgPlannedQuery planned = _planner.plan(query, false);
-    const PgResult rows = connection().exec(planned.sql, planned.params);
+    const PgResult rows = db.exec(planned.sql, planned.params);
     // Read into small blocks and moved into one vector at the end (see the SQLite engine's query()).
     std::deque<DocumentSnapshot> read;
     DocumentJson::Shape shape;
@@ -150,11 +151,13 @@ std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
 }
 
 std::int64_t PgDocumentEngine::count(const Query &query) {
+    PgConnection &db = connection();
     const PgPlannedQuery planned = _planner.plan(query, true);
-    return connection().exec(planned.sql, planned.params).integer(0, 0);
+    return db.exec(planned.sql, planned.params).integer(0, 0);
 }
 
 DocumentStoreEngine::LiveReader PgDocumentEngine::planLive(const Query &query) {
+    connection();
     const auto plan = std::make_shared<const PgLivePlan>(_planner.planLive(query));
     return {plan->descending,
             [this, plan, collection = query.collection] { return readKeyed(collection, *plan); },

@@ -11,14 +11,16 @@
 namespace vemora::backend {
 namespace {
 
-// The three ordering keys of one value, as SQL.
-struct Keys {
-    std::string rank, number, text;
-};
+using Keys = PgQueryPlanner::Keys;
 
 Keys keysOf(const std::string &value) {
     return {"vemora_rank(" + value + ")", "vemora_number(" + value + ")",
             "(vemora_text(" + value + ") COLLATE \"C\")"};
+}
+
+Keys columnsOf(std::int64_t field) {
+    const std::string prefix = "f" + std::to_string(field) + "_";
+    return {prefix + "r", prefix + "n", prefix + "t"};
 }
 
 // The stored field: keys starting with "$" carry one more. checkQuery() has refused quotes, so the
@@ -63,8 +65,35 @@ SqlValue numberKey(std::string_view digits) {
 PgQueryPlanner::PgQueryPlanner(PgConnection &connection)
     : _connection(connection) {}
 
+Keys PgQueryPlanner::fieldColumns(const FieldPath &field) {
+    const std::string value = fieldValue(field);
+    if (const auto known = _fields.find(value); known != _fields.end())
+        return columnsOf(known->second);
+    PgTransaction transaction(_connection);
+    _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
+    const PgResult found =
+        _connection.exec("SELECT num FROM vemora_fields WHERE path = $1", PgParams().text(value));
+    std::int64_t number = 0;
+    if (found.rows() == 1) {
+        number = found.integer(0, 0);
+    } else {
+        number = _connection.exec("SELECT coalesce(max(num), 0) + 1 FROM vemora_fields").integer(0, 0);
+        _connection.exec("INSERT INTO vemora_fields(path, num) VALUES ($1, $2)",
+                         PgParams().text(value).integer(number));
+        const Keys columns = columnsOf(number);
+        _connection.execute("ALTER TABLE documents ADD COLUMN " + columns.rank +
+                            " integer GENERATED ALWAYS AS (vemora_rank(" + value + ")) STORED, ADD COLUMN " +
+                            columns.number + " numeric GENERATED ALWAYS AS (vemora_number(" + value +
+                            ")) STORED, ADD COLUMN " + columns.text +
+                            " text COLLATE \"C\" GENERATED ALWAYS AS (vemora_text(" + value + ")) STORED");
+    }
+    transaction.commit();
+    _fields.emplace(value, number);
+    return columnsOf(number);
+}
+
 void PgQueryPlanner::makeIndex(const std::string &columns, const std::string &condition) {
-    const std::string definition = "ON documents (collection, " + columns + ") WHERE " + condition;
+    const std::string definition = "ON documents (" + columns + ") WHERE " + condition;
     const std::string name = indexName(definition);
     if (_indexes.contains(name))
         return;
@@ -75,22 +104,22 @@ void PgQueryPlanner::makeIndex(const std::string &columns, const std::string &co
     _indexes.insert(name);
 }
 
-PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
+PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool counting) {
     checkQuery(query);
     Planned out;
     out.params.text(query.collection.str());
     std::string where = "collection = $1";
     std::string held;
-    std::string indexColumns;
+    std::string indexColumns = "collection";
     const auto column = [&](const std::string &name, bool descending) {
-        indexColumns += (indexColumns.empty() ? "" : ", ") + name + (descending ? " DESC" : "");
+        indexColumns += ", " + name + (descending ? " DESC" : "");
     };
     const auto hold = [&](const Keys &keys) {
         held += (held.empty() ? "" : " AND ") + keys.rank + " IS NOT NULL";
     };
 
     for (const auto &filter : query.equalities) {
-        const Keys field = keysOf(fieldValue(filter.field));
+        const Keys field = fieldColumns(filter.field);
         const Keys wanted = keysOf(parameterValue(out.params, filter.value));
         where += " AND " + field.rank + " = " + wanted.rank + " AND " + field.number + " = " + wanted.number +
                  " AND " + field.text + " = " + wanted.text;
@@ -98,12 +127,15 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
             column(*key, false);
         hold(field);
     }
+    // A count without a cursor reads a narrower index of its own: the equality columns alone, over the
+    // documents that also hold the order fields.
+    const std::string equalityColumns = indexColumns;
     // The index is made for the shape with the first order ascending; a query whose first order is
     // descending reads it backwards.
     const bool reversed = !query.orderBy.empty() && query.orderBy.front().direction == Direction::Descending;
     std::vector<std::pair<std::string, bool>> orderColumns; // name, descending (as asked)
     for (const auto &order : query.orderBy) {
-        const Keys field = keysOf(fieldValue(order.field));
+        const Keys field = fieldColumns(order.field);
         const bool descending = order.direction == Direction::Descending;
         for (const auto *key : {&field.rank, &field.number, &field.text}) {
             column(*key, descending != reversed);
@@ -117,7 +149,7 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
     // Without fields the primary key (collection, id) serves.
     if (!held.empty()) {
         column("id", idDescending != reversed);
-        makeIndex(indexColumns, held);
+        makeIndex(counting && !query.startAfter ? equalityColumns : indexColumns, held);
         where += " AND " + held;
     }
 
@@ -143,7 +175,7 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query) {
 }
 
 PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
-    Planned p = planned(query);
+    Planned p = planned(query, counting);
     const std::string limit = " LIMIT $" + std::to_string(p.params.size() + 1) + "::bigint";
     query.limit ? p.params.integer(*query.limit) : p.params.null();
     if (counting)
@@ -152,7 +184,7 @@ PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
 }
 
 PgLivePlan PgQueryPlanner::planLive(const Query &query) {
-    Planned p = planned(query);
+    Planned p = planned(query, false);
     const std::string next = "$" + std::to_string(p.params.size() + 1);
     PgLivePlan live;
     live.keyedSql = "SELECT id, data::text" + p.keys + " FROM " + p.from + " ORDER BY " + p.order +

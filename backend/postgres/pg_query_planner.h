@@ -4,6 +4,7 @@
 #include "backend/postgres/pg_connection.h"
 #include "backend/query.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,14 +35,21 @@ struct PgLivePlan {
 // Turns queries into SQL over an index made for their shape.
 //
 // A field's value `data -> 'a' -> 'b'` is ordered by vemora_rank, vemora_number and vemora_text of it (see
-// the schema); the values asked for by filters and cursors are sent as jsonb and go through the same
-// functions on the server, so both sides of each comparison are computed alike. Each query shape (the
-// equality fields, the order fields and their directions) gets one partial expression index over
-// (collection, the keys of the equality fields, the keys of the order fields, id), limited to the
-// documents that hold those fields, made on the shape's first use by whichever program comes first; the
-// server keeps it current on every write, from any program.
+// the schema), kept in three stored columns fN_r, fN_n and fN_t that the server computes on every write,
+// from any program; the numbers are recorded in `vemora_fields`. Stored columns rather than expressions,
+// so that a count reads its index alone. The values asked for by filters and cursors are sent as jsonb
+// and go through the same functions, so both sides of each comparison are computed alike. Each query
+// shape (the equality fields, the order fields and their directions) gets one partial index over
+// (collection, the columns of the equality fields, the columns of the order fields, id), limited to the
+// documents that hold those fields. Columns and indexes are made on first use by whichever program comes
+// first; adding a field's columns rewrites the table once.
 class PgQueryPlanner {
 public:
+    // The three ordering keys of a value, as SQL.
+    struct Keys {
+        std::string rank, number, text;
+    };
+
     explicit PgQueryPlanner(PgConnection &connection);
 
     // Throws StoreError(InvalidArgument) for a bad query (see checkQuery()).
@@ -56,11 +64,15 @@ private:
         PgParams params;
         std::vector<bool> descending;
     };
-    Planned planned(const Query &query);
+    Planned planned(const Query &query, bool counting);
+    // The stored columns holding the field's rank, number and text, added on the field's first use.
+    Keys fieldColumns(const FieldPath &field);
+    // The index over `columns` (the collection first) WHERE `condition`, made when there is none yet.
     void makeIndex(const std::string &columns, const std::string &condition);
 
     PgConnection &_connection;
-    std::set<std::string> _indexes; // made or found in this session
+    std::map<std::string, std::int64_t> _fields; // the field's value expression -> its column number
+    std::set<std::string> _indexes;              // made or found in this session
 };
 
 } // namespace vemora::backend

@@ -22,6 +22,7 @@ CREATE TABLE documents(
   id text COLLATE "C" NOT NULL,
   data jsonb NOT NULL CHECK (jsonb_typeof(data) = 'object'),
   PRIMARY KEY (collection, id));
+CREATE TABLE vemora_fields(path text PRIMARY KEY, num integer NOT NULL UNIQUE);
 CREATE FUNCTION vemora_rank(v jsonb) RETURNS integer LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $fn$
   SELECT CASE jsonb_typeof(v) WHEN 'null' THEN 0 WHEN 'boolean' THEN 1 WHEN 'number' THEN 2
     WHEN 'string' THEN 4 WHEN 'array' THEN 6

@@ -142,18 +142,17 @@ TEST_P(Cursors, StartAfterTheDocumentsPosition) {
     EXPECT_EQ(store->count(query), static_cast<std::int64_t>(ids(query).size()));
 }
 
-INSTANTIATE_CASES_ON_EVERY_STORE(
-    Cursors,
-    ::testing::Values(
-        CursorCase{"AfterFirst", "a", Direction::Ascending, {}, {"b", "c", "d"}},
-        CursorCase{"AfterLast", "d", Direction::Ascending, {}, {}},
-        CursorCase{"WithinATie", "b", Direction::Ascending, {}, {"c", "d"}},
-        CursorCase{"WithLimit", "a", Direction::Ascending, 2, {"b", "c"}},
-        CursorCase{"DescendingAfterFirst", "d", Direction::Descending, {}, {"c", "b", "a"}},
-        CursorCase{"DescendingAfterLast", "a", Direction::Descending, {}, {}},
-        // The cursor need not match the filters: its position counts.
-        CursorCase{"AfterANonMatchingDocument", "outside", Direction::Ascending, {}, {"d"}},
-        CursorCase{"DescendingAfterANonMatchingDocument", "outside", Direction::Descending, 1, {"c"}}));
+const CursorCase cursors[] = {
+    CursorCase{"AfterFirst", "a", Direction::Ascending, {}, {"b", "c", "d"}},
+    CursorCase{"AfterLast", "d", Direction::Ascending, {}, {}},
+    CursorCase{"WithinATie", "b", Direction::Ascending, {}, {"c", "d"}},
+    CursorCase{"WithLimit", "a", Direction::Ascending, 2, {"b", "c"}},
+    CursorCase{"DescendingAfterFirst", "d", Direction::Descending, {}, {"c", "b", "a"}},
+    CursorCase{"DescendingAfterLast", "a", Direction::Descending, {}, {}},
+    // The cursor need not match the filters: its position counts.
+    CursorCase{"AfterANonMatchingDocument", "outside", Direction::Ascending, {}, {"d"}},
+    CursorCase{"DescendingAfterANonMatchingDocument", "outside", Direction::Descending, 1, {"c"}}};
+INSTANTIATE_CASES_ON_EVERY_STORE(Cursors, ::testing::ValuesIn(cursors));
 
 TEST_P(DocumentQueries, LimitsAndCounts) {
     for (int i = 0; i < 30; ++i)
@@ -217,39 +216,39 @@ TEST_P(BadQueries, FailClearly) {
     }
 }
 
-INSTANTIATE_CASES_ON_EVERY_STORE(
-    BadQueries,
-    ::testing::Values(BadQuery{"CursorFromAnotherCollection",
-                               [](DocumentStore &s) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .orderBy = {{FieldPath::parse("v")}},
-                                                .startAfter = s.get(DocumentPath::parse("Other/a"))};
-                               }},
-                      BadQuery{"CursorOfAMissingDocument",
-                               [](DocumentStore &s) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .orderBy = {{FieldPath::parse("v")}},
-                                                .startAfter = s.get(DocumentPath::parse("Things/none"))};
-                               }},
-                      BadQuery{"CursorWithoutTheOrderField",
-                               [](DocumentStore &s) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .orderBy = {{FieldPath::parse("w")}},
-                                                .startAfter = s.get(DocumentPath::parse("Things/a"))};
-                               }},
-                      BadQuery{"SentinelInAFilter",
-                               [](DocumentStore &) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .equalities = {{FieldPath::parse("v"), ServerTimestamp{}}}};
-                               }},
-                      BadQuery{"QuoteInAFieldPath",
-                               [](DocumentStore &) {
-                                   return Query{.collection = CollectionPath::parse("Things"),
-                                                .orderBy = {{FieldPath::parse("it's")}}};
-                               }},
-                      BadQuery{"NegativeLimit", [](DocumentStore &) {
-                                   return Query{.collection = CollectionPath::parse("Things"), .limit = -1};
-                               }}));
+const BadQuery badQueries[] = {
+    BadQuery{"CursorFromAnotherCollection",
+             [](DocumentStore &s) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .orderBy = {{FieldPath::parse("v")}},
+                              .startAfter = s.get(DocumentPath::parse("Other/a"))};
+             }},
+    BadQuery{"CursorOfAMissingDocument",
+             [](DocumentStore &s) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .orderBy = {{FieldPath::parse("v")}},
+                              .startAfter = s.get(DocumentPath::parse("Things/none"))};
+             }},
+    BadQuery{"CursorWithoutTheOrderField",
+             [](DocumentStore &s) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .orderBy = {{FieldPath::parse("w")}},
+                              .startAfter = s.get(DocumentPath::parse("Things/a"))};
+             }},
+    BadQuery{"SentinelInAFilter",
+             [](DocumentStore &) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .equalities = {{FieldPath::parse("v"), ServerTimestamp{}}}};
+             }},
+    BadQuery{"QuoteInAFieldPath",
+             [](DocumentStore &) {
+                 return Query{.collection = CollectionPath::parse("Things"),
+                              .orderBy = {{FieldPath::parse("it's")}}};
+             }},
+    BadQuery{"NegativeLimit", [](DocumentStore &) {
+                 return Query{.collection = CollectionPath::parse("Things"), .limit = -1};
+             }}};
+INSTANTIATE_CASES_ON_EVERY_STORE(BadQueries, ::testing::ValuesIn(badQueries));
 
 // Documents written at the database's own prompt (as a deployment does for its settings) are found by
 // queries and reach watchers.

@@ -78,56 +78,54 @@ TEST_P(DocumentUpdates, GiveTheExpectedData) {
 
 const Map gallery{{"user_gallery", Map{{"image_0", "a"}, {"image_1", "b"}}}, {"keep", 1}};
 
-INSTANTIATE_CASES_ON_EVERY_STORE(
-    DocumentUpdates,
-    ::testing::Values(UpdateCase{"DottedPathIntoExistingMap",
-                                 gallery,
-                                 {{FieldPath::parse("user_gallery.image_1"), "c"}},
-                                 {{"user_gallery", Map{{"image_0", "a"}, {"image_1", "c"}}}, {"keep", 1}}},
-                      UpdateCase{"DottedPathCreatesIntermediateMaps",
-                                 {{"keep", 1}},
-                                 {{FieldPath::parse("user_settings.user_hide_location"), true}},
-                                 {{"keep", 1}, {"user_settings", Map{{"user_hide_location", true}}}}},
-                      UpdateCase{"DottedPathThroughANonMapReplacesIt",
-                                 {{"a", 5}},
-                                 {{FieldPath::parse("a.b.c"), 1}},
-                                 {{"a", Map{{"b", Map{{"c", 1}}}}}}},
-                      UpdateCase{"TopLevelReplacesAWholeMap",
-                                 gallery,
-                                 {{FieldPath::parse("user_gallery"), Map{}}},
-                                 {{"user_gallery", Map{}}, {"keep", 1}}},
-                      UpdateCase{"FieldDeleteNested",
-                                 gallery,
-                                 {{FieldPath::parse("user_gallery.image_0"), FieldDelete{}}},
-                                 {{"user_gallery", Map{{"image_1", "b"}}}, {"keep", 1}}},
-                      UpdateCase{"FieldDeleteOfAMissingFieldChangesNothing",
-                                 gallery,
-                                 {{FieldPath::parse("nothing.here"), FieldDelete{}}},
-                                 gallery},
-                      UpdateCase{"IncrementOfAMissingFieldStaysAnInteger",
-                                 {},
-                                 {{FieldPath::parse("user_total_likes"), Increment{std::int64_t{1}}}},
-                                 {{"user_total_likes", 1}}},
-                      UpdateCase{"IncrementDownward",
-                                 {{"n", 5}},
-                                 {{FieldPath::parse("n"), Increment{std::int64_t{-1}}}},
-                                 {{"n", 4}}},
-                      UpdateCase{"IncrementOfADoubleGivesADouble",
-                                 {{"n", 1.5}},
-                                 {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
-                                 {{"n", 2.5}}},
-                      UpdateCase{"DoubleIncrementOfAnIntegerGivesADouble",
-                                 {{"n", 1}},
-                                 {{FieldPath::parse("n"), Increment{0.5}}},
-                                 {{"n", 1.5}}},
-                      UpdateCase{"IncrementOfTextCountsFromZero",
-                                 {{"n", "x"}},
-                                 {{FieldPath::parse("n"), Increment{std::int64_t{3}}}},
-                                 {{"n", 3}}},
-                      UpdateCase{"IncrementSaturates",
-                                 {{"n", std::numeric_limits<std::int64_t>::max()}},
-                                 {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
-                                 {{"n", std::numeric_limits<std::int64_t>::max()}}}));
+const UpdateCase updates[] = {
+    UpdateCase{"DottedPathIntoExistingMap",
+               gallery,
+               {{FieldPath::parse("user_gallery.image_1"), "c"}},
+               {{"user_gallery", Map{{"image_0", "a"}, {"image_1", "c"}}}, {"keep", 1}}},
+    UpdateCase{"DottedPathCreatesIntermediateMaps",
+               {{"keep", 1}},
+               {{FieldPath::parse("user_settings.user_hide_location"), true}},
+               {{"keep", 1}, {"user_settings", Map{{"user_hide_location", true}}}}},
+    UpdateCase{"DottedPathThroughANonMapReplacesIt",
+               {{"a", 5}},
+               {{FieldPath::parse("a.b.c"), 1}},
+               {{"a", Map{{"b", Map{{"c", 1}}}}}}},
+    UpdateCase{"TopLevelReplacesAWholeMap",
+               gallery,
+               {{FieldPath::parse("user_gallery"), Map{}}},
+               {{"user_gallery", Map{}}, {"keep", 1}}},
+    UpdateCase{"FieldDeleteNested",
+               gallery,
+               {{FieldPath::parse("user_gallery.image_0"), FieldDelete{}}},
+               {{"user_gallery", Map{{"image_1", "b"}}}, {"keep", 1}}},
+    UpdateCase{"FieldDeleteOfAMissingFieldChangesNothing",
+               gallery,
+               {{FieldPath::parse("nothing.here"), FieldDelete{}}},
+               gallery},
+    UpdateCase{"IncrementOfAMissingFieldStaysAnInteger",
+               {},
+               {{FieldPath::parse("user_total_likes"), Increment{std::int64_t{1}}}},
+               {{"user_total_likes", 1}}},
+    UpdateCase{
+        "IncrementDownward", {{"n", 5}}, {{FieldPath::parse("n"), Increment{std::int64_t{-1}}}}, {{"n", 4}}},
+    UpdateCase{"IncrementOfADoubleGivesADouble",
+               {{"n", 1.5}},
+               {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
+               {{"n", 2.5}}},
+    UpdateCase{"DoubleIncrementOfAnIntegerGivesADouble",
+               {{"n", 1}},
+               {{FieldPath::parse("n"), Increment{0.5}}},
+               {{"n", 1.5}}},
+    UpdateCase{"IncrementOfTextCountsFromZero",
+               {{"n", "x"}},
+               {{FieldPath::parse("n"), Increment{std::int64_t{3}}}},
+               {{"n", 3}}},
+    UpdateCase{"IncrementSaturates",
+               {{"n", std::numeric_limits<std::int64_t>::max()}},
+               {{FieldPath::parse("n"), Increment{std::int64_t{1}}}},
+               {{"n", std::numeric_limits<std::int64_t>::max()}}}};
+INSTANTIATE_CASES_ON_EVERY_STORE(DocumentUpdates, ::testing::ValuesIn(updates));
 
 TEST_P(DocumentWrites, ServerTimestampsBecomeTheCommitTime) {
     // A server's clock may count in microseconds only.
@@ -173,106 +171,56 @@ TEST_P(BadWrites, FailClearlyAndWriteNothing) {
     EXPECT_EQ(store->count(Query{.collection = CollectionPath::parse("Users")}), 1);
 }
 
-INSTANTIATE_CASES_ON_EVERY_STORE(BadWrites, ::testing::Values(BadWrite{"EmptySegment",
-                                                                       [](DocumentStore &) {
-                                                                           DocumentPath::parse("Users//u");
-                                                                       }},
-                                                              BadWrite{"DotDot",
-                                                                       [](DocumentStore &) {
-                                                                           DocumentPath::parse("Users/..");
-                                                                       }},
-                                                              BadWrite{"DocumentPathAsCollection",
-                                                                       [](DocumentStore &) {
-                                                                           CollectionPath::parse("Users/u");
-                                                                       }},
-                                                              BadWrite{"CollectionPathAsDocument",
-                                                                       [](DocumentStore &) {
-                                                                           DocumentPath::parse("Users");
-                                                                       }},
-                                                              BadWrite{"LeadingSlash",
-                                                                       [](DocumentStore &) {
-                                                                           DocumentPath::parse("/Users/u");
-                                                                       }},
-                                                              BadWrite{"EmptyFieldSegment",
-                                                                       [](DocumentStore &) {
-                                                                           FieldPath::parse(
-                                                                               "user_settings..x");
-                                                                       }},
-                                                              BadWrite{"EmptyFieldPath",
-                                                                       [](DocumentStore &) {
-                                                                           FieldPath::parse("");
-                                                                       }},
-                                                              BadWrite{"NotFiniteDouble",
-                                                                       [](DocumentStore &s) {
-                                                                           s.set(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {{"x", std::nan("")}});
-                                                                       }},
-                                                              BadWrite{"TextNotUtf8",
-                                                                       [](DocumentStore &s) {
-                                                                           s.set(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {{"x", "\xff\xfe"}});
-                                                                       }},
-                                                              BadWrite{"EmptyKey",
-                                                                       [](DocumentStore &s) {
-                                                                           s.set(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {{"", 1}});
-                                                                       }},
-                                                              BadWrite{
-                                                                  "TimestampNanosOutOfRange",
-                                                                  [](DocumentStore &s) {
-                                                                      s.set(DocumentPath::parse("Users/u"),
-                                                                            {{"x",
-                                                                              Timestamp{0, 1'000'000'000}}});
-                                                                  }},
-                                                              BadWrite{"GeoPointOutOfRange",
-                                                                       [](DocumentStore &s) {
-                                                                           s.set(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {{"x", GeoPoint{91, 0}}});
-                                                                       }},
-                                                              BadWrite{"FieldDeleteInSet",
-                                                                       [](DocumentStore &s) {
-                                                                           s.set(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {{"x", FieldDelete{}}});
-                                                                       }},
-                                                              BadWrite{"FieldDeleteNestedInUpdate",
-                                                                       [](DocumentStore &s) {
-                                                                           s.update(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {{FieldPath::parse("a"),
-                                                                                 Map{{"b", FieldDelete{}}}}});
-                                                                       }},
-                                                              BadWrite{"SentinelInList",
-                                                                       [](DocumentStore &s) {
-                                                                           s.add(
-                                                                               CollectionPath::parse("Users"),
-                                                                               {{"x",
-                                                                                 List{ServerTimestamp{}}}});
-                                                                       }},
-                                                              BadWrite{"OverlappingUpdatePaths",
-                                                                       [](DocumentStore &s) {
-                                                                           s.update(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {{FieldPath::parse("a"), 1},
-                                                                                {FieldPath::parse("a.b"),
-                                                                                 2}});
-                                                                       }},
-                                                              BadWrite{"UpdateNamingNothing",
-                                                                       [](DocumentStore &s) {
-                                                                           s.update(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {});
-                                                                       }},
-                                                              BadWrite{"UnsupportedValueInUpdate",
-                                                                       [](DocumentStore &s) {
-                                                                           s.update(
-                                                                               DocumentPath::parse("Users/u"),
-                                                                               {{FieldPath::parse("keep"),
-                                                                                 std::nan("")}});
-                                                                       }}));
+const BadWrite badWrites[] = {
+    BadWrite{"EmptySegment", [](DocumentStore &) { DocumentPath::parse("Users//u"); }},
+    BadWrite{"DotDot", [](DocumentStore &) { DocumentPath::parse("Users/.."); }},
+    BadWrite{"DocumentPathAsCollection", [](DocumentStore &) { CollectionPath::parse("Users/u"); }},
+    BadWrite{"CollectionPathAsDocument", [](DocumentStore &) { DocumentPath::parse("Users"); }},
+    BadWrite{"LeadingSlash", [](DocumentStore &) { DocumentPath::parse("/Users/u"); }},
+    BadWrite{"EmptyFieldSegment", [](DocumentStore &) { FieldPath::parse("user_settings..x"); }},
+    BadWrite{"EmptyFieldPath", [](DocumentStore &) { FieldPath::parse(""); }},
+    BadWrite{"NotFiniteDouble",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", std::nan("")}});
+             }},
+    BadWrite{"TextNotUtf8",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", "\xff\xfe"}});
+             }},
+    BadWrite{"EmptyKey",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"", 1}});
+             }},
+    BadWrite{"TimestampNanosOutOfRange",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", Timestamp{0, 1'000'000'000}}});
+             }},
+    BadWrite{"GeoPointOutOfRange",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", GeoPoint{91, 0}}});
+             }},
+    BadWrite{"FieldDeleteInSet",
+             [](DocumentStore &s) {
+                 s.set(DocumentPath::parse("Users/u"), {{"x", FieldDelete{}}});
+             }},
+    BadWrite{
+        "FieldDeleteNestedInUpdate",
+        [](DocumentStore &s) {
+            s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("a"), Map{{"b", FieldDelete{}}}}});
+        }},
+    BadWrite{"SentinelInList",
+             [](DocumentStore &s) {
+                 s.add(CollectionPath::parse("Users"), {{"x", List{ServerTimestamp{}}}});
+             }},
+    BadWrite{"OverlappingUpdatePaths",
+             [](DocumentStore &s) {
+                 s.update(DocumentPath::parse("Users/u"),
+                          {{FieldPath::parse("a"), 1}, {FieldPath::parse("a.b"), 2}});
+             }},
+    BadWrite{"UpdateNamingNothing", [](DocumentStore &s) { s.update(DocumentPath::parse("Users/u"), {}); }},
+    BadWrite{"UnsupportedValueInUpdate", [](DocumentStore &s) {
+                 s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("keep"), std::nan("")}});
+             }}};
+INSTANTIATE_CASES_ON_EVERY_STORE(BadWrites, ::testing::ValuesIn(badWrites));
 
 } // namespace

@@ -206,13 +206,16 @@ PostgresServer &PostgresServer::shared() {
 void PostgresServer::start() {
     if (_postmaster > 0)
         return;
-    std::vector<std::string> argv{
-        _binaries + "/postgres", "-D", _folder + "/data",           "-k", _folder, "-p",
-        std::to_string(_port),   "-c", "listen_addresses=127.0.0.1"};
+    // Shared memory for parallel queries in files of the data folder: a container's small /dev/shm is no
+    // limit then, however many test servers run at once.
+    std::vector<std::string> settings{"port=" + std::to_string(_port), "listen_addresses=127.0.0.1",
+                                      "dynamic_shared_memory_type=mmap"};
     if (!_durable)
-        for (const char *setting :
-             {"fsync=off", "synchronous_commit=off", "full_page_writes=off", "shared_buffers=32MB"})
-            argv.insert(argv.end(), {"-c", setting});
+        settings.insert(settings.end(), {"fsync=off", "synchronous_commit=off", "full_page_writes=off",
+                                         "shared_buffers=32MB"});
+    std::vector<std::string> argv{_binaries + "/postgres", "-D", _folder + "/data", "-k", _folder};
+    for (const std::string &setting : settings)
+        argv.insert(argv.end(), {"-c", setting});
     const std::string log = _folder + "/server.log";
     _postmaster = spawn(argv, serverAccount(), log, true);
     const std::string probe =
