@@ -87,7 +87,8 @@ namespace key {
 // Cloud app start.
 inline constexpr char kOptions[] = "options";
 inline constexpr char kCloudFolder[] = "cloudFolder";
-inline constexpr char kStorageFolder[] = "storageFolder";
+// What every download address of the started cloud's object store begins with.
+inline constexpr char kStorageAddress[] = "storageAddress";
 inline constexpr char kApiKey[] = "apiKey";
 inline constexpr char kAppId[] = "appId";
 inline constexpr char kMessagingSenderId[] = "messagingSenderId";

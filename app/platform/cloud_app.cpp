@@ -6,13 +6,15 @@
 #include "common/data_folders.h"
 #include "engine/method_channel.h"
 
+#include <QUrl>
+
 using namespace vemora::cloud;
 
 namespace {
 
-QString &startedStorageFolder() {
-    static QString folder;
-    return folder;
+QString &startedStorageAddress() {
+    static QString address;
+    return address;
 }
 
 } // namespace
@@ -30,11 +32,13 @@ QCoro::Task<> CloudApp::initializeApp(const CloudOptions &options) {
     return convertReply(engine::MethodChannel(QString::fromLatin1(vemora::channels::kCloudCore))
                             .invokeMethod(method::kInitializeApp, message),
                         [](const QVariant &started) {
-                            startedStorageFolder() = started.toMap().value(key::kStorageFolder).toString();
+                            startedStorageAddress() = started.toMap().value(key::kStorageAddress).toString();
                         });
 }
 
-QString CloudApp::storageFolder() {
-    const QString &started = startedStorageFolder();
-    return started.isEmpty() ? vemora::cloudFolder() + QStringLiteral("/storage") : started;
+QString CloudApp::storageAddress() {
+    const QString &started = startedStorageAddress();
+    return started.isEmpty()
+               ? QUrl::fromLocalFile(vemora::cloudFolder() + QStringLiteral("/storage/")).toString()
+               : started;
 }

@@ -22,6 +22,7 @@ public:
     // Throws engine::PlatformException when the backend cannot be opened (an unwritable folder:
     // "unavailable"; a database of an unknown format: "data-loss").
     static QCoro::Task<> initializeApp(const CloudOptions &options);
-    // The object store's folder of the started app (before the start: that of the process's cloud folder).
-    static QString storageFolder();
+    // What every download address of the started app's object store begins with, ending in "/" (before
+    // the start: the file address of the process's cloud folder's storage folder).
+    static QString storageAddress();
 };

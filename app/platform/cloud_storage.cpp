@@ -5,8 +5,9 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 
-#include <QDir>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace vemora::cloud;
 
@@ -20,10 +21,16 @@ CloudStorage &CloudStorage::instance() {
 
 bool CloudStorage::isDownloadUrl(const QString &url) {
     const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid() || !parsed.isLocalFile())
+    const QUrl store(CloudApp::storageAddress());
+    const QString path = parsed.path();
+    if (!parsed.isValid() || parsed.scheme() != store.scheme() || parsed.host() != store.host() ||
+        !path.startsWith(store.path()))
         return false;
-    const QString file = QDir::cleanPath(parsed.toLocalFile());
-    return file.startsWith(QDir::cleanPath(CloudApp::storageFolder()) + QLatin1Char('/'));
+    // An object path of whole segments: one that climbs out of the store ("..") is no address of it.
+    const QStringList segments = path.mid(store.path().size()).split(QLatin1Char('/'));
+    return std::ranges::none_of(segments, [](const QString &segment) {
+        return segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..");
+    });
 }
 
 QCoro::Task<QByteArray> CloudStorage::getData(const QString &downloadUrl) const {

@@ -1,53 +1,7 @@
 #include "app/platform/deployment_settings.h"
 
+#include "common/deployment_settings_file.h"
 #include "vemora/deployment_config.h"
-
-#include <QDebug>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QStandardPaths>
-
-namespace {
-
-QString settingsFile() {
-    const QString named = qEnvironmentVariable("VEMORA_SETTINGS_FILE");
-    if (!named.isEmpty())
-        return named;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/vemora/settings.json");
-}
-
-QJsonObject readSettingsFile() {
-    QFile file(settingsFile());
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "Deployment settings file" << file.fileName()
-                           << "cannot be read:" << file.errorString();
-        return {};
-    }
-    // The file may hold the push credential: it must be the owner's alone.
-    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
-        qDebug().noquote() << "Deployment settings file" << file.fileName()
-                           << "is readable by other users; make it readable by its owner only (chmod 600)";
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!document.isObject()) {
-        qDebug().noquote() << "Deployment settings file" << file.fileName()
-                           << "is not a JSON object:" << error.errorString();
-        return {};
-    }
-    return document.object();
-}
-
-QString setting(const QJsonObject &file, const char *environmentVariable, const char *fileKey) {
-    if (qEnvironmentVariableIsSet(environmentVariable))
-        return qEnvironmentVariable(environmentVariable);
-    return file.value(QLatin1StringView(fileKey)).toString();
-}
-
-} // namespace
 
 CloudOptions DeploymentSettings::cloudOptions() {
     return {.apiKey = QString::fromUtf8(VEMORA_CLOUD_API_KEY),
@@ -66,12 +20,14 @@ const DeploymentSettings &DeploymentSettings::current() {
 }
 
 DeploymentSettings DeploymentSettings::load() {
-    const QJsonObject file = readSettingsFile();
+    const QJsonObject file = vemora::readDeploymentSettingsFile();
     DeploymentSettings settings;
-    settings.m_pushEndpointHost = setting(file, "VEMORA_PUSH_ENDPOINT_HOST", "push_endpoint_host");
-    settings.m_pushCredential = setting(file, "VEMORA_PUSH_CREDENTIAL", "push_credential");
-    settings.m_clickAction = setting(file, "VEMORA_PUSH_CLICK_ACTION", "push_click_action");
-    settings.m_mapsKey = setting(file, "VEMORA_MAPS_KEY", "maps_key");
-    settings.m_keptPictureUrl = setting(file, "VEMORA_KEPT_PICTURE_URL", "kept_picture_url");
+    settings.m_pushEndpointHost =
+        vemora::deploymentSetting(file, "VEMORA_PUSH_ENDPOINT_HOST", "push_endpoint_host");
+    settings.m_pushCredential = vemora::deploymentSetting(file, "VEMORA_PUSH_CREDENTIAL", "push_credential");
+    settings.m_clickAction = vemora::deploymentSetting(file, "VEMORA_PUSH_CLICK_ACTION", "push_click_action");
+    settings.m_mapsKey = vemora::deploymentSetting(file, "VEMORA_MAPS_KEY", "maps_key");
+    settings.m_keptPictureUrl =
+        vemora::deploymentSetting(file, "VEMORA_KEPT_PICTURE_URL", "kept_picture_url");
     return settings;
 }

@@ -18,7 +18,7 @@ namespace {
 using Session = std::optional<QVariantMap>;
 
 QVariant handle(const engine::MethodCall &call, Session &session) {
-    CloudBackend::instance().folder(); // refuses before the cloud app has started
+    CloudBackend::instance().location(); // refuses before the cloud app has started
     if (call.method == method::kCurrentUser)
         return session ? QVariant(*session) : QVariant();
     if (call.method == method::kSignInAnonymously) {

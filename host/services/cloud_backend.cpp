@@ -1,5 +1,8 @@
 #include "host/services/cloud_backend.h"
 
+#include "backend/folder_object_store.h"
+#include "backend/postgres/pg_crash_reports.h"
+#include "backend/postgres/pg_object_store.h"
 #include "common/cloud_protocol.h"
 #include "host/services/service_failure.h"
 
@@ -9,11 +12,39 @@
 namespace {
 
 // Often enough that a change from another process reaches a live query well within 50 ms; a poll that
-// finds nothing costs one look at the database's change counter.
+// finds nothing costs one look at the database file's change counter, or at the notifications the
+// server connection has received.
 constexpr int kPollIntervalMs = 10;
 // Two, so that the documents of a page's cells are read side by side.
 constexpr int kReadThreads = 2;
 constexpr int kCountThreads = 1;
+
+// The one place that tells a folder from a server.
+struct Stores {
+    std::unique_ptr<vemora::backend::DocumentStore> documents;
+    std::unique_ptr<vemora::backend::ObjectStore> objects;
+    std::unique_ptr<vemora::backend::CrashReports> crashReports;
+};
+
+// Also the store of each reader thread, opened on that thread.
+std::unique_ptr<vemora::backend::DocumentStore> openDocuments(const CloudLocation &location) {
+    if (location.server)
+        return std::make_unique<vemora::backend::DocumentStore>(*location.server);
+    return std::make_unique<vemora::backend::DocumentStore>(
+        std::filesystem::path(location.folder.toStdString()));
+}
+
+Stores openStores(const CloudLocation &location) {
+    using namespace vemora::backend;
+    if (location.server) {
+        const ServerAddress &server = *location.server;
+        return {openDocuments(location), std::make_unique<ServerObjectStore>(server),
+                std::make_unique<ServerCrashReports>(server)};
+    }
+    const std::filesystem::path folder(location.folder.toStdString());
+    return {openDocuments(location), std::make_unique<FolderObjectStore>(folder / "storage"),
+            std::make_unique<FolderCrashReports>(folder / "crash-reports.jsonl")};
+}
 
 } // namespace
 
@@ -22,23 +53,22 @@ CloudBackend &CloudBackend::instance() {
     return backend;
 }
 
-void CloudBackend::open(const QString &folder) {
+void CloudBackend::open(const CloudLocation &location) {
     if (m_documents) {
-        if (folder == m_folder)
+        if (location == m_location)
             return;
         throw ServiceFailure(
             QStringLiteral("failed-precondition"),
-            QStringLiteral("The cloud app is already initialised with the cloud folder %1").arg(m_folder));
+            QStringLiteral("The cloud app is already initialised with %1").arg(m_location.describe()));
     }
-    const std::filesystem::path location(folder.toStdString());
-    auto documents = std::make_unique<vemora::backend::DocumentStore>(location);
-    auto objects = std::make_unique<vemora::backend::ObjectStore>(location / "storage");
-    m_documents = std::move(documents);
-    m_objects = std::move(objects);
-    const auto openReader = [location] { return openReaderStore(location); };
+    Stores stores = openStores(location);
+    m_documents = std::move(stores.documents);
+    m_objects = std::move(stores.objects);
+    m_crashReports = std::move(stores.crashReports);
+    const auto openReader = [location] { return openDocuments(location); };
     m_reads = std::make_unique<DocumentReaders>(openReader, kReadThreads);
     m_counts = std::make_unique<DocumentReaders>(openReader, kCountThreads);
-    m_folder = folder;
+    m_location = location;
     m_documents->setWakeUp([this] { schedulePoll(); });
     m_pollTimer = new QTimer(QCoreApplication::instance());
     QObject::connect(m_pollTimer, &QTimer::timeout, m_pollTimer, [this] { poll(); });
@@ -50,14 +80,10 @@ void CloudBackend::close() {
     m_pollScheduled = false;
     m_reads.reset();
     m_counts.reset();
+    m_crashReports.reset();
     m_objects.reset();
     m_documents.reset();
-    m_folder.clear();
-}
-
-std::unique_ptr<vemora::backend::DocumentStore>
-CloudBackend::openReaderStore(const std::filesystem::path &location) {
-    return std::make_unique<vemora::backend::DocumentStore>(location);
+    m_location = {};
 }
 
 void CloudBackend::requireOpen() const {
@@ -67,9 +93,9 @@ void CloudBackend::requireOpen() const {
             QStringLiteral("The cloud app is not initialised: initializeApp must complete before this call"));
 }
 
-const QString &CloudBackend::folder() const {
+const CloudLocation &CloudBackend::location() const {
     requireOpen();
-    return m_folder;
+    return m_location;
 }
 
 vemora::backend::DocumentStore &CloudBackend::documents() const {
@@ -90,6 +116,11 @@ DocumentReaders &CloudBackend::counts() const {
 vemora::backend::ObjectStore &CloudBackend::objects() const {
     requireOpen();
     return *m_objects;
+}
+
+vemora::backend::CrashReports &CloudBackend::crashReports() const {
+    requireOpen();
+    return *m_crashReports;
 }
 
 void CloudBackend::schedulePoll() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "backend/crash_reports.h"
 #include "backend/document_store.h"
 #include "backend/object_store.h"
+#include "host/services/cloud_location.h"
 #include "host/services/document_readers.h"
 
 #include <QPointer>
@@ -18,34 +20,34 @@ class CloudBackend {
 public:
     static CloudBackend &instance();
 
-    // Opens the document and object stores in `folder`. Throws StoreError when they cannot be opened and
-    // ServiceFailure when another folder is already open.
-    void open(const QString &folder);
+    // Opens the document and object stores and the crash reports in the location's folder or on its
+    // server. Throws StoreError when they cannot be opened and ServiceFailure when another location is
+    // already open.
+    void open(const CloudLocation &location);
     // Back to not started; live watches end silently, reads under way are waited for (a bounded time) and
     // never answer.
     void close();
 
     // Each throws ServiceFailure("not-initialised") before open().
-    const QString &folder() const;
+    const CloudLocation &location() const;
     vemora::backend::DocumentStore &documents() const;
     // One-shot reads: counts apart, since one reads a whole index and takes long over a large collection,
     // so that documents and pages never wait behind it.
     DocumentReaders &reads() const;
     DocumentReaders &counts() const;
     vemora::backend::ObjectStore &objects() const;
+    vemora::backend::CrashReports &crashReports() const;
 
 private:
     CloudBackend() = default;
-    // The store of a reader thread on the database at `location`; runs on that thread.
-    static std::unique_ptr<vemora::backend::DocumentStore>
-    openReaderStore(const std::filesystem::path &location);
     void requireOpen() const;
     void schedulePoll();
     void poll();
 
-    QString m_folder;
+    CloudLocation m_location;
     std::unique_ptr<vemora::backend::DocumentStore> m_documents;
     std::unique_ptr<vemora::backend::ObjectStore> m_objects;
+    std::unique_ptr<vemora::backend::CrashReports> m_crashReports;
     std::unique_ptr<DocumentReaders> m_reads;
     std::unique_ptr<DocumentReaders> m_counts;
     // Parented to the application so that it never outlives the event loop's thread data.

@@ -29,9 +29,8 @@ QVariant initializeApp(const QVariantMap &arguments) {
     const QString asked = arguments.value(key::kCloudFolder).toString();
     const QString folder = QDir(asked.isEmpty() ? vemora::cloudFolder() : asked).absolutePath();
     CloudBackend &backend = CloudBackend::instance();
-    backend.open(folder);
-    return QVariantMap{{key::kCloudFolder, folder},
-                       {key::kStorageFolder, QString::fromStdString(backend.objects().folder().string())}};
+    backend.open(cloudLocation(folder));
+    return QVariantMap{{key::kStorageAddress, QString::fromStdString(backend.objects().addressPrefix())}};
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,8 +17,6 @@ using namespace vemora;
 using namespace vemora::cloud;
 
 namespace {
-
-constexpr char kReportsFile[] = "crash-reports.jsonl";
 
 QJsonObject reportFrom(const engine::MethodCall &call) {
     const QVariantMap arguments = call.arguments.toMap();
@@ -38,20 +35,9 @@ QJsonObject reportFrom(const engine::MethodCall &call) {
     };
 }
 
-// One unbuffered write per line, so that lines from several processes never interleave.
-void append(const QString &file, const QByteArray &line) {
-    QFile reports(file);
-    if (!reports.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
-        reports.write(line + '\n') != line.size() + 1)
-        throw ServiceFailure(QStringLiteral("unavailable"),
-                             QStringLiteral("Cannot write %1: %2").arg(file, reports.errorString()));
-}
-
 QVariant record(const engine::MethodCall &call) {
-    const QString file =
-        CloudBackend::instance().folder() + QLatin1Char('/') + QLatin1StringView(kReportsFile);
     const QByteArray line = QJsonDocument(reportFrom(call)).toJson(QJsonDocument::Compact);
-    append(file, line);
+    CloudBackend::instance().crashReports().append(line.toStdString());
     qDebug().noquote() << "Crash report recorded:" << QString::fromUtf8(line);
     return {};
 }

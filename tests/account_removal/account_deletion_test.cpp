@@ -19,6 +19,7 @@
 
 #include <QDirIterator>
 #include <QLabel>
+#include <QUrl>
 
 namespace vemora::testing {
 namespace {
@@ -42,7 +43,7 @@ const RelationKind kRelationKinds[] = {
 
 // The object store's folders named after the member, as paths below the store's folder.
 QStringList storageFoldersOf(const QString &userId) {
-    const QString folder = CloudApp::storageFolder();
+    const QString folder = QDir::cleanPath(QUrl(CloudApp::storageAddress()).toLocalFile());
     QStringList found;
     QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -1,4 +1,6 @@
 #include "app/platform/deployment_settings.h"
+#include "backend/store_error.h"
+#include "host/services/cloud_location.h"
 #include "tests/support/environment.h"
 
 #include <QFile>
@@ -62,6 +64,69 @@ TEST(CloudDeploymentSettingsTest, TheCloudOptionsAreTheBuildsOwn) {
                                  options.storageBucket, options.bundleId})
         EXPECT_FALSE(value.isEmpty());
     EXPECT_TRUE(options.cloudFolder.isEmpty()) << "the process's cloud folder unless a caller names one";
+}
+
+} // namespace
+
+namespace {
+
+struct LocationCase {
+    const char *name;
+    const char *inFile;        // cloud_url in the settings file, nullptr: none
+    const char *inEnvironment; // VEMORA_CLOUD_URL, nullptr: unset
+    const char *server;        // the server described, nullptr: the folder
+};
+
+class CloudLocationTest : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(CloudLocationTest, TheServerComesFromTheEnvironmentOrTheFileElseTheFolder) {
+    const LocationCase &c = GetParam();
+    QTemporaryDir dir;
+    QFile file(dir.filePath("settings.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.inFile ? QByteArray(R"({"cloud_url": ")") + c.inFile + R"("})" : QByteArray("{}"));
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Environment environment;
+    environment.set("VEMORA_SETTINGS_FILE", file.fileName().toUtf8());
+    if (c.inEnvironment)
+        environment.set("VEMORA_CLOUD_URL", c.inEnvironment);
+    else
+        environment.unset("VEMORA_CLOUD_URL");
+
+    const CloudLocation location = cloudLocation(dir.filePath("cloud"));
+    if (!c.server) {
+        EXPECT_EQ(location.folder, dir.filePath("cloud"));
+        EXPECT_FALSE(location.server.has_value());
+        return;
+    }
+    EXPECT_TRUE(location.folder.isEmpty());
+    ASSERT_TRUE(location.server.has_value());
+    EXPECT_EQ(location.server->describe(), c.server);
+    EXPECT_FALSE(location.describe().contains("s3cret")) << location.describe().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CloudLocationTest,
+    ::testing::Values(LocationCase{"NoneSet", nullptr, nullptr, nullptr},
+                      LocationCase{"FromTheFile", "postgresql://m:s3cret@file.example:5433/vemora", nullptr,
+                                   "file.example:5433/vemora"},
+                      LocationCase{"TheEnvironmentWins", "postgresql://m:s3cret@file.example/vemora",
+                                   "postgres://m:s3cret@env.example/cloud?sslmode=verify-full",
+                                   "env.example:5432/cloud"},
+                      LocationCase{"AnEmptyVariableLeavesTheFolder", nullptr, "", nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CloudLocationRefusalTest, AnAddressOfAnotherKindIsRefusedWithoutRepeatingIt) {
+    Environment environment;
+    environment.set("VEMORA_CLOUD_URL", "mysql://m:s3cret@db.example/vemora");
+    try {
+        cloudLocation("/unused");
+        FAIL() << "accepted";
+    } catch (const vemora::backend::StoreError &error) {
+        EXPECT_EQ(error.code(), vemora::backend::StoreError::Code::InvalidArgument);
+        EXPECT_EQ(std::string(error.what()).find("s3cret"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

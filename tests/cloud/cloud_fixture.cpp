@@ -8,6 +8,7 @@
 #include "host/services/document_database_plugin.h"
 #include "host/services/storage_plugin.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/postgres_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,6 +36,18 @@ void CloudTest::SetUp() {
     ASSERT_TRUE(cloudDir_.isValid());
     registry_ = registerCloudServices();
     blockingWait(CloudApp::initializeApp(optionsFor(cloudDir_.path())));
+}
+
+std::string CloudOnEitherTest::kindName(const ::testing::TestParamInfo<CloudKind> &info) {
+    return info.param == CloudKind::Folder ? "Folder" : "Server";
+}
+
+void CloudOnEitherTest::SetUp() {
+    if (GetParam() == CloudKind::Server) {
+        server_ = PostgresServer::shared().freshDatabase();
+        environment_.set("VEMORA_CLOUD_URL", QByteArray::fromStdString(server_->uri()));
+    }
+    CloudTest::SetUp();
 }
 
 } // namespace vemora::testing

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/platform/cloud_app.h"
+#include "backend/server_address.h"
 #include "engine/platform_exception.h"
 #include "engine/plugin_registry.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/environment.h"
 #include "tests/support/printers.h"
 #include "tests/support/spin_until.h"
 
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace vemora::testing {
@@ -40,6 +43,21 @@ protected:
 
     QTemporaryDir cloudDir_;
     std::unique_ptr<engine::PluginRegistry> registry_;
+};
+
+enum class CloudKind { Folder, Server };
+
+// The same, with the cloud in the folder or, as a deployment sets it, on a fresh database of the test
+// process's PostgreSQL server.
+class CloudOnEitherTest : public CloudTest, public ::testing::WithParamInterface<CloudKind> {
+public:
+    static std::string kindName(const ::testing::TestParamInfo<CloudKind> &info);
+
+protected:
+    void SetUp() override;
+
+    std::optional<backend::ServerAddress> server_;
+    Environment environment_;
 };
 
 } // namespace vemora::testing

@@ -2,6 +2,7 @@
 #include "app/platform/cloud_storage.h"
 #include "app/platform/crash_reporter.h"
 #include "app/platform/document_database.h"
+#include "backend/postgres/pg_connection.h"
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
 #include "tests/cloud/cloud_fixture.h"
@@ -17,14 +18,16 @@
 namespace {
 
 using vemora::testing::blockingWait;
+using vemora::testing::CloudKind;
+using vemora::testing::CloudOnEitherTest;
 using vemora::testing::CloudTest;
 using vemora::testing::failure;
 using vemora::testing::optionsFor;
 using vemora::testing::registerCloudServices;
 
-using CloudStorageTest = CloudTest;
+using CloudStorageTest = CloudOnEitherTest;
 
-TEST_F(CloudStorageTest, PutGivesAnAddressThatReadsBackAndDeletes) {
+TEST_P(CloudStorageTest, PutGivesAnAddressThatReadsBackAndDeletes) {
     CloudStorage &storage = CloudStorage::instance();
     const StorageReference ref = storage.ref("uploads/users/profiles/u1/u11700000000000");
     blockingWait(ref.putData("first"));
@@ -40,7 +43,7 @@ TEST_F(CloudStorageTest, PutGivesAnAddressThatReadsBackAndDeletes) {
     EXPECT_EQ(failure(ref.getDownloadURL()), "not-found");
 }
 
-TEST_F(CloudStorageTest, PutFileUploadsALocalFileAndAMissingFileFails) {
+TEST_P(CloudStorageTest, PutFileUploadsALocalFileAndAMissingFileFails) {
     const QString local = cloudDir_.filePath("picture.jpg");
     QFile file(local);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -54,31 +57,55 @@ TEST_F(CloudStorageTest, PutFileUploadsALocalFileAndAMissingFileFails) {
     EXPECT_EQ(failure(ref.putFile(cloudDir_.filePath("missing.jpg"))), "unavailable");
 }
 
-TEST_F(CloudStorageTest, AddressesOfOtherStoresAndPathsLeavingTheStoreAreRefused) {
+TEST_P(CloudStorageTest, AddressesOfOtherStoresAndPathsLeavingTheStoreAreRefused) {
     CloudStorage &storage = CloudStorage::instance();
-    const QString outside = QUrl::fromLocalFile(cloudDir_.filePath("documents.sqlite")).toString();
-    const QString climbing =
-        QUrl::fromLocalFile(CloudApp::storageFolder()).toString() + "/../documents.sqlite";
+    QFile kept(cloudDir_.filePath("documents.sqlite"));
+    if (!kept.exists()) {
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.close();
+    }
+    const QString outside = QUrl::fromLocalFile(kept.fileName()).toString();
+    const QString climbing = CloudApp::storageAddress() + "../documents.sqlite";
     for (const QString &url : {QStringLiteral("https://example.org/picture.jpg"), outside, climbing}) {
         EXPECT_FALSE(CloudStorage::isDownloadUrl(url)) << url.toStdString();
         EXPECT_EQ(failure(storage.refFromURL(url).remove()), "invalid-argument") << url.toStdString();
         EXPECT_EQ(failure(storage.getData(url)), "invalid-argument") << url.toStdString();
     }
-    EXPECT_TRUE(QFile::exists(cloudDir_.filePath("documents.sqlite")));
+    EXPECT_TRUE(kept.exists());
     EXPECT_EQ(failure(storage.ref("uploads/../../escape").putData("x")), "invalid-argument");
 }
 
-using CloudCrashReportingTest = CloudTest;
+INSTANTIATE_TEST_SUITE_P(Stores, CloudStorageTest, ::testing::Values(CloudKind::Folder, CloudKind::Server),
+                         CloudOnEitherTest::kindName);
 
-TEST_F(CloudCrashReportingTest, ReportsAreAppendedAsJsonLines) {
+class CloudCrashReportingTest : public CloudOnEitherTest {
+protected:
+    // The reports kept so far, oldest first.
+    QList<QJsonObject> reports() const {
+        QList<QJsonObject> found;
+        if (server_) {
+            vemora::backend::PgConnection connection(*server_);
+            const vemora::backend::PgResult rows =
+                connection.exec("SELECT report::text FROM crash_reports ORDER BY seq");
+            for (int row = 0; row < rows.rows(); ++row)
+                found.append(QJsonDocument::fromJson(QByteArray::fromStdString(std::string(rows.text(row, 0)))).object());
+            return found;
+        }
+        QFile file(cloudDir_.filePath("crash-reports.jsonl"));
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().trimmed().split('\n'))
+                found.append(QJsonDocument::fromJson(line).object());
+        return found;
+    }
+};
+
+TEST_P(CloudCrashReportingTest, ReportsAreKeptInOrderAsJsonObjects) {
     CrashReporter &reporter = CrashReporter::instance();
     blockingWait(reporter.recordError("boom", "#0 main", "sign_out", false, {"user u1"}));
     blockingWait(reporter.recordError("fatal boom", "#0 timer", "", true));
     blockingWait(reporter.recordFrameworkError("layout failed", "#0 paint", {"screen HomeScreen"}));
 
-    QFile reports(cloudDir_.filePath("crash-reports.jsonl"));
-    ASSERT_TRUE(reports.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = reports.readAll().trimmed().split('\n');
+    const QList<QJsonObject> lines = reports();
     ASSERT_EQ(lines.size(), 3);
     const struct {
         QString kind, error, stack, reason;
@@ -90,7 +117,7 @@ TEST_F(CloudCrashReportingTest, ReportsAreAppendedAsJsonLines) {
         {"framework_error", "layout failed", "#0 paint", "", {"screen HomeScreen"}, false},
     };
     for (int i = 0; i < 3; ++i) {
-        const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
+        const QJsonObject &line = lines[i];
         EXPECT_EQ(line["kind"].toString(), expected[i].kind);
         EXPECT_EQ(line["error"].toString(), expected[i].error);
         EXPECT_EQ(line["stack"].toString(), expected[i].stack);
@@ -100,6 +127,10 @@ TEST_F(CloudCrashReportingTest, ReportsAreAppendedAsJsonLines) {
         EXPECT_TRUE(QDateTime::fromString(line["time"].toString(), Qt::ISODateWithMs).isValid());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, CloudCrashReportingTest,
+                         ::testing::Values(CloudKind::Folder, CloudKind::Server),
+                         CloudOnEitherTest::kindName);
 
 using CloudAuthTest = CloudTest;
 

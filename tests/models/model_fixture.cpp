@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace vemora::testing {
 
@@ -121,7 +122,7 @@ QStringList ModelTest::crashReasons() const {
 }
 
 QStringList ModelTest::storedObjects() const {
-    const QString folder = CloudApp::storageFolder();
+    const QString folder = QDir::cleanPath(QUrl(CloudApp::storageAddress()).toLocalFile());
     QStringList objects;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())

@@ -1,10 +1,41 @@
+#include "tests/support/postgres_server.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+using vemora::testing::PostgresServer;
+
+struct Ended {
+    int exitCode = -1;
+    QByteArray output; // standard output and error together
+};
+
+// The program started offscreen with its own device folder and `settings` added to the environment.
+Ended runProgram(const QTemporaryDir &folders, const QList<std::pair<QString, QString>> &settings) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("VEMORA_DEVICE_DIR", folders.filePath("device"));
+    for (const auto &[name, value] : settings)
+        environment.insert(name, value);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VEMORA_PROGRAM), {});
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        ADD_FAILURE() << "the program still runs after 20 seconds";
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    return {program.exitCode(), program.readAll()};
+}
 
 // The cloud folder lies below a plain file, so the backend cannot be opened.
 TEST(ProgramTest, WhenTheCloudAppCannotStartTheProgramShowsNothingAndFails) {
@@ -13,17 +44,50 @@ TEST(ProgramTest, WhenTheCloudAppCannotStartTheProgramShowsNothingAndFails) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("VEMORA_CLOUD_DIR", folders.filePath("not-a-folder/cloud"));
-    environment.insert("VEMORA_DEVICE_DIR", folders.filePath("device"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VEMORA_PROGRAM), {});
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(program.readAllStandardError().contains("Vemora cannot start"));
+    const Ended ended = runProgram(folders, {{"VEMORA_CLOUD_DIR", folders.filePath("not-a-folder/cloud")}});
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_TRUE(ended.output.contains("Vemora cannot start")) << ended.output.toStdString();
 }
+
+struct ServerCase {
+    const char *name;
+    std::function<std::string(PostgresServer &)> address;
+    const char *named; // what the message says of the server
+};
+
+class ProgramOnAServerTest : public ::testing::TestWithParam<ServerCase> {};
+
+// Nothing is shown, and the address's password appears nowhere the program writes.
+TEST_P(ProgramOnAServerTest, ABadAddressOrCredentialStopsTheStartClearly) {
+    PostgresServer &server = PostgresServer::shared();
+    static const bool memberMade = (server.createMember("member", "right-s3cret", "members"), true);
+    ASSERT_TRUE(memberMade);
+    QTemporaryDir folders;
+    const Ended ended =
+        runProgram(folders, {{"VEMORA_CLOUD_URL", QString::fromStdString(GetParam().address(server))},
+                             {"VEMORA_CLOUD_DIR", folders.filePath("cloud")}});
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_TRUE(ended.output.contains("Vemora cannot start")) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains(GetParam().named)) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("s3cret")) << ended.output.toStdString();
+    EXPECT_FALSE(QFile::exists(folders.filePath("cloud"))) << "the folder is not the fallback";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramOnAServerTest,
+    ::testing::Values(ServerCase{"NotAServerAddress",
+                                 [](PostgresServer &) { return "mysql://member:s3cret@127.0.0.1/members"; },
+                                 "postgresql://"},
+                      ServerCase{"WrongPassword",
+                                 [](PostgresServer &s) {
+                                     return s.passwordAddress("members", "member", "wrong-s3cret").uri();
+                                 },
+                                 "127.0.0.1"},
+                      ServerCase{"NoServerThere",
+                                 [](PostgresServer &) {
+                                     return std::string("postgresql://member:s3cret@127.0.0.1:1/members");
+                                 },
+                                 "127.0.0.1:1/members"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

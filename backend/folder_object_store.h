@@ -1,0 +1,38 @@
+#pragma once
+
+#include "backend/object_store.h"
+
+#include <filesystem>
+
+namespace vemora::backend {
+
+// Objects as files under one folder, normally <cloud folder>/storage/. Its download addresses are the
+// objects' file URLs, "file://" + the folder's absolute path + "/" + the object path, which a network
+// image loader reads as they are.
+class FolderObjectStore : public ObjectStore {
+public:
+    // Creates the folder when missing; throws StoreError(Unavailable) when it cannot.
+    explicit FolderObjectStore(const std::filesystem::path &folder);
+
+    const std::filesystem::path &folder() const { return _folder; }
+
+private:
+    struct Made {
+        std::filesystem::path canonicalFolder;
+    };
+    // The folder made and named canonically before the address prefix is taken from it.
+    explicit FolderObjectStore(Made made);
+
+    void write(const std::string &path, std::string_view bytes) override;
+    bool contains(const std::string &path) const override;
+    std::optional<std::string> bytesAt(const std::string &path) const override;
+    // Deletes the object and then the folders that its deletion leaves empty, up to the store's folder,
+    // which stays.
+    bool erase(const std::string &path) override;
+
+    std::filesystem::path fileOf(const std::string &path) const { return _folder / path; }
+
+    std::filesystem::path _folder;
+};
+
+} // namespace vemora::backend
