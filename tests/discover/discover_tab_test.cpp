@@ -87,6 +87,9 @@ TEST_P(FailedOpeningStepTest, LeavesWhatItsPlaceInTheOrderAllows) {
                 });
     DiscoverTab *tab = openTab();
     ASSERT_TRUE(spinUntil([&] { return !uncaughtErrors_.isEmpty(); }));
+    if (GetParam().gridShown) {
+        ASSERT_TRUE(spinUntil([&] { return showsGrid(tab); }));
+    }
     settle();
     EXPECT_EQ(showsGrid(tab), GetParam().gridShown);
     EXPECT_EQ(showsLoading(tab), !GetParam().gridShown);

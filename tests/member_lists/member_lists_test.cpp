@@ -85,14 +85,18 @@ TEST_P(EveryListTest, TheProfileDialogRecordsAVisitAndItsCloseReadsPageOneAgain)
     tap(cell->card());
     ASSERT_NE(waitForTop<ProfileScreen>(), nullptr);
     EXPECT_TRUE(navigator().top().route()->options().isModal());
-    settle();
-    const QStringList visits = ids(VisitsApi::kCollection);
     const int ownVisits = QString(list.collection) == VisitsApi::kCollection ? 25 : 0;
-    EXPECT_EQ(visits.size(), ownVisits + (list.recordsVisit ? 1 : 0));
+    const qsizetype expectedVisits = ownVisits + (list.recordsVisit ? 1 : 0);
+    spinUntil([&] { return ids(VisitsApi::kCollection).size() == expectedVisits; });
+    settle();
+    EXPECT_EQ(ids(VisitsApi::kCollection).size(), expectedVisits);
 
     const int firstPagesBefore = pages_->first;
     tapBarrier();
     ASSERT_TRUE(spinUntil([&] { return top() == screen_; }));
+    if (list.reloadsAfterProfile) {
+        ASSERT_TRUE(spinUntil([&] { return pages_->first > firstPagesBefore && shownLength() == 20; }));
+    }
     settle();
     EXPECT_EQ(pages_->first - firstPagesBefore, list.reloadsAfterProfile ? 1 : 0);
     if (list.reloadsAfterProfile) {
