@@ -19,7 +19,9 @@ struct Timestamp {
     qint32 nanoseconds = 0;
 
     qint64 millisecondsSinceEpoch() const { return seconds * 1000 + nanoseconds / 1000000; }
-    QDateTime toDateTime() const { return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch()); }
+    // In UTC: the same instant as in local time, made without reading the time zone (which costs a look at
+    // the zone file each time, felt over thousands of rows). toLocalTime() gives the wall clock.
+    QDateTime toDateTime() const { return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(), Qt::UTC); }
 
     auto operator<=>(const Timestamp &) const = default;
 };

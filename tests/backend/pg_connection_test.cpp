@@ -127,4 +127,12 @@ TEST_F(PgConnections, ALostConnectionFailsAsUnavailableAndOpensAgain) {
     EXPECT_EQ(connection.exec("SELECT 2").integer(0, 0), 2);
 }
 
+// The embedded store's durability by default: the commit does not wait for the server's flush, unless the
+// deployment's address asks for it.
+TEST_F(PgConnections, CommitsWaitForTheServersFlushOnlyWhenTheAddressAsks) {
+    EXPECT_EQ(connection.exec("SHOW synchronous_commit").text(0, 0), "off");
+    PgConnection flushing(ServerAddress(connection.address().uri() + "&options=-csynchronous_commit%3Don"));
+    EXPECT_EQ(flushing.exec("SHOW synchronous_commit").text(0, 0), "on");
+}
+
 } // namespace

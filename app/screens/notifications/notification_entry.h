@@ -26,7 +26,7 @@ struct NotificationEntry {
     // The whole name for an alert, the first word of it for every other type.
     QString title() const;
     // The notice, then on its own line how long ago it came.
-    QString subtitle(const QDateTime &now = QDateTime::currentDateTime()) const;
+    QString subtitle(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
     // An alert comes from the deployment and shows the application's logo.
     QString placeholderPicture() const;
 
