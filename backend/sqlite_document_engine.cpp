@@ -99,9 +99,9 @@ bool SqliteDocumentEngine::openSchema() {
     // even through a power cut; only a power cut can take back the last commits before the next
     // checkpoint. FULL would close that gap too, at a disk flush per write: a fifth of the write rate here.
     _db.execute("PRAGMA synchronous = NORMAL");
-    // Pages read through a memory map and a larger cache: reads of a big collection skip a system call
-    // per page.
-    _db.execute("PRAGMA mmap_size = 1073741824");
+    // A larger page cache, and no memory map: every page read through a map (with the neighbours the
+    // kernel maps beside it) stays resident in each connection's map, so a program reading members here
+    // and there across a large collection grew by hundreds of megabytes; the cache keeps its size.
     _db.execute("PRAGMA cache_size = -32768");
     if (schemaCookie != 0)
         return true;

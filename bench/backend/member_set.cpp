@@ -29,8 +29,7 @@ MemberSet embeddedSet(int count) {
                   CollectionPath::parse("Users"),
                   {},
                   std::make_unique<SqliteDatabase>(handFile)};
-    set.hand->execute("PRAGMA mmap_size = 1073741824"); // as the store reads its own file
-    set.hand->execute("PRAGMA cache_size = -32768");
+    set.hand->execute("PRAGMA cache_size = -32768"); // as the store reads its own file
     return set;
 }
 

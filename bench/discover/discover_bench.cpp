@@ -113,12 +113,14 @@ void BM_OpenDiscoverToFirstPaintedGrid(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenDiscoverToFirstPaintedGrid)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-// One frame: move the grid, let read documents and decoded pictures arrive, draw.
+// One frame: move the grid, let read documents and decoded pictures arrive, delete the cells that left
+// the view (as the program's event loop does after each turn; processEvents() alone leaves them), draw.
 double frame(vemora::bench::ScreenWindow &window, UsersGrid &grid) {
     QElapsedTimer timer;
     timer.start();
     grid.scrollTo(grid.position() + kStep);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window.root.repaint();
     return double(timer.nsecsElapsed()) / 1e6;
 }
