@@ -1,5 +1,7 @@
 #include "app/toolkit/network_image_view.h"
 
+#include "app/toolkit/drawn_pixmap.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,11 +28,13 @@ void NetworkImageView::setFit(ImageFit fit) {
 
 void NetworkImageView::setCircle(bool circle) {
     m_circle = circle;
+    m_drawn = QPixmap();
     update();
 }
 
 void NetworkImageView::setCorners(Corners corners) {
     m_corners = corners;
+    m_drawn = QPixmap();
     update();
 }
 
@@ -171,7 +175,18 @@ QPainterPath NetworkImageView::clipPath() const {
 void NetworkImageView::paintEvent(QPaintEvent *) {
     if (m_image.isNull())
         return;
-    QPainter painter(this);
+    // Scaled and clipped once for its size, then copied: a view passing by in a scroll is painted in
+    // every frame.
+    const qreal ratio = devicePixelRatioF();
+    if (m_drawn.isNull() || m_drawnImage != m_image.cacheKey() || m_drawn.devicePixelRatio() != ratio ||
+        m_drawn.deviceIndependentSize().toSize() != size()) {
+        m_drawn = drawnPixmap(size(), ratio, [this](QPainter &painter) { paintPicture(painter); });
+        m_drawnImage = m_image.cacheKey();
+    }
+    QPainter(this).drawPixmap(0, 0, m_drawn);
+}
+
+void NetworkImageView::paintPicture(QPainter &painter) const {
     const bool clipped = m_circle || m_corners.topLeft > 0 || m_corners.topRight > 0 ||
                          m_corners.bottomLeft > 0 || m_corners.bottomRight > 0;
     if (clipped) {

@@ -3,8 +3,11 @@
 #include "app/toolkit/image_cache.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
+class QPainter;
 
 namespace vemora::toolkit {
 
@@ -56,6 +59,7 @@ private:
     void setState(State state);
     void placeViews();
     QPainterPath clipPath() const;
+    void paintPicture(QPainter &painter) const;
 
     ImageCache &m_cache;
     QString m_url;
@@ -67,6 +71,9 @@ private:
     QPointer<QWidget> m_loadingView;
     QPointer<QWidget> m_errorView;
     QImage m_image;
+    // The picture as last painted, and the image it was painted from.
+    QPixmap m_drawn;
+    qint64 m_drawnImage = 0;
     State m_state = State::Empty;
     quint64 m_ticket = 0;
 };

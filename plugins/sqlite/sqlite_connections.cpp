@@ -104,8 +104,12 @@ int SqliteConnections::open(const QString &path) {
     sqlite3_busy_timeout(db, 2000); // another process may hold the write lock for a moment
     const int handle = m_nextHandle++;
     m_connections[handle] = db;
-    // Write-ahead logging lets readers in other processes go on while one writes.
+    // Write-ahead logging lets readers in other processes go on while one writes. With it, NORMAL
+    // commits without a disk flush each: a commit survives the program's crash, only a power cut can take
+    // back the last ones, and the thread that runs these statements (the program's own) never waits on
+    // the disk for a write, as it did on each picture the image cache served.
     run(handle, QStringLiteral("PRAGMA journal_mode=WAL"), {});
+    run(handle, QStringLiteral("PRAGMA synchronous=NORMAL"), {});
     return handle;
 }
 

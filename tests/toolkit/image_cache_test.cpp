@@ -307,4 +307,23 @@ TEST_F(NetworkImageViewTest, AnAnswerForAnAddressNoLongerShownChangesNothing) {
     EXPECT_EQ(view->image().pixelColor(0, 0), QColor(Qt::blue));
 }
 
+// The view keeps what it drew; a new picture, size or clip is drawn again.
+TEST_F(NetworkImageViewTest, WhatWasDrawnFollowsANewPictureSizeAndClip) {
+    view->setUrl("https://pics.example/green.png");
+    ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
+    EXPECT_EQ(view->grab().toImage().pixelColor(2, 2), QColor(Qt::green));
+
+    view->setUrl("https://pics.example/blue.png");
+    ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
+    EXPECT_EQ(view->grab().toImage().pixelColor(2, 2), QColor(Qt::blue));
+
+    view->setGeometry(0, 0, 60, 60);
+    const QImage smaller = view->grab().toImage();
+    ASSERT_EQ(smaller.size(), QSize(60, 60) * smaller.devicePixelRatio());
+    EXPECT_EQ(smaller.pixelColor(57, 57), QColor(Qt::blue));
+
+    view->setCircle(true);
+    EXPECT_NE(window.grab(QRect(0, 0, 60, 60)).toImage().pixelColor(1, 1), QColor(Qt::blue));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/screens/discover/elided_label.h"
+#include "app/toolkit/drawn_pixmap.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/assets.h"
@@ -37,6 +38,15 @@ QRectF coverSource(const QSizeF &picture, const QSizeF &target) {
     return {QPointF((picture.width() - cut.width()) / 2, (picture.height() - cut.height()) / 2), cut};
 }
 
+// What names a card's shape in the keys of its shared drawings.
+QString shapeKey(const CornerShape &shape) {
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(shape.topLeft)
+        .arg(shape.topRight)
+        .arg(shape.bottomLeft)
+        .arg(shape.bottomRight);
+}
+
 ElidedLabel *whiteLine(const QString &text, int pixelSize, int weight) {
     auto *label = new ElidedLabel(text, Qt::white);
     QFont font = label->font();
@@ -60,14 +70,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient veil(rect().bottomRight(), rect().topLeft());
-        veil.setColorAt(0, m_colour);
-        QColor clear = m_colour;
-        clear.setAlpha(0);
-        veil.setColorAt(1, clear);
-        painter.fillPath(m_shape.path(rect()), veil);
+        // The same for every card of its size: drawn once and shared, as a gradient over a curved shape
+        // costs much in each frame of a scroll.
+        const QString key =
+            QStringLiteral("profile-card-veil:%1:%2").arg(m_colour.name(QColor::HexArgb), shapeKey(m_shape));
+        QPainter(this).drawPixmap(
+            0, 0, sharedDrawnPixmap(key, size(), devicePixelRatioF(), [this](QPainter &painter) {
+                painter.setRenderHint(QPainter::Antialiasing);
+                QLinearGradient veil(rect().bottomRight(), rect().topLeft());
+                veil.setColorAt(0, m_colour);
+                QColor clear = m_colour;
+                clear.setAlpha(0);
+                veil.setColorAt(1, clear);
+                painter.fillPath(m_shape.path(rect()), veil);
+            }));
     }
 
 private:
@@ -150,15 +166,29 @@ void ProfileCard::resizeEvent(QResizeEvent *) {
 }
 
 void ProfileCard::paintEvent(QPaintEvent *) {
+    const bool photoShown = m_photo && m_photo->state() == NetworkImageView::State::Loaded;
+    // The same for every card of a size and look: drawn once and shared.
+    const QMargins &padding = m_options.cardPadding;
+    const QString key = QStringLiteral("profile-card:%1:%2:%3:%4,%5,%6,%7")
+                            .arg(theme().card.name(QColor::HexArgb), shapeKey(m_options.cardShape))
+                            .arg(photoShown)
+                            .arg(padding.left())
+                            .arg(padding.top())
+                            .arg(padding.right())
+                            .arg(padding.bottom());
+    QPainter(this).drawPixmap(0, 0,
+                              sharedDrawnPixmap(key, size(), devicePixelRatioF(),
+                                                [&](QPainter &painter) { paintCard(painter, photoShown); }));
+}
+
+void ProfileCard::paintCard(QPainter &painter, bool photoShown) {
     const QRectF card = cardRect();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = m_options.cardShape.path(card);
     // A soft shadow in the padding, where there is any.
     if (!m_options.cardPadding.isNull())
         painter.fillPath(outline.translated(0, 2), QColor(0, 0, 0, 40));
     painter.fillPath(outline, theme().card);
-    const bool photoShown = m_photo && m_photo->state() == NetworkImageView::State::Loaded;
     if (!photoShown && !placeholderPicture().isNull()) {
         painter.setClipPath(outline);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -44,6 +44,8 @@ private:
     class Veil;
 
     QRect cardRect() const;
+    // The shadow, the card and, while the photo is not shown, the placeholder.
+    void paintCard(QPainter &painter, bool photoShown);
     void placeLayers();
 
     QString m_pageLabel;
