@@ -1,5 +1,7 @@
 #include "app/screens/country_chat/country_chat_tile.h"
 
+#include "app/toolkit/drawn_pixmap.h"
+
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,7 +57,17 @@ std::pair<QColor, QColor> CountryChatTile::_gradientColors(const QString &countr
 }
 
 void CountryChatTile::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
+    // Drawn once for its room, size and font and then copied: the large flag and the gradient cost much
+    // in each frame of the grid's scroll, and the cell is made again each time it comes back into view.
+    const QString key =
+        QStringLiteral("country-chat-tile:%1:%2:%3").arg(m_countryCode, m_roomName, font().key());
+    QPainter(this).drawPixmap(
+        0, 0, vemora::toolkit::sharedDrawnPixmap(key, size(), devicePixelRatioF(), [this](QPainter &painter) {
+            paintTile(painter);
+        }));
+}
+
+void CountryChatTile::paintTile(QPainter &painter) const {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     QPainterPath card;
     card.addRoundedRect(rect(), kCornerRadius, kCornerRadius);

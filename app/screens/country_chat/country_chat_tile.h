@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+class QPainter;
+
 // The discover grid's first cell: the door to the public room of the member's country, on a gradient of
 // the country's colours, with its flag.
 class CountryChatTile : public QWidget {
@@ -29,6 +31,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void paintTile(QPainter &painter) const;
+
     QString m_countryCode;
     QString m_roomName;
     std::function<void()> m_onTap;
