@@ -212,8 +212,8 @@ PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
     Planned p = planned(query, counting);
     const std::string limit = " LIMIT $" + std::to_string(p.params.size() + 1) + "::bigint";
     query.limit ? p.params.integer(*query.limit) : p.params.null();
-    // The LIMIT, even a NULL one, also keeps the server from sharing a count among parallel workers: over
-    // an index of the count's own values they take longer to start than the whole count takes.
+    // The LIMIT, even a NULL one, also keeps the server from sharing a count among parallel workers, which
+    // took longer to start than a whole count over an index of its values' own takes.
     if (counting)
         return {"SELECT count(*) FROM (SELECT 1 FROM " + p.from + limit + ") counted", std::move(p.params)};
     return {"SELECT id, data::text FROM " + p.from + " ORDER BY " + p.order + limit, std::move(p.params)};
