@@ -111,7 +111,7 @@ Keys PgQueryPlanner::fieldColumns(const FieldPath &field) {
 
 std::string PgQueryPlanner::makeIndex(const std::string &columns, const std::string &condition) {
     const std::string definition = "ON documents (" + columns + ") WHERE " + condition;
-    const std::string name = "vemora_ix_" + hashOf(definition);
+    std::string name = "vemora_ix_" + hashOf(definition);
     if (_indexes.contains(name))
         return name;
     PgTransaction transaction(_connection);
