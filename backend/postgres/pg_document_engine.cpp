@@ -153,7 +153,9 @@ std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
 std::int64_t PgDocumentEngine::count(const Query &query) {
     PgConnection &db = connection();
     const PgPlannedQuery planned = _planner.plan(query, true);
-    return db.exec(planned.sql, planned.params).integer(0, 0);
+    const std::int64_t found = db.exec(planned.sql, planned.params).integer(0, 0);
+    _planner.counted(query, found);
+    return found;
 }
 
 DocumentStoreEngine::LiveReader PgDocumentEngine::planLive(const Query &query) {

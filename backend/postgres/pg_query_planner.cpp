@@ -38,14 +38,31 @@ std::string parameterValue(PgParams &params, const Value &value) {
     return "($" + std::to_string(params.size()) + "::jsonb -> 'v')";
 }
 
-// FNV-1a: a name of its own for each index shape, the same in every program.
-std::string indexName(const std::string &definition) {
+// FNV-1a of an index definition: a name of its own for each index, the same in every program.
+std::string hashOf(const std::string &definition) {
     std::uint64_t hash = 0xcbf29ce484222325;
     for (const unsigned char c : definition)
         hash = (hash ^ c) * 0x100000001b3;
-    char name[32];
-    std::snprintf(name, sizeof name, "vemora_ix_%016llx", static_cast<unsigned long long>(hash));
-    return name;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+std::string equalTo(const Keys &field, const Keys &wanted) {
+    return field.rank + " = " + wanted.rank + " AND " + field.number + " = " + wanted.number + " AND " +
+           field.text + " = " + wanted.text;
+}
+
+// What tells one count's shape and values from another's, collection aside (an index of its own values
+// serves every collection).
+std::string valuesKey(const Query &query) {
+    std::string key;
+    for (const auto &filter : query.equalities)
+        key += fieldValue(filter.field) + " = " +
+               DocumentJson::encode(Map{{"v", filter.value}}, DocumentJson::Doubles::Plain) + "\n";
+    for (const auto &order : query.orderBy)
+        key += fieldValue(order.field) + "\n";
+    return key;
 }
 
 SqlValue numberKey(std::string_view digits) {
@@ -92,20 +109,36 @@ Keys PgQueryPlanner::fieldColumns(const FieldPath &field) {
     return columnsOf(number);
 }
 
-void PgQueryPlanner::makeIndex(const std::string &columns, const std::string &condition) {
+std::string PgQueryPlanner::makeIndex(const std::string &columns, const std::string &condition) {
     const std::string definition = "ON documents (" + columns + ") WHERE " + condition;
-    const std::string name = indexName(definition);
+    std::string name = "vemora_ix_" + hashOf(definition);
     if (_indexes.contains(name))
-        return;
+        return name;
     PgTransaction transaction(_connection);
     _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
     _connection.execute("CREATE INDEX IF NOT EXISTS " + name + " " + definition);
     transaction.commit();
     _indexes.insert(name);
+    return name;
+}
+
+Keys PgQueryPlanner::literalKeys(const Value &value) {
+    PgParams params;
+    const Keys keys = keysOf(parameterValue(params, value));
+    const PgResult quoted = _connection.exec("SELECT quote_literal(" + keys.rank + "), quote_literal(" +
+                                                 keys.number + "), quote_literal(" + keys.text + ")",
+                                             params);
+    return {std::string(quoted.text(0, 0)), std::string(quoted.text(0, 1)), std::string(quoted.text(0, 2))};
 }
 
 PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool counting) {
     checkQuery(query);
+    // A count whose values have an index of their own names them as literals, as that index's condition
+    // does: only so can the server see that the index holds every document counted.
+    const std::vector<Keys> *literals = nullptr;
+    if (counting && !query.startAfter && !query.equalities.empty())
+        if (const auto own = _ownIndexes.find(valuesKey(query)); own != _ownIndexes.end())
+            literals = &own->second;
     Planned out;
     out.params.text(query.collection.str());
     std::string where = "collection = $1";
@@ -118,11 +151,11 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool countin
         held += (held.empty() ? "" : " AND ") + keys.rank + " IS NOT NULL";
     };
 
-    for (const auto &filter : query.equalities) {
+    for (std::size_t i = 0; i < query.equalities.size(); ++i) {
+        const auto &filter = query.equalities[i];
         const Keys field = fieldColumns(filter.field);
-        const Keys wanted = keysOf(parameterValue(out.params, filter.value));
-        where += " AND " + field.rank + " = " + wanted.rank + " AND " + field.number + " = " + wanted.number +
-                 " AND " + field.text + " = " + wanted.text;
+        const Keys wanted = literals ? (*literals)[i] : keysOf(parameterValue(out.params, filter.value));
+        where += " AND " + equalTo(field, wanted);
         for (const auto *key : {&field.rank, &field.number, &field.text})
             column(*key, false);
         hold(field);
@@ -149,7 +182,8 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool countin
     // Without fields the primary key (collection, id) serves.
     if (!held.empty()) {
         column("id", idDescending != reversed);
-        makeIndex(counting && !query.startAfter ? equalityColumns : indexColumns, held);
+        out.index = makeIndex(counting && !query.startAfter ? equalityColumns : indexColumns, held);
+        out.held = held;
         where += " AND " + held;
     }
 
@@ -178,9 +212,45 @@ PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
     Planned p = planned(query, counting);
     const std::string limit = " LIMIT $" + std::to_string(p.params.size() + 1) + "::bigint";
     query.limit ? p.params.integer(*query.limit) : p.params.null();
+    // The LIMIT, even a NULL one, also keeps the server from sharing a count among parallel workers, which
+    // took longer to start than a whole count over an index of its values' own takes.
     if (counting)
         return {"SELECT count(*) FROM (SELECT 1 FROM " + p.from + limit + ") counted", std::move(p.params)};
     return {"SELECT id, data::text FROM " + p.from + " ORDER BY " + p.order + limit, std::move(p.params)};
+}
+
+void PgQueryPlanner::counted(const Query &query, std::int64_t found) {
+    if (found < ownIndexFrom || query.startAfter || query.equalities.empty())
+        return;
+    const std::string key = valuesKey(query);
+    if (_ownIndexes.contains(key))
+        return;
+    const Planned shape = planned(query, true);
+    if (_fullShapes.contains(shape.index))
+        return;
+    std::vector<Keys> literals;
+    std::string condition = shape.held;
+    for (const auto &filter : query.equalities) {
+        literals.push_back(literalKeys(filter.value));
+        condition += " AND " + equalTo(fieldColumns(filter.field), literals.back());
+    }
+    const std::string definition = "ON documents (collection) WHERE " + condition;
+    // Named after the shape's count index, so that the shape's own indexes can be counted.
+    const std::string name = shape.index + "_" + hashOf(definition);
+    PgTransaction transaction(_connection);
+    _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
+    const PgResult made =
+        _connection.exec("SELECT to_regclass($1) IS NOT NULL, count(*) FROM pg_index JOIN pg_class ON "
+                         "pg_class.oid = indexrelid "
+                         "WHERE indrelid = 'documents'::regclass AND starts_with(relname, $2)",
+                         PgParams().text(name).text(shape.index + "_"));
+    if (made.text(0, 0) != "t" && made.integer(0, 1) >= ownIndexesPerShape) {
+        _fullShapes.insert(shape.index);
+        return;
+    }
+    _connection.execute("CREATE INDEX IF NOT EXISTS " + name + " " + definition);
+    transaction.commit();
+    _ownIndexes.emplace(key, std::move(literals));
 }
 
 PgLivePlan PgQueryPlanner::planLive(const Query &query) {

@@ -43,6 +43,12 @@ struct PgLivePlan {
 // (collection, the columns of the equality fields, the columns of the order fields, id), limited to the
 // documents that hold those fields. Columns and indexes are made on first use by whichever program comes
 // first; adding a field's columns rewrites the table once.
+//
+// A count without a cursor reads a narrower index: the equality columns alone. Reading it still compares
+// every entry's nine or so keys, and its numeric columns keep the server from folding equal entries into
+// one, so a count that finds many documents gets, for its next runs, an index of its own values (see
+// counted()): over the collection alone, with the values written into its condition, where equal entries
+// fold into lists of row addresses that a count reads without comparing each.
 class PgQueryPlanner {
 public:
     // The three ordering keys of a value, as SQL.
@@ -50,11 +56,20 @@ public:
         std::string rank, number, text;
     };
 
+    // Which values get an index of their own: those of a count without a cursor that found at least
+    // ownIndexFrom documents, up to ownIndexesPerShape sets of values per query shape (after that, the
+    // shape's other values are counted over its narrower index as before). Smaller counts are quick
+    // without one, and the bound keeps the indexes that every write updates few.
+    static constexpr std::int64_t ownIndexFrom = 10000;
+    static constexpr std::int64_t ownIndexesPerShape = 8;
+
     explicit PgQueryPlanner(PgConnection &connection);
 
     // Throws StoreError(InvalidArgument) for a bad query (see checkQuery()).
     PgPlannedQuery plan(const Query &query, bool counting);
     PgLivePlan planLive(const Query &query);
+    // What a count planned by plan() found: makes its values' own index when they deserve one.
+    void counted(const Query &query, std::int64_t found);
 
 private:
     struct Planned {
@@ -63,16 +78,24 @@ private:
         std::string keys;  // the sort key columns, each after a comma
         PgParams params;
         std::vector<bool> descending;
+        std::string held;  // the condition that the documents hold the filter and order fields
+        std::string index; // the name of the index made for the shape
     };
     Planned planned(const Query &query, bool counting);
     // The stored columns holding the field's rank, number and text, added on the field's first use.
     Keys fieldColumns(const FieldPath &field);
-    // The index over `columns` (the collection first) WHERE `condition`, made when there is none yet.
-    void makeIndex(const std::string &columns, const std::string &condition);
+    // The index over `columns` (the collection first) WHERE `condition`, made when there is none yet;
+    // gives its name.
+    std::string makeIndex(const std::string &columns, const std::string &condition);
+    // The keys of a value as SQL literals, quoted by the server.
+    Keys literalKeys(const Value &value);
 
     PgConnection &_connection;
     std::map<std::string, std::int64_t> _fields; // the field's value expression -> its column number
     std::set<std::string> _indexes;              // made or found in this session
+    // The counts whose values have an index of their own (see valuesKey()), with the values' literals.
+    std::map<std::string, std::vector<Keys>> _ownIndexes;
+    std::set<std::string> _fullShapes; // the shape count indexes that have all the own indexes they may
 };
 
 } // namespace vemora::backend

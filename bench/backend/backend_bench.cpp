@@ -116,7 +116,8 @@ void BM_DiscoverCount(benchmark::State &state, StoreKind kind) {
     MemberSet &set = setOf(state, kind);
     Query query = discoverPage(set.collection, "Female", std::nullopt, Direction::Ascending);
     query.limit.reset();
-    // The first count builds the index of the count when the set has none yet.
+    // The first count builds the index of the count when the set has none yet, and on the server the index
+    // of these values' own that a count finding so many earns.
     std::int64_t count = set.store->count(query);
     for (auto _ : state)
         benchmark::DoNotOptimize(count = set.store->count(query));

@@ -1,10 +1,14 @@
 #include "store_fixture.h"
 
+#include "backend/document_json.h"
 #include "backend/postgres/pg_connection.h"
+#include "backend/postgres/pg_query_planner.h"
+#include "backend/sqlite_database.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 using namespace vemora::backend;
@@ -193,6 +197,105 @@ TEST_P(DocumentQueries, CountsAgreeWithTheirQueries) {
         for (const bool ordered : {false, true})
             EXPECT_EQ(store->count(where(value, ordered)),
                       static_cast<std::int64_t>(ids(where(value, ordered)).size()));
+}
+
+// Many documents of each value, stored in one statement at the database's own prompt. On the server a
+// count that finds so many makes an index of its own values, written into the index's condition (for a
+// bounded number of value sets per query shape): counts stay right for values with and without one,
+// whatever characters they hold, as writes move documents in and out.
+TEST_P(DocumentQueries, LargeCountsStayRightAsDocumentsMove) {
+    const std::int64_t many = PgQueryPlanner::ownIndexFrom;
+    // The first stays below the count that earns an index; the last two come after the bound.
+    const std::vector<Value> values{"few",
+                                    "plain",
+                                    "it's",
+                                    "back\\slash",
+                                    "'); DROP TABLE documents; --",
+                                    "E'\\x27' $$ \"",
+                                    1.5,
+                                    Timestamp{5, 6},
+                                    true,
+                                    "naïve",
+                                    "late"};
+    const auto of = [&](const Value &value) {
+        return Query{.collection = collection("Things"),
+                     .equalities = {{field("s"), value}},
+                     .orderBy = {{field("v")}}};
+    };
+    // The shape's columns and indexes come first, as in a store in use, so that no column is added to
+    // the many documents.
+    EXPECT_EQ(store->count(of(values[0])), 0);
+    std::vector<std::int64_t> expected;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        expected.push_back(i == 0 ? many - 1 : many);
+        const std::string prefix = std::to_string(i) + "-";
+        const std::string data =
+            DocumentJson::encode(Map{{"s", values[i]}, {"v", 1}}, DocumentJson::Doubles::Plain);
+        if (server) {
+            PgConnection(*server).exec(
+                "INSERT INTO documents(collection, id, data) SELECT 'Things', $1::text "
+                "|| n, $2::jsonb FROM generate_series(1, $3::integer) n",
+                PgParams().text(prefix).text(data).integer(expected.back()));
+        } else {
+            const SqliteDatabase db(store->file());
+            SqliteStatement insert(
+                db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?3) "
+                    "INSERT INTO documents(collection, id, data) SELECT 'Things', ?1 || i, ?2 FROM n");
+            SqliteStatement::Use use(insert);
+            use->bind(1, prefix).bind(2, data).bind(3, expected.back()).step();
+        }
+    }
+    const auto counts = [&] {
+        std::vector<std::int64_t> found;
+        for (const Value &value : values)
+            found.push_back(store->count(of(value)));
+        return found;
+    };
+    EXPECT_EQ(counts(), expected);
+    EXPECT_EQ(counts(), expected); // over the indexes that the first counts made
+    Query limited = of(values[2]);
+    limited.limit = 5;
+    EXPECT_EQ(store->count(limited), 5);
+
+    // Each value loses one document to the next value and one removed, gains one from the value before,
+    // and gains one without the order field, which is not counted.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string prefix = std::to_string(i) + "-";
+        store->update(collection("Things").document(prefix + "1"),
+                      {{field("s"), values[(i + 1) % values.size()]}});
+        store->remove(collection("Things").document(prefix + "2"));
+        store->set(collection("Things").document(prefix + "unordered"), {{"s", values[i]}});
+        --expected[i];
+    }
+    EXPECT_EQ(counts(), expected);
+
+    if (server) {
+        PgConnection db(*server);
+        const std::regex ownIndex("vemora_ix_[0-9a-f]{16}_[0-9a-f]{16}");
+        std::int64_t own = 0;
+        const PgResult indexes = db.exec("SELECT indexname FROM pg_indexes WHERE tablename = 'documents'");
+        for (int row = 0; row < indexes.rows(); ++row)
+            own += std::regex_match(std::string(indexes.text(row, 0)), ownIndex);
+        EXPECT_EQ(own, PgQueryPlanner::ownIndexesPerShape);
+        // Another program's count of those values learns of their index and reads it, even in the plan that
+        // the server keeps for a statement run many times, made without the parameters' values.
+        PgQueryPlanner planner(db);
+        planner.counted(of(values[3]), many);
+        const PgPlannedQuery planned = planner.plan(of(values[3]), true);
+        db.execute("SET plan_cache_mode = force_generic_plan; PREPARE counted AS " + planned.sql);
+        std::string arguments; // EXECUTE takes its arguments as literals only
+        for (const char *value : planned.params.pointers())
+            arguments +=
+                (arguments.empty() ? "" : ", ") +
+                (value ? std::string(
+                             db.exec("SELECT quote_literal($1::text)", PgParams().text(value)).text(0, 0))
+                       : "NULL");
+        const PgResult plan = db.exec("EXPLAIN EXECUTE counted(" + arguments + ")");
+        std::string explained;
+        for (int row = 0; row < plan.rows(); ++row)
+            explained += std::string(plan.text(row, 0)) + "\n";
+        EXPECT_TRUE(std::regex_search(explained, ownIndex)) << explained;
+    }
 }
 
 struct BadQuery {
