@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vemora::toolkit {
 
 Shimmer::Shimmer(QWidget *shape, QColor base, QColor highlight, QWidget *parent)
@@ -35,26 +37,63 @@ void Shimmer::hideEvent(QHideEvent *) {
     m_sweep.stop();
 }
 
-void Shimmer::paintEvent(QPaintEvent *) {
-    const qreal ratio = devicePixelRatioF();
-    QImage mask(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    mask.setDevicePixelRatio(ratio);
-    mask.fill(Qt::transparent);
-    m_shape->resize(size());
-    m_shape->render(&mask, QPoint(), QRegion(), QWidget::DrawChildren);
+namespace {
 
-    QPainter painter(&mask);
+// The smallest rectangle that holds every pixel of `image` that is not fully clear.
+QRect opaqueArea(const QImage &image) {
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+void Shimmer::drawShapes() {
+    const qreal ratio = devicePixelRatioF();
+    if (m_shapes.size() == size() * ratio && m_shapes.devicePixelRatio() == ratio)
+        return;
+    m_shapes = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_shapes.setDevicePixelRatio(ratio);
+    m_shapes.fill(Qt::transparent);
+    m_shape->resize(size());
+    m_shape->render(&m_shapes, QPoint(), QRegion(), QWidget::DrawChildren);
+    m_shapesArea = opaqueArea(m_shapes);
+}
+
+void Shimmer::paintEvent(QPaintEvent *) {
+    // The shapes are drawn once per size, and the band only where they are: a gradient laid over the
+    // whole placeholder in each frame of the sweep costs more than everything else a card draws.
+    drawShapes();
+    if (m_shapesArea.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QPointF at = QPointF(m_shapesArea.topLeft()) / ratio;
+    QImage band = m_shapes.copy(m_shapesArea);
+    band.setDevicePixelRatio(ratio);
+
+    QPainter painter(&band);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.translate(-at);
     const qreal w = width();
     const qreal centre = -w + m_phase * 3 * w;
-    QLinearGradient band(centre - w / 2, 0, centre + w / 2, height() / 2.0);
-    band.setColorAt(0, m_base);
-    band.setColorAt(0.5, m_highlight);
-    band.setColorAt(1, m_base);
-    painter.fillRect(rect(), band);
+    QLinearGradient sweep(centre - w / 2, 0, centre + w / 2, height() / 2.0);
+    sweep.setColorAt(0, m_base);
+    sweep.setColorAt(0.5, m_highlight);
+    sweep.setColorAt(1, m_base);
+    painter.fillRect(QRectF(at, QSizeF(m_shapesArea.size()) / ratio), sweep);
     painter.end();
 
-    QPainter(this).drawImage(QPoint(), mask);
+    QPainter(this).drawImage(at, band);
 }
 
 } // namespace vemora::toolkit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -24,11 +25,17 @@ protected:
     QSize sizeHint() const override;
 
 private:
+    // Draws the shapes into m_shapes, unless they are already drawn at this size.
+    void drawShapes();
+
     QWidget *m_shape;
     QColor m_base;
     QColor m_highlight;
     QVariantAnimation m_sweep;
     qreal m_phase = 0;
+    QImage m_shapes;
+    // Where m_shapes is not clear, in its own pixels.
+    QRect m_shapesArea;
 };
 
 } // namespace vemora::toolkit

@@ -141,13 +141,13 @@ TEST(SvgIconRenderer, DrawsTheIconsShapeInTheGivenColour) {
     EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);
 }
 
-// Two bars, as a loading card draws them.
+// Two bars, as a loading card draws them: the second one kept near the bottom.
 class Bars : public QWidget {
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.fillRect(QRect(10, 10, 110, 12), Qt::black);
-        painter.fillRect(QRect(10, 30, 80, 10), Qt::black);
+        painter.fillRect(QRect(10, height() - 30, 80, 10), Qt::black);
     }
 };
 
@@ -159,6 +159,14 @@ TEST(Shimmer, FillsOnlyTheShapesAndMovesItsBandWhileShown) {
     const QColor window = shimmer.palette().color(QPalette::Window);
     EXPECT_EQ(first.pixelColor(150, 50), window); // outside the bars
     EXPECT_NE(first.pixelColor(15, 15), window);
+    EXPECT_NE(first.pixelColor(85, 35), window);
+
+    // A new size draws the shapes anew, where they now are.
+    shimmer.resize(200, 100);
+    const QImage taller = shimmer.grab().toImage();
+    EXPECT_EQ(taller.pixelColor(85, 35), window);
+    EXPECT_NE(taller.pixelColor(85, 75), window);
+    EXPECT_NE(taller.pixelColor(15, 15), window);
 
     const qreal start = shimmer.phase();
     QTest::qWait(120);
