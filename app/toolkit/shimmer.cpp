@@ -4,6 +4,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <typeindex>
 
 namespace vemora::toolkit {
 
@@ -58,27 +61,35 @@ QRect opaqueArea(const QImage &image) {
 
 } // namespace
 
-void Shimmer::drawShapes() {
+Shimmer::DrawnShapes Shimmer::drawnShapes() const {
+    // Shared by every placeholder whose shapes are of one kind and size: a grid shows a dozen alike at
+    // once, and drawing the shapes costs far more than a frame of the sweep.
+    using Key = std::tuple<std::type_index, int, int, qreal>;
+    static std::map<Key, DrawnShapes> drawn;
     const qreal ratio = devicePixelRatioF();
-    if (m_shapes.size() == size() * ratio && m_shapes.devicePixelRatio() == ratio)
-        return;
-    m_shapes = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    m_shapes.setDevicePixelRatio(ratio);
-    m_shapes.fill(Qt::transparent);
+    const Key key{typeid(*m_shape), width(), height(), ratio};
+    if (const auto found = drawn.find(key); found != drawn.end())
+        return found->second;
+    // Few sizes are ever in use at once; the ones left over from a resize go together.
+    if (drawn.size() >= 16)
+        drawn.clear();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     m_shape->resize(size());
-    m_shape->render(&m_shapes, QPoint(), QRegion(), QWidget::DrawChildren);
-    m_shapesArea = opaqueArea(m_shapes);
+    m_shape->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return drawn[key] = {image, opaqueArea(image)};
 }
 
 void Shimmer::paintEvent(QPaintEvent *) {
-    // The shapes are drawn once per size, and the band only where they are: a gradient laid over the
-    // whole placeholder in each frame of the sweep costs more than everything else a card draws.
-    drawShapes();
-    if (m_shapesArea.isEmpty())
+    // The band is laid only where the shapes are: over the whole placeholder, in each frame of the
+    // sweep, it costs more than everything else a card draws.
+    const DrawnShapes shapes = drawnShapes();
+    if (shapes.area.isEmpty())
         return;
     const qreal ratio = devicePixelRatioF();
-    const QPointF at = QPointF(m_shapesArea.topLeft()) / ratio;
-    QImage band = m_shapes.copy(m_shapesArea);
+    const QPointF at = QPointF(shapes.area.topLeft()) / ratio;
+    QImage band = shapes.image.copy(shapes.area);
     band.setDevicePixelRatio(ratio);
 
     QPainter painter(&band);
@@ -90,7 +101,7 @@ void Shimmer::paintEvent(QPaintEvent *) {
     sweep.setColorAt(0, m_base);
     sweep.setColorAt(0.5, m_highlight);
     sweep.setColorAt(1, m_base);
-    painter.fillRect(QRectF(at, QSizeF(m_shapesArea.size()) / ratio), sweep);
+    painter.fillRect(QRectF(at, QSizeF(shapes.area.size()) / ratio), sweep);
     painter.end();
 
     QPainter(this).drawImage(at, band);

@@ -9,7 +9,8 @@ namespace vemora::toolkit {
 
 // A loading placeholder: the opaque parts of `shape` (bars, circles drawn by any widget) are filled
 // with the base colour, and a band of the highlight colour sweeps across them again and again while
-// the placeholder is shown.
+// the placeholder is shown. Shapes of one class are taken to draw alike at one size: they are drawn
+// once for every placeholder of that size.
 class Shimmer : public QWidget {
     Q_OBJECT
 public:
@@ -25,17 +26,18 @@ protected:
     QSize sizeHint() const override;
 
 private:
-    // Draws the shapes into m_shapes, unless they are already drawn at this size.
-    void drawShapes();
+    // The shapes as drawn at this size, and the part of them that is not clear, in the image's pixels.
+    struct DrawnShapes {
+        QImage image;
+        QRect area;
+    };
+    DrawnShapes drawnShapes() const;
 
     QWidget *m_shape;
     QColor m_base;
     QColor m_highlight;
     QVariantAnimation m_sweep;
     qreal m_phase = 0;
-    QImage m_shapes;
-    // Where m_shapes is not clear, in its own pixels.
-    QRect m_shapesArea;
 };
 
 } // namespace vemora::toolkit
