@@ -62,12 +62,12 @@ void removeMembersWithId(QList<DocumentSnapshot> &users, const QString &userId) 
     users.removeIf([&](const DocumentSnapshot &member) { return member.get(kUserId).toString() == userId; });
 }
 
-int ageOf(const DocumentSnapshot &member) {
+int ageOf(const DocumentSnapshot &member, const QDate &today) {
     const DocumentFields fields(member.data());
     const QDate birthDate(static_cast<int>(fields.integer(kBirthYear)),
                           static_cast<int>(fields.integer(kBirthMonth)),
                           static_cast<int>(fields.integer(kBirthDay)));
-    return UserModel::calculateUserAge(birthDate);
+    return UserModel::calculateUserAge(birthDate, today);
 }
 
 // Nearest first by whole kilometres; members at the same kilometre keep their order.
@@ -181,9 +181,10 @@ QCoro::Task<QList<DocumentSnapshot>> UsersApi::filter(QList<DocumentSnapshot> di
     const DocumentFields ages(settings);
     const qint64 youngest = ages.integer(kMinAge);
     const qint64 oldest = ages.integer(kMaxAge);
+    const QDate today = QDate::currentDate();
     QList<DocumentSnapshot> shown;
     for (const DocumentSnapshot &member : std::as_const(users)) {
-        const int age = ageOf(member);
+        const int age = ageOf(member, today);
         if (age >= youngest && age <= oldest)
             shown.append(member);
     }

@@ -117,7 +117,9 @@ public:
     void updateUserLocation(bool flag, const Callback &onFail, const Callback &onSuccess,
                             const std::optional<LocationResult> &locationResult = std::nullopt);
     Query filterUserGender(const Query &query);
-    static int calculateUserAge(const QDate &birthDate);
+    // Whole years on `today`; a caller reckoning many ages reads the date once, as reading it costs more
+    // than the reckoning.
+    static int calculateUserAge(const QDate &birthDate, const QDate &today = QDate::currentDate());
     void checkUserMaxDistance();
 
     // PIN.

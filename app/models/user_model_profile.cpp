@@ -137,8 +137,7 @@ Query UserModel::filterUserGender(const Query &query) {
     return gender == genderOfShowMe.cend() ? query : query.where(kGender, *gender);
 }
 
-int UserModel::calculateUserAge(const QDate &birthDate) {
-    const QDate today = QDate::currentDate();
+int UserModel::calculateUserAge(const QDate &birthDate, const QDate &today) {
     int age = today.year() - birthDate.year();
     if (today.month() < birthDate.month() ||
         (today.month() == birthDate.month() && today.day() < birthDate.day()))
