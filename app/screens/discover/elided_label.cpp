@@ -1,6 +1,9 @@
 #include "app/screens/discover/elided_label.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 ElidedLabel::ElidedLabel(const QString &text, QColor colour, QWidget *parent)
     : QLabel(text, parent)
@@ -8,14 +11,24 @@ ElidedLabel::ElidedLabel(const QString &text, QColor colour, QWidget *parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
+QSize ElidedLabel::sizeHint() const {
+    // A laid-out line's height, rounded up as a label's is.
+    const QMargins margins = contentsMargins();
+    return {0, int(std::ceil(QFontMetricsF(font()).height())) + margins.top() + margins.bottom()};
+}
+
 QSize ElidedLabel::minimumSizeHint() const {
-    return {0, QLabel::minimumSizeHint().height()};
+    return sizeHint();
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *) {
+    const QRect area = contentsRect();
+    if (area.width() != m_elidedWidth || text() != m_elidedFrom) {
+        m_elidedFrom = text();
+        m_elidedWidth = area.width();
+        m_elided = fontMetrics().elidedText(m_elidedFrom, Qt::ElideRight, m_elidedWidth);
+    }
     QPainter painter(this);
     painter.setPen(m_colour);
-    const QRect area = contentsRect();
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, m_elided);
 }

@@ -5,26 +5,31 @@
 #include "app/screens/discover/elided_label.h"
 #include "app/toolkit/drawn_pixmap.h"
 #include "app/toolkit/network_image_view.h"
+#include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/assets.h"
-#include "app/widgets/custom_badge.h"
-#include "app/widgets/svg_icon.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
-#include <QVBoxLayout>
+
+#include <cmath>
+#include <initializer_list>
 
 using namespace vemora::toolkit;
 
 namespace {
 
 constexpr int kDetailsInset = 10;
+constexpr int kLineSpacing = 8;
+constexpr int kPinSize = 24;
+constexpr int kPinSpacing = 5;
 constexpr int kBadgeInset = 5;
+constexpr int kChipPadding = 6;
 
 // Shown where a member's photo cannot be had; decoded once for every card.
 const QImage &placeholderPicture() {
@@ -47,48 +52,66 @@ QString shapeKey(const CornerShape &shape) {
         .arg(shape.bottomRight);
 }
 
-ElidedLabel *whiteLine(const QString &text, int pixelSize, int weight) {
-    auto *label = new ElidedLabel(text, Qt::white);
+ElidedLabel *whiteLine(const QString &text, int pixelSize, int weight, QWidget *parent) {
+    auto *label = new ElidedLabel(text, Qt::white, parent);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
 } // namespace
 
-// The veil over the photo: the primary colour at the bottom right fading to nothing, in the card's shape.
-class ProfileCard::Veil : public QWidget {
+// What lies over the photo: the primary colour at the bottom right fading to nothing, in the card's
+// shape, the place's pin and the distance's chip. Drawn rather than made of widgets, as a scroll builds
+// a dozen cards in one frame.
+class ProfileCard::Overlay : public QWidget {
 public:
-    Veil(CornerShape shape, QColor colour, QWidget *parent)
+    Overlay(CornerShape shape, QColor colour, QWidget *parent)
         : QWidget(parent)
         , m_shape(shape)
         , m_colour(colour) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    void place(QRect pin, QRect chip) {
+        m_pin = pin;
+        m_chip = chip;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
         // The same for every card of its size: drawn once and shared, as a gradient over a curved shape
         // costs much in each frame of a scroll.
         const QString key =
             QStringLiteral("profile-card-veil:%1:%2").arg(m_colour.name(QColor::HexArgb), shapeKey(m_shape));
-        QPainter(this).drawPixmap(
-            0, 0, sharedDrawnPixmap(key, size(), devicePixelRatioF(), [this](QPainter &painter) {
-                painter.setRenderHint(QPainter::Antialiasing);
-                QLinearGradient veil(rect().bottomRight(), rect().topLeft());
-                veil.setColorAt(0, m_colour);
-                QColor clear = m_colour;
-                clear.setAlpha(0);
-                veil.setColorAt(1, clear);
-                painter.fillPath(m_shape.path(rect()), veil);
-            }));
+        painter.drawPixmap(0, 0, sharedDrawnPixmap(key, size(), devicePixelRatioF(), [this](QPainter &veil) {
+                               veil.setRenderHint(QPainter::Antialiasing);
+                               QLinearGradient fade(rect().bottomRight(), rect().topLeft());
+                               fade.setColorAt(0, m_colour);
+                               QColor clear = m_colour;
+                               clear.setAlpha(0);
+                               fade.setColorAt(1, clear);
+                               veil.fillPath(m_shape.path(rect()), fade);
+                           }));
+        painter.drawPixmap(m_pin.topLeft(),
+                           SvgIconRenderer::pixmap(Assets::path(Assets::iconPath("location_point_icon")),
+                                                   m_pin.size(), Qt::white, devicePixelRatioF()));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Highlight));
+        painter.drawRoundedRect(m_chip, 15, 15);
     }
 
 private:
     CornerShape m_shape;
     QColor m_colour;
+    QRect m_pin;
+    QRect m_chip;
 };
 
 ProfileCard::ProfileCard(QString pageLabel, User user, ProfileCardOptions options, QWidget *parent)
@@ -118,28 +141,16 @@ void ProfileCard::build() {
     m_photo->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_photo, &NetworkImageView::stateChanged, this, qOverload<>(&QWidget::update));
     m_photo->setUrl(m_user.userPhotoLink);
-    m_veil = new Veil(shape, theme().primary, this);
+    m_overlay = new Overlay(shape, theme().primary, this);
 
-    m_details = new QWidget(this);
-    m_details->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *column = new QVBoxLayout(m_details);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
     const int age =
         UserModel::calculateUserAge(QDate(m_user.userBirthYear, m_user.userBirthMonth, m_user.userBirthDay));
-    column->addWidget(whiteLine(m_user.userFullname + QStringLiteral(", ") + QString::number(age), 18, 700));
-    auto *place = new QHBoxLayout;
-    place->setSpacing(5);
-    place->addWidget(new SvgIcon(Assets::iconPath("location_point_icon"),
-                                 {.width = 24, .height = 24, .colour = QColor(Qt::white)}));
-    place->addWidget(whiteLine(m_user.userLocality + QStringLiteral(", ") + m_user.userCountry, 16, 400), 1);
-    column->addLayout(place);
-
-    m_badge = new CustomBadge(distanceText(), this);
-    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_name = whiteLine(m_user.userFullname + QStringLiteral(", ") + QString::number(age), 18, 700, this);
+    m_place = whiteLine(m_user.userLocality + QStringLiteral(", ") + m_user.userCountry, 16, 400, this);
+    m_distance = whiteLine(distanceText(), 14, 400, this);
     placeLayers();
     // Made while the card is being shown, after its children were.
-    for (QWidget *layer : {static_cast<QWidget *>(m_photo), m_veil, m_details, m_badge})
+    for (QWidget *layer : std::initializer_list<QWidget *>{m_photo, m_overlay, m_name, m_place, m_distance})
         layer->show();
 }
 
@@ -152,13 +163,30 @@ void ProfileCard::placeLayers() {
         return;
     const QRect card = cardRect();
     m_photo->setGeometry(card);
-    m_veil->setGeometry(card);
-    const int detailsWidth = std::max(0, card.width() - 2 * kDetailsInset);
-    const int detailsHeight = m_details->sizeHint().height();
-    m_details->setGeometry(card.left() + kDetailsInset, card.bottom() + 1 - kDetailsInset - detailsHeight,
-                           detailsWidth, detailsHeight);
-    m_badge->adjustSize();
-    m_badge->move(card.left() + kBadgeInset, card.top() + kBadgeInset);
+    m_overlay->setGeometry(card);
+
+    // The name, and under it the pin and the place, at the bottom; the chip at the top left.
+    const int left = card.left() + kDetailsInset;
+    const int width = std::max(0, card.width() - 2 * kDetailsInset);
+    const int nameHeight = m_name->sizeHint().height();
+    const int placeHeight = std::max(kPinSize, m_place->sizeHint().height());
+    const int top = card.bottom() + 1 - kDetailsInset - placeHeight - kLineSpacing - nameHeight;
+    m_name->setGeometry(left, top, width, nameHeight);
+    const int placeTop = top + nameHeight + kLineSpacing;
+    const QRect pin(left, placeTop + (placeHeight - kPinSize) / 2, kPinSize, kPinSize);
+    m_place->setGeometry(pin.right() + 1 + kPinSpacing, placeTop, std::max(0, width - kPinSize - kPinSpacing),
+                         placeHeight);
+
+    // Whole pixels, rounded up, so that the distance is never cut.
+    const QSize text(int(std::ceil(QFontMetricsF(m_distance->font()).horizontalAdvance(m_distance->text()))),
+                     m_distance->sizeHint().height());
+    const QSize chip(std::max(text.width(), text.height()) + 2 * kChipPadding,
+                     text.height() + 2 * kChipPadding);
+    const QRect chipRect(card.left() + kBadgeInset, card.top() + kBadgeInset, chip.width(), chip.height());
+    m_distance->setGeometry(
+        chipRect.marginsRemoved(QMargins(kChipPadding, kChipPadding, kChipPadding, kChipPadding)));
+    // The overlay draws in its own coordinates, which start at the card's corner.
+    m_overlay->place(pin.translated(-card.topLeft()), chipRect.translated(-card.topLeft()));
 }
 
 void ProfileCard::resizeEvent(QResizeEvent *) {

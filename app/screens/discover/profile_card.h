@@ -8,6 +8,8 @@
 #include <QMargins>
 #include <QTimer>
 
+class ElidedLabel;
+
 namespace vemora::toolkit {
 class NetworkImageView;
 } // namespace vemora::toolkit
@@ -41,7 +43,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    class Veil;
+    class Overlay;
 
     QRect cardRect() const;
     // The shadow, the card and, while the photo is not shown, the placeholder.
@@ -53,9 +55,10 @@ private:
     ProfileCardOptions m_options;
     AppHelper m_helper;
     vemora::toolkit::NetworkImageView *m_photo = nullptr;
-    QWidget *m_veil = nullptr;
-    QWidget *m_details = nullptr;
-    QWidget *m_badge = nullptr;
+    Overlay *m_overlay = nullptr;
+    ElidedLabel *m_name = nullptr;
+    ElidedLabel *m_place = nullptr;
+    ElidedLabel *m_distance = nullptr;
     QTimer m_hold;
     bool m_pressed = false;
     bool m_held = false;
