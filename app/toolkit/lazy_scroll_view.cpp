@@ -112,6 +112,8 @@ void LazyScrollView::relayout() {
         layoutPass();
     dropCellsOutOfView();
     m_laying = false;
+    if (m_count > 0 && m_builder && maximum() == 0)
+        emit fitsInView();
 }
 
 std::pair<int, int> LazyScrollView::cellsInView() const {

@@ -58,6 +58,9 @@ signals:
     void reachedEnd();
     // The view was scrolled to within the near-start distance of its top.
     void nearStart();
+    // A layout left every cell within the view, so there is nothing to scroll: a list that asks for its
+    // next page as it is scrolled asks here too. Sent after each such layout.
+    void fitsInView();
 
 protected:
     virtual int contentHeight() const = 0;

@@ -3,6 +3,7 @@
 #include "app/toolkit/relative_time.h"
 #include "app/toolkit/shimmer.h"
 #include "app/toolkit/svg_icon_renderer.h"
+#include "tests/toolkit/manual_clock.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -36,6 +37,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RelativeCase{86400, "a day ago"}, RelativeCase{29 * 86400, "29 days ago"},
                       RelativeCase{95 * 86400, "3 months ago"}, RelativeCase{400 * 86400, "a year ago"},
                       RelativeCase{800 * 86400, "2 years ago"}));
+
+TEST(RelativeTimeRefresh, ShownTimesFollowTheClockWhileTheirOwnerLives) {
+    vemora::testing::ManualClock clock;
+    const vemora::testing::RelativeTimesOn times(clock);
+    const QDateTime joined = clock.now().addSecs(-3 * 60);
+    const QDateTime posted = clock.now();
+    auto profile = std::make_unique<QObject>();
+    QObject notification;
+    QString joinedText;
+    QString postedText;
+    refreshEachMinute(profile.get(), [&](const QDateTime &now) { joinedText = relativeTime(joined, now); });
+    EXPECT_EQ(joinedText, "3 minutes ago");
+
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_EQ(joinedText, "13 minutes ago");
+    refreshEachMinute(&notification, [&](const QDateTime &now) { postedText = relativeTime(posted, now); });
+    EXPECT_EQ(postedText, "10 minutes ago");
+
+    profile.reset();
+    clock.advance(std::chrono::hours(2));
+    EXPECT_EQ(joinedText, "13 minutes ago");
+    EXPECT_EQ(postedText, "2 hours ago");
+}
 
 class RangeSliderTest : public ::testing::Test {
 protected:

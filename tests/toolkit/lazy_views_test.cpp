@@ -108,6 +108,32 @@ TEST_F(GridTest, NearStartIsSentWhenTheTopComesBackIntoReach) {
     EXPECT_EQ(near.count(), 1);
 }
 
+struct FillCase {
+    const char *name;
+    int count;
+    bool fits;
+};
+
+class GridFillTest : public GridTest, public ::testing::WithParamInterface<FillCase> {};
+
+// Nothing scrolls a grid its cells do not fill, so it says so after each layout instead.
+TEST_P(GridFillTest, AGridItsCellsDoNotFillSaysSoAfterEachLayout) {
+    QSignalSpy fits(&grid, &LazyScrollView::fitsInView);
+    grid.setCount(GetParam().count);
+    EXPECT_EQ(!fits.isEmpty(), GetParam().fits);
+    fits.clear();
+    grid.resize(300, 300); // two rows no longer fit
+    EXPECT_EQ(!fits.isEmpty(), GetParam().fits && GetParam().count <= 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, GridFillTest,
+                         ::testing::Values(FillCase{"OneRow", 3, true}, FillCase{"TwoRows", 6, true},
+                                           FillCase{"FourRows", 10, false}, FillCase{"Empty", 0, false},
+                                           FillCase{"Many", 300, false}),
+                         [](const ::testing::TestParamInfo<FillCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // A message of `lines` lines, as high as its text needs.
 QWidget *message(int lines) {
     auto *label = new QLabel(QStringList(lines, "line").join('\n'));

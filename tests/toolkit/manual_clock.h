@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/toolkit/clock.h"
+#include "app/toolkit/relative_time.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -48,6 +49,15 @@ private:
     };
     QDateTime m_now = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
     std::vector<Timer> m_timers;
+};
+
+// Shown relative times read and are refreshed by `clock` while this lives.
+class RelativeTimesOn {
+public:
+    explicit RelativeTimesOn(toolkit::Clock &clock) { toolkit::setRelativeTimeClock(clock); }
+    ~RelativeTimesOn() { toolkit::setRelativeTimeClock(toolkit::Clock::system()); }
+    RelativeTimesOn(const RelativeTimesOn &) = delete;
+    RelativeTimesOn &operator=(const RelativeTimesOn &) = delete;
 };
 
 } // namespace vemora::testing
