@@ -5,6 +5,7 @@
 #include "tests/discover/discover_fixture.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QPointer>
 #include <QWheelEvent>
 
@@ -115,6 +116,23 @@ TEST_F(DiscoverPagingTest, APageOfFartherMembersLeavesTheCellsInViewAsTheyWereBu
         ASSERT_FALSE(cell.isNull()) << "cell " << index;
         EXPECT_EQ(grid()->builtCell(index), cell.data()) << "cell " << index;
     }
+}
+
+TEST_F(DiscoverPagingTest, AGridTooShortToScrollAsksForTheNextPageItself) {
+    placeMembers("a", 60, true);
+    // Of the first page, only three are of an age the member is shown.
+    for (int i = 3; i < 50; ++i) {
+        QVariantMap member = nearbyMember("a" + QString::number(i), 0.1 + 0.01 * i);
+        member.insert("user_birth_year", qlonglong(QDate::currentDate().year() - 120));
+        putMember(member);
+    }
+    countPageRequests();
+    openTab();
+    ASSERT_TRUE(spinUntil([&] { return shown() == 13; }));
+    settle();
+    EXPECT_EQ(requests_->nextAscending, 1);
+    EXPECT_EQ(grid()->count(), 14);
+    EXPECT_EQ(grid()->position(), 0);
 }
 
 TEST_F(DiscoverPagingTest, AnEmptyPageEndsPagingUntilARefreshTurnsItOnAgain) {

@@ -76,6 +76,8 @@ QWidget *DiscoverTab::_showUsers() {
         return index == 0 ? _buildCountryChatTile() : memberCell(index);
     });
     connect(m_grid, &UsersGrid::positionChanged, m_state, &DiscoverTabState::_scrollListener);
+    // A grid that cannot scroll stands at its end.
+    connect(m_grid, &UsersGrid::fitsInView, m_state, [state = m_state] { state->_scrollListener(0, 0); });
     auto *pull = new PullToRefresh(m_grid, [this] { return m_state->refresh(); });
     pull->setColours(theme().primary, Qt::white);
     pull->setStrokeWidth(2.5);

@@ -27,6 +27,8 @@ QCoro::Task<> DiscoverTabState::open() {
     QCoro::Task<> loading = loadAndCount();
     co_await std::move(loading);
     m_listening = true;
+    // The grid may have stood near its end, or had too few cards to scroll, before the count came.
+    _scrollListener(m_lastPosition, m_lastMaximum);
 }
 
 QCoro::Task<> DiscoverTabState::refresh() {
@@ -85,6 +87,8 @@ QCoro::Task<> DiscoverTabState::_countUsers() {
 }
 
 void DiscoverTabState::_scrollListener(int position, int maximum) {
+    m_lastPosition = position;
+    m_lastMaximum = maximum;
     if (!m_listening)
         return;
     if (!(position >= 0.8 * maximum) || position > maximum)

@@ -31,8 +31,9 @@ public:
     // The member pulled the grid down: loading again, and paging on again. Pages asked for before it are
     // dropped when they arrive.
     QCoro::Task<> refresh();
-    // On every change of the grid's scroll position; asks for the next page when the member is near the
-    // end and there are more members than read.
+    // On every change of the grid's scroll position, and after each layout of a grid too short to
+    // scroll (as at its end); asks for the next page when the member is near the end and there are more
+    // members than read.
     void _scrollListener(int position, int maximum);
 
     const std::optional<QList<DocumentSnapshot>> &shownList() const { return m_shown; }
@@ -69,6 +70,9 @@ private:
     qint64 m_total = 0;
     bool m_paging = true;
     bool m_listening = false;
+    // Where the grid last stood, for the check when listening starts.
+    int m_lastPosition = 0;
+    int m_lastMaximum = 0;
     // Counts the refreshes; a page keeps the number it was asked for under.
     int m_generation = 0;
 };

@@ -43,7 +43,8 @@ public:
 
     // Starts the first page of every list.
     void open();
-    // On every change of the grid's scroll position: the exact end asks for the shown list's next page.
+    // On every change of the grid's scroll position, and after each layout of a grid too short to scroll
+    // (as at its end): the exact end asks for the shown list's next page.
     void scrolled(int position, int maximum);
     // The likes screen's swap: the other list is shown, as loaded so far.
     void handleClick();
