@@ -155,5 +155,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExactEndTest,
                              return std::string(info.param.name);
                          });
 
+struct PlaceCase {
+    const char *name;
+    bool memberGone;
+};
+
+class KeptPlaceTest : public MemberListTest, public ::testing::WithParamInterface<PlaceCase> {
+protected:
+    // The first card of the grid in view.
+    ProfileCard *cardInView() const {
+        for (QWidget *built : screen_->grid()->builtCells()) {
+            auto *cell = qobject_cast<MemberCell *>(built);
+            if (cell && cell->card() && cell->card()->isVisible() &&
+                screen_->grid()->viewport()->rect().contains(cell->geometry().center()))
+                return cell->card();
+        }
+        return nullptr;
+    }
+};
+
+// Page 1 read again after a profile closes, or a member who went, redraws the cards but leaves the grid
+// where the member had scrolled it.
+TEST_P(KeptPlaceTest, TheGridStaysWhereTheMemberLeftIt) {
+    const ListCase &dislikes = kLists[2];
+    relate(dislikes, "m", 20);
+    // The card of m1 is the second last and is built only once the member scrolls down to it.
+    if (GetParam().memberGone)
+        blockingWait(DocumentDatabase::instance().doc("Users/m1").remove());
+    countRelationPages(dislikes.collection);
+    openList(dislikes);
+    ASSERT_TRUE(spinUntil([&] { return screen_->grid() && shownLength() == 20; }));
+    settle();
+    const int place = screen_->grid()->maximum() - 1;
+    ASSERT_GT(place, 0);
+    screen_->grid()->scrollTo(place);
+    if (GetParam().memberGone) {
+        ASSERT_TRUE(spinUntil([&] { return shownLength() == 19; }));
+    } else {
+        ProfileCard *card = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (card = cardInView()) != nullptr; }));
+        tap(card);
+        ASSERT_NE(waitForTop<ProfileScreen>(), nullptr);
+        const int firstPagesBefore = pages_->first;
+        tapBarrier();
+        ASSERT_TRUE(spinUntil([&] { return top() == screen_ && pages_->first > firstPagesBefore; }));
+    }
+    settle();
+    ASSERT_NE(screen_->grid(), nullptr);
+    EXPECT_EQ(screen_->grid()->position(), place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptPlaceTest,
+                         ::testing::Values(PlaceCase{"ProfileClosed", false}, PlaceCase{"MemberGone", true}),
+                         [](const ::testing::TestParamInfo<PlaceCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace vemora::testing

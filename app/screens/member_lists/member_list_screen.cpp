@@ -26,10 +26,7 @@ MemberListScreen::MemberListScreen(MemberListKind kind, QWidget *parent)
     : Screen(parent)
     , m_kind(std::move(kind))
     , m_state(new MemberListState(m_kind.sources, this)) {
-    connect(m_state, &MemberListState::listReplaced, this, [this](int list) {
-        if (list == m_state->shownIndex())
-            redraw();
-    });
+    connect(m_state, &MemberListState::listReplaced, this, &MemberListScreen::onListReplaced);
     connect(m_state, &MemberListState::pageAppended, this, &MemberListScreen::onPageAppended);
     connect(m_state, &MemberListState::shownListSwapped, this, &MemberListScreen::redraw);
 }
@@ -93,6 +90,17 @@ void MemberListScreen::redraw() {
     m_column->addWidget(m_body, 1);
 }
 
+void MemberListScreen::onListReplaced(int list) {
+    if (list != m_state->shownIndex())
+        return;
+    // The grid stays where the member left it (a profile closed, a member went): only its cells are
+    // drawn again.
+    if (m_grid && m_state->shown().length() > 0)
+        m_grid->replaceFrom(0, cellCount());
+    else
+        redraw();
+}
+
 void MemberListScreen::onPageAppended(int list) {
     if (list != m_state->shownIndex())
         return;
@@ -110,6 +118,8 @@ QWidget *MemberListScreen::_showProfiles() {
         return new NoData(m_kind.headerIcon, text(m_kind.emptyText));
     m_grid = new UsersGrid(cellCount(), [this](int index) { return cell(index); });
     connect(m_grid, &UsersGrid::positionChanged, m_state, &MemberListState::scrolled);
+    // A grid that cannot scroll stands at its exact end.
+    connect(m_grid, &UsersGrid::fitsInView, m_state, [state = m_state] { state->scrolled(0, 0); });
     return m_grid;
 }
 

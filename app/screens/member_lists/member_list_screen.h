@@ -48,6 +48,7 @@ private:
     QWidget *_showProfiles();
     QWidget *cell(int index);
     void redraw();
+    void onListReplaced(int list);
     void onPageAppended(int list);
     QCoro::Task<> openProfile(User member);
     int cellCount() const;
