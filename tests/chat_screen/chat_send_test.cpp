@@ -136,6 +136,43 @@ INSTANTIATE_TEST_SUITE_P(Saves, FailingSaveTest,
                                            FailingSave{"the_peers_copy", "Messages/anna/me", 1}),
                          [](const auto &info) { return info.param.name; });
 
+struct FailingCheck {
+    const char *name;
+    const char *collection;
+};
+
+class FailingCheckTest : public ChatTest, public ::testing::WithParamInterface<FailingCheck> {};
+
+// A read before the save fails (the server went away): nothing is stored, the red bar says so and the
+// text comes back.
+TEST_P(FailingCheckTest, AStepBeforeTheSaveGivesTheTextBackUnderTheRedBar) {
+    openChat();
+    ASSERT_TRUE(spinUntil([this] { return chat_->state().isPeerBlocked().has_value(); }));
+    spinUntil([] { return false; }, 200);
+    const QString collection = QString::fromLatin1(GetParam().collection);
+    divertCalls(
+        channels::kDocumentDatabase,
+        [collection](const engine::MethodCall &call) {
+            return call.method == cloud::method::kQuery &&
+                   call.arguments.toMap().value(cloud::key::kQuery).toMap().value(cloud::key::kCollection) ==
+                       collection;
+        },
+        [](const engine::MethodCall &, engine::MethodResult result) {
+            result.error("unavailable", "refused by the test");
+        });
+    type("  Are you coming?");
+    pressSend();
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
+    EXPECT_EQ(chat_->textField()->toPlainText(), "  Are you coming?");
+    EXPECT_TRUE(chatIsOnTop());
+    EXPECT_EQ(countOf("Messages/me/anna"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, FailingCheckTest,
+                         ::testing::Values(FailingCheck{"TheBlockCheck", "BlockedUsers"},
+                                           FailingCheck{"ThePeerLookUp", "Users"}),
+                         [](const auto &info) { return info.param.name; });
+
 TEST_F(ChatSendTest, APictureIsUploadedOnceAndNamedByBothCopies) {
     filePanel_->pick = pictureFile("beach.jpg");
     openChat();

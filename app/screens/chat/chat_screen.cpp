@@ -85,9 +85,15 @@ NetworkImageView *roundAvatar(const QString &link, int side) {
     return avatar;
 }
 
+// What a row shows, and when its message was sent.
+struct ShownMessage {
+    ChatMessageFields fields;
+    QDateTime sentAt;
+};
+
 // What row `index` (oldest first) shows; nothing for a document without data.
-std::optional<ChatMessageFields> fieldsOf(const DocumentSnapshot &message, const User &me, const User &peer,
-                                          const QDateTime &now) {
+std::optional<ShownMessage> fieldsOf(const DocumentSnapshot &message, const User &me, const User &peer,
+                                     const QDateTime &now) {
     using namespace ChatKeys;
     const QVariantMap &data = message.data();
     if (data.isEmpty())
@@ -96,14 +102,14 @@ std::optional<ChatMessageFields> fieldsOf(const DocumentSnapshot &message, const
     // A message just written has no server time yet: it was sent now.
     const QDateTime time = sent ? sent->toDateTime() : now;
     const bool own = data.value(kUserId).toString() == me.userId;
-    return ChatMessageFields{
-        .isUserSender = own,
-        .senderPhotoLink = own ? me.userPhotoLink : peer.userPhotoLink,
-        .isImage = data.value(kMessageType).toString() == QLatin1String(kTypeImage),
-        .messageImgLink = data.value(kMessageImgLink).toString(),
-        .messageText = data.value(kMessageText).toString(),
-        .relativeTime = relativeTime(time, now),
-    };
+    return ShownMessage{
+        .fields = {.isUserSender = own,
+                   .senderPhotoLink = own ? me.userPhotoLink : peer.userPhotoLink,
+                   .isImage = data.value(kMessageType).toString() == QLatin1String(kTypeImage),
+                   .messageImgLink = data.value(kMessageImgLink).toString(),
+                   .messageText = data.value(kMessageText).toString(),
+                   .relativeTime = relativeTime(time, now)},
+        .sentAt = time};
 }
 
 } // namespace
@@ -259,22 +265,25 @@ QWidget *ChatScreen::messageArea() {
 
 QWidget *ChatScreen::messageRow(int index) {
     const QList<DocumentSnapshot> &messages = m_state->messages();
-    const std::optional<ChatMessageFields> fields =
+    const std::optional<ShownMessage> shown =
         index < messages.size() ? fieldsOf(messages[index], Provider::of<UserModel>(this).user(), m_peer,
-                                           QDateTime::currentDateTime())
+                                           relativeTimeClock().now())
                                 : std::nullopt;
-    if (!fields) {
+    if (!shown) {
         auto *empty = new QWidget;
         empty->setFixedHeight(1);
         return empty;
     }
     const Theme &look = theme();
-    auto *row = new ChatMessage(*fields, {.ownBubble = look.primary,
-                                          .ownText = look.onPrimary,
-                                          .peerBubble = look.onSurfaceAt(0.08),
-                                          .peerText = look.onSurface,
-                                          .time = look.onSurfaceAt(0.55),
-                                          .avatar = look.primary});
+    auto *row = new ChatMessage(shown->fields, {.ownBubble = look.primary,
+                                                .ownText = look.onPrimary,
+                                                .peerBubble = look.onSurfaceAt(0.08),
+                                                .peerText = look.onSurface,
+                                                .time = look.onSurfaceAt(0.55),
+                                                .avatar = look.primary});
+    refreshEachMinute(row, [row, sentAt = shown->sentAt](const QDateTime &now) {
+        row->setRelativeTime(relativeTime(sentAt, now));
+    });
     connect(row, &ChatMessage::pictureTapped, this,
             [this](const QString &link) { navigator().push(new ShowFullImageScreen(link)); });
     return row;
@@ -369,7 +378,17 @@ void ChatScreen::pressSend() {
 
 QCoro::Task<> ChatScreen::sendText(QString typed, QString message) {
     QCoro::Task<SendOutcome> sending = within(this, m_state->_sendMessage(ChatKeys::kTypeText, message));
-    const SendOutcome outcome = co_await std::move(sending);
+    SendOutcome outcome = SendOutcome::failed;
+    try {
+        outcome = co_await std::move(sending);
+    } catch (const ContextClosed &) {
+        throw;
+    } catch (...) {
+        // A step before the save failed (the block check, the look-up of the peer): nothing was sent.
+        giveTextBack(typed);
+        showScaffoldMessage(text("something_went_wrong_try_again"), {.bgcolor = theme().feedback.error});
+        throw;
+    }
     routeSendOutcome(outcome, typed);
     if (outcome != SendOutcome::peerVanished)
         _scrollMessageList();
@@ -380,10 +399,14 @@ void ChatScreen::routeSendOutcome(SendOutcome outcome, const QString &typed) {
         closeOwnRoute(this);
     } else if (outcome == SendOutcome::failed) {
         showScaffoldMessage(QString::fromLatin1(kSendFailed));
-        // Nothing typed is lost: the text comes back unless the member has started another one.
-        if (!typed.isEmpty() && m_field->toPlainText().isEmpty())
-            m_field->setPlainText(typed);
+        giveTextBack(typed);
     }
+}
+
+void ChatScreen::giveTextBack(const QString &typed) {
+    // Nothing typed is lost: the text comes back unless the member has started another one.
+    if (!typed.isEmpty() && m_field->toPlainText().isEmpty())
+        m_field->setPlainText(typed);
 }
 
 void ChatScreen::pressLocation() {

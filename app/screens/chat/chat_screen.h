@@ -56,6 +56,8 @@ private:
     QCoro::Task<> sendPicture(QString file, vemora::toolkit::RouteHandle sheet);
     // Where a send that did not go through leads.
     void routeSendOutcome(ChatScreenState::SendOutcome outcome, const QString &typed);
+    // Puts a text that was not sent back into an empty field.
+    void giveTextBack(const QString &typed);
     void _scrollMessageList();
     void deleteChat();
     void deleteMatch();
