@@ -9,6 +9,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/announcements/announcements_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/toolkit/manual_clock.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -72,6 +73,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposerOfferTest,
                          [](const ::testing::TestParamInfo<ComposerCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// One post whose time is not a time shows without one; the others show theirs, and theirs move on.
+TEST_F(ChannelTest, APostWithoutAProperTimeShowsWithoutOneBesideTheOthers) {
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(kPostedSeconds + 5 * 60 + 30));
+    const RelativeTimesOn times(clock);
+    putPost("good", {{"text", "Good"}});
+    putPost("bad", {{"text", "Bad"}, {"timestamp", "yesterday"}});
+    openChannel(false);
+    ASSERT_NE(card(0), nullptr);
+    ASSERT_NE(card(1), nullptr);
+    const QStringList first = visibleTexts(card(0));
+    AnnouncementMessageCard *good = first.contains("Good") ? card(0) : card(1);
+    AnnouncementMessageCard *bad = good == card(0) ? card(1) : card(0);
+    EXPECT_EQ(visibleTexts(good), (QStringList{"Good", "5 minutes ago"}));
+    EXPECT_EQ(visibleTexts(bad), QStringList{"Bad"});
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_EQ(visibleTexts(good), (QStringList{"Good", "15 minutes ago"}));
+}
 
 TEST_F(ChannelTest, PostsShowNewestFirstAndArriveLive) {
     putPost("old", {{"text", "First"}, {"timestamp", postedAt(kPostedSeconds - 60)}});

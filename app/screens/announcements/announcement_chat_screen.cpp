@@ -1,6 +1,7 @@
 #include "app/screens/announcements/announcement_chat_screen.h"
 
 #include "app/api/announcements_api.h"
+#include "app/datas/document_fields.h"
 #include "app/dialogs/progress_dialog.h"
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/models/user_model.h"
@@ -53,6 +54,24 @@ std::optional<QString> optionalText(const QVariantMap &data, const char *key) {
     return value.toString();
 }
 
+// "..." until the server has given the post its time, then how long ago that was. A post whose time is
+// not a time shows none, and the other posts are shown as ever.
+void showPostTime(AnnouncementMessageCard *card, const DocumentSnapshot &post) {
+    std::optional<qint64> postedAt;
+    try {
+        postedAt = AnnouncementsApi::postedAt(post);
+    } catch (const FieldTypeError &) {
+        return;
+    }
+    if (!postedAt) {
+        card->setTimeText(QStringLiteral("..."));
+        return;
+    }
+    refreshEachMinute(card, [card, then = QDateTime::fromMSecsSinceEpoch(*postedAt)](const QDateTime &now) {
+        card->setTimeText(relativeTime(then, now));
+    });
+}
+
 QWidget *centred(QWidget *child) {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -95,12 +114,12 @@ void AnnouncementChatScreen::build() {
     m_list->setCellBuilder([this](int index) -> QWidget * {
         const DocumentSnapshot &post = m_shown.at(index);
         const QVariantMap &data = post.data();
-        const std::optional<qint64> postedAt = AnnouncementsApi::postedAt(post);
-        return new AnnouncementMessageCard(
+        auto *card = new AnnouncementMessageCard(
             data.value(AnnouncementsApi::kType).toString() == QLatin1String(AnnouncementsApi::kTypeImage),
-            optionalText(data, AnnouncementsApi::kImageUrl), optionalText(data, AnnouncementsApi::kText),
-            postedAt ? relativeTime(QDateTime::fromMSecsSinceEpoch(*postedAt)) : QStringLiteral("..."),
+            optionalText(data, AnnouncementsApi::kImageUrl), optionalText(data, AnnouncementsApi::kText), {},
             theme().onSurfaceAt(0.6));
+        showPostTime(card, post);
+        return card;
     });
     m_pages = new QStackedLayout;
     // In place before its pages, so that they are made children of the body, never windows of their own.

@@ -69,7 +69,12 @@ AnnouncementMessageCard::AnnouncementMessageCard(bool isImage, std::optional<QSt
         column->addWidget(postText(*text));
     }
     column->addSpacing(8);
-    column->addWidget(styledText(timeText, 12, QFont::Normal, faded), 0, Qt::AlignRight);
+    m_time = styledText(timeText, 12, QFont::Normal, faded);
+    column->addWidget(m_time, 0, Qt::AlignRight);
+}
+
+void AnnouncementMessageCard::setTimeText(const QString &timeText) {
+    m_time->setText(timeText);
 }
 
 void AnnouncementMessageCard::paintEvent(QPaintEvent *) {
