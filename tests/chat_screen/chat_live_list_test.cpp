@@ -5,6 +5,7 @@
 #include "app/toolkit/lazy_list.h"
 #include "tests/chat_screen/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/toolkit/manual_clock.h"
 
 #include <QDateTime>
 
@@ -63,6 +64,17 @@ TEST_F(ChatLiveListTest, AMessageWithoutItsServerTimeYetReadsAsNowUntilTheTimeAr
     EXPECT_TRUE(spinUntil([this] {
         return shownRows().size() == 1 && shownRows().first()->fields().relativeTime == "3 hours ago";
     }));
+}
+
+TEST_F(ChatLiveListTest, AMessagesTimeMovesOnWhileItIsShown) {
+    ManualClock clock(QDateTime::currentDateTime());
+    const RelativeTimesOn times(clock);
+    annaSends("Hi Mia");
+    openChat();
+    ASSERT_TRUE(spinUntil([this] { return shownRows().size() == 1; }));
+    EXPECT_EQ(shownRows().first()->fields().relativeTime, "just now");
+    clock.advance(std::chrono::seconds(5 * 60 + 30));
+    EXPECT_EQ(shownRows().first()->fields().relativeTime, "5 minutes ago");
 }
 
 TEST_F(ChatLiveListTest, AChatDeletedElsewhereEmptiesTheOpenList) {

@@ -8,6 +8,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/notifications/notifications_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/toolkit/manual_clock.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -66,6 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
                               {"n1", "alert", "", "Vemora Team News", "We have news", false, 60 * 24 * 2},
                               {"Vemora Team News", "We have news\n2 days ago"}}),
     [](const ::testing::TestParamInfo<RowCase> &info) { return std::string(info.param.name); });
+
+TEST_F(NotificationsTest, ANoticesTimeMovesOnWhileTheListIsShown) {
+    ManualClock clock(QDateTime::currentDateTime());
+    const RelativeTimesOn times(clock);
+    putNotice({"n1", "like", "anna", "Anna Lee", "Anna liked you", false, 0});
+    openList();
+    NotificationTile *row = rowOf("n1");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(visibleTexts(row).contains("Anna liked you\njust now"));
+    clock.advance(std::chrono::seconds(10 * 60 + 30));
+    EXPECT_TRUE(visibleTexts(row).contains("Anna liked you\n10 minutes ago"))
+        << visibleTexts(row).join("|").toStdString();
+}
 
 TEST_F(NotificationsTest, RowsComeNewestFirstAndANewNoticeArrivesOnTop) {
     putNotice({"old", "like", "anna", "Anna", "first", false, 30});

@@ -1,9 +1,11 @@
 #include "app/models/user_model.h"
+#include "app/platform/field_value.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/screens/profile/profile_screen_state.h"
 #include "app/toolkit/page_view.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
 #include "tests/support/screen_queries.h"
+#include "tests/toolkit/manual_clock.h"
 
 #include <QImage>
 #include <QTest>
@@ -54,6 +56,19 @@ TEST_F(ProfileViewTest, AnotherMembersProfileShowsTheirDetailsAndEveryAction) {
     EXPECT_NE(shown(profile, "heartNotLiked"), nullptr);
     EXPECT_NE(shown(profile, "profileBottomBar"), nullptr);
     EXPECT_EQ(shown(profile, "adminMenuButton"), nullptr);
+}
+
+TEST_F(ProfileViewTest, TheJoinTimeMovesOnWhileTheProfileIsShown) {
+    ManualClock clock;
+    const RelativeTimesOn times(clock);
+    QVariantMap anna = storedMember("anna");
+    anna.insert("user_reg_date",
+                QVariant::fromValue(Timestamp{clock.now().addSecs(-3 * 60).toSecsSinceEpoch(), 0}));
+    putMember(anna);
+    ProfileScreen *profile = openProfile("anna");
+    EXPECT_TRUE(visibleTexts(profile).contains("Joined 3 minutes ago"));
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_TRUE(visibleTexts(profile).contains("Joined 13 minutes ago"));
 }
 
 struct OwnCase {

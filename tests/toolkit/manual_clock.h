@@ -13,6 +13,9 @@ namespace vemora::testing {
 // Time that moves only when the test says so.
 class ManualClock final : public toolkit::Clock {
 public:
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2024, 1, 1), QTime(12, 0)))
+        : m_now(std::move(start)) {}
+
     QDateTime now() const override { return m_now; }
     void singleShot(std::chrono::milliseconds delay, QObject *context,
                     std::function<void()> action) override {
@@ -47,7 +50,7 @@ private:
         QPointer<QObject> context;
         std::function<void()> action;
     };
-    QDateTime m_now = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
+    QDateTime m_now;
     std::vector<Timer> m_timers;
 };
 

@@ -137,6 +137,13 @@ QSize ChatMessage::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
+void ChatMessage::setRelativeTime(const QString &phrase) {
+    if (phrase == m_fields.relativeTime)
+        return;
+    m_fields.relativeTime = phrase;
+    update();
+}
+
 void ChatMessage::resizeEvent(QResizeEvent *) {
     const Geometry shape = geometryFor(width());
     m_avatar->setGeometry(shape.avatar);

@@ -40,6 +40,7 @@ public:
     ChatMessage(ChatMessageFields fields, ChatMessageLook look, QWidget *parent = nullptr);
 
     const ChatMessageFields &fields() const { return m_fields; }
+    void setRelativeTime(const QString &phrase);
     vemora::toolkit::NetworkImageView *picture() const { return m_picture; }
 
     bool hasHeightForWidth() const override { return true; }

@@ -77,7 +77,11 @@ QWidget *textLine(const ConversationRow &row) {
     font.setPixelSize(14);
     message->setFont(font);
     column->addWidget(message);
-    column->addWidget(styledText(vemora::toolkit::relativeTime(row.time), 12));
+    QLabel *time = styledText({}, 12);
+    vemora::toolkit::refreshEachMinute(time, [time, then = row.time](const QDateTime &now) {
+        time->setText(vemora::toolkit::relativeTime(then, now));
+    });
+    column->addWidget(time);
     return lines;
 }
 

@@ -234,8 +234,7 @@ QWidget *CountryChatScreen::_buildMessageItem(int index) {
     if (m_state->isHidden(message.senderId))
         return new HiddenMessageRow(m_look);
     const QDateTime now = QDateTime::currentDateTime();
-    auto *row =
-        new RoomMessageRow(message, m_state->isMine(message), relativeTime(message.sentAt(now), now), m_look);
+    auto *row = new RoomMessageRow(message, m_state->isMine(message), message.sentAt(now), m_look);
     connect(row, &RoomMessageRow::avatarTapped, this,
             [this, senderId = message.senderId] { unawaited(_onAvatarTap(senderId)); });
     connect(row, &RoomMessageRow::longPressed, this, [this, message] { openActions(message); });

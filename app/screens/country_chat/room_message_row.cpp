@@ -1,6 +1,7 @@
 #include "app/screens/country_chat/room_message_row.h"
 
 #include "app/toolkit/network_image_view.h"
+#include "app/toolkit/relative_time.h"
 #include "app/widgets/drawn_icons.h"
 
 #include <QContextMenuEvent>
@@ -112,7 +113,7 @@ private:
 
 } // namespace
 
-RoomMessageRow::RoomMessageRow(const RoomMessage &message, bool mine, const QString &sentAgo,
+RoomMessageRow::RoomMessageRow(const RoomMessage &message, bool mine, const QDateTime &sentAt,
                                const RoomRowLook &look, QWidget *parent)
     : QWidget(parent) {
     QColor tone = look.primary;
@@ -132,7 +133,11 @@ RoomMessageRow::RoomMessageRow(const RoomMessage &message, bool mine, const QStr
     bubbleRow->addWidget(new Bubble(message.text, textColour, mine ? tone : look.paleSurface));
     bubbleRow->addStretch(1);
     column->addLayout(bubbleRow);
-    column->addWidget(text(sentAgo, 11, QFont::Normal, look.grey));
+    QLabel *ago = text({}, 11, QFont::Normal, look.grey);
+    vemora::toolkit::refreshEachMinute(ago, [ago, sentAt](const QDateTime &now) {
+        ago->setText(vemora::toolkit::relativeTime(sentAt, now));
+    });
+    column->addWidget(ago);
     row->addLayout(column, 1);
 
     m_hold.setSingleShot(true);

@@ -3,6 +3,7 @@
 #include "app/screens/country_chat/room_message.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,7 +22,7 @@ class RoomMessageRow : public QWidget {
 public:
     static constexpr int kLongPress = 500; // milliseconds
 
-    RoomMessageRow(const RoomMessage &message, bool mine, const QString &sentAgo, const RoomRowLook &look,
+    RoomMessageRow(const RoomMessage &message, bool mine, const QDateTime &sentAt, const RoomRowLook &look,
                    QWidget *parent = nullptr);
 
     QWidget *avatar() const { return m_avatar; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/document_snapshot.h"
+#include "app/toolkit/relative_time.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,7 +27,7 @@ struct NotificationEntry {
     // The whole name for an alert, the first word of it for every other type.
     QString title() const;
     // The notice, then on its own line how long ago it came.
-    QString subtitle(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    QString subtitle(const QDateTime &now = vemora::toolkit::relativeTimeClock().now()) const;
     // An alert comes from the deployment and shows the application's logo.
     QString placeholderPicture() const;
 

@@ -1,6 +1,7 @@
 #include "app/screens/notifications/notification_tile.h"
 
 #include "app/screens/notifications/notification_avatar.h"
+#include "app/toolkit/relative_time.h"
 #include "app/widgets/custom_badge.h"
 #include "app/widgets/styled_text.h"
 
@@ -37,6 +38,8 @@ NotificationTile::NotificationTile(const NotificationEntry &entry, const Look &l
     row->addLayout(texts, 1);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
     setEntry(entry);
+    vemora::toolkit::refreshEachMinute(
+        m_subtitle, [this](const QDateTime &now) { m_subtitle->setText(m_entry.subtitle(now)); });
 }
 
 void NotificationTile::setEntry(const NotificationEntry &entry) {

@@ -204,8 +204,12 @@ QWidget *ProfileScreen::details() {
                                       user.userLocality + QStringLiteral(", ") + user.userCountry));
     column->addWidget(
         _rowProfileInfo(icon("gift_icon"), text("age") + QLatin1Char(' ') + QString::number(age)));
-    column->addWidget(_rowProfileInfo(icon("info_icon"),
-                                      text("join_date") + QLatin1Char(' ') + relativeTime(user.userRegDate)));
+    QWidget *joined = _rowProfileInfo(icon("info_icon"), {});
+    auto *joinedText = joined->findChild<QLabel *>();
+    refreshEachMinute(joinedText,
+                      [joinedText, prefix = text("join_date") + QLatin1Char(' '), then = user.userRegDate](
+                          const QDateTime &now) { joinedText->setText(prefix + relativeTime(then, now)); });
+    column->addWidget(joined);
     column->addWidget(
         _rowProfileInfo(new ProfileGlyph(ProfileGlyph::Shape::gender, theme().onSurfaceAt(0.6), 20),
                         text("gender") + QStringLiteral(": ") + user.userGender));
