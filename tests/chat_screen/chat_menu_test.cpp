@@ -7,6 +7,7 @@
 #include "tests/chat_screen/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 namespace vemora::testing {
@@ -173,7 +174,8 @@ TEST_P(ChatClosedUnderItsDialogTest, PressingTheDialogsButtonOnlyClosesTheDialog
     choose(GetParam().entry);
     ASSERT_FALSE(chatIsOnTop());
     closeOwnRoute(chat_);
-    ASSERT_TRUE(spinUntil([this] { return chat_.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(chat_.isNull());
 
     press(GetParam().press);
 

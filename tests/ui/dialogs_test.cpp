@@ -6,6 +6,7 @@
 #include "tests/support/blocking_wait.h"
 #include "tests/ui/ui_fixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -70,7 +71,8 @@ TEST_P(DialogTest, OnceItsOwnerHasClosedAButtonOnlyClosesTheDialog) {
     Calls calls;
     const RouteHandle dialog = GetParam().open(owner, calls);
     closeOwnRoute(owner);
-    ASSERT_TRUE(spinUntil([&] { return owner.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(owner.isNull());
 
     QAbstractButton *button = buttonWithText(top(), GetParam().press);
     ASSERT_TRUE(button);
