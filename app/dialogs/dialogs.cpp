@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -136,6 +137,18 @@ QPushButton *textButton(const QString &text, const QColor &colour) {
     return button;
 }
 
+// A press runs `action` while `owner` exists. The owner may have closed under its dialog: then the press
+// only closes the dialog, as it does for a button without an action.
+void runOnPress(QPushButton *button, QWidget *owner, DialogAction action) {
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [button, alive = QPointer<QWidget>(owner), action = std::move(action)] {
+                         if (action && alive)
+                             action();
+                         else
+                             closeOwnRoute(button);
+                     });
+}
+
 RouteHandle _buildDialog(QWidget *context, DialogKind kind, QWidget *icon, const QString &message,
                          DialogAction negativeAction, const QString &negativeText,
                          DialogAction positiveAction, const QString &positiveText, const QString &title) {
@@ -169,19 +182,12 @@ RouteHandle _buildDialog(QWidget *context, DialogKind kind, QWidget *icon, const
     if (negativeAction) {
         QPushButton *negative = textButton(negativeText.isEmpty() ? texts.translate("CANCEL") : negativeText,
                                            theme.onSurfaceAt(0.6));
-        QObject::connect(negative, &QPushButton::clicked, negative,
-                         [action = std::move(negativeAction)] { action(); });
+        runOnPress(negative, context, std::move(negativeAction));
         buttons->addWidget(negative);
     }
     QPushButton *positive =
         textButton(positiveText.isEmpty() ? texts.translate("OK") : positiveText, theme.primary);
-    QObject::connect(positive, &QPushButton::clicked, positive,
-                     [positive, action = std::move(positiveAction)] {
-                         if (action)
-                             action();
-                         else
-                             closeOwnRoute(positive);
-                     });
+    runOnPress(positive, context, std::move(positiveAction));
     buttons->addWidget(positive);
     column->addLayout(buttons);
 

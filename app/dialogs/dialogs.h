@@ -11,6 +11,8 @@ class QWidget;
 // The shared modal dialogs. Each opens over the navigator of `context` and returns at once with the
 // dialog's route; a tap outside closes it. A button with an action runs only that action (the caller
 // closes the dialog when its flow says so); the positive button without one closes the dialog.
+// `context` owns the actions: they run only while it exists, so an action may use its owner freely.
+// Once the owner has gone (a screen closed under its dialog), a button only closes the dialog.
 
 using DialogAction = std::function<void()>;
 

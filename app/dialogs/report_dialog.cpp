@@ -181,8 +181,7 @@ void ReportDialog::confirmOverNavigator(const char *message, const char *okText,
     *confirm = confirmDialog(navigator, messageText,
                              [=] {
                                  closeConfirm();
-                                 if (navigator)
-                                     onConfirmed(navigator);
+                                 onConfirmed(navigator);
                              },
                              positiveText, {.negativeAction = closeConfirm});
 }

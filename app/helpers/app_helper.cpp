@@ -39,7 +39,9 @@ QString AppHelper::_appStoreUrl() const {
 
 QCoro::Task<> AppHelper::launch(QString url) {
     const QUrl link(url);
-    if (!co_await UrlLauncher::canLaunchUrl(link))
+    QCoro::Task<bool> asking = UrlLauncher::canLaunchUrl(link);
+    const bool launchable = co_await std::move(asking);
+    if (!launchable)
         throw std::runtime_error(("Could not launch url: " + url).toStdString());
     // Once the desktop has taken the link, how it fares there is the desktop's to tell.
     co_await UrlLauncher::launchUrl(link);

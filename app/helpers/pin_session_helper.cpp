@@ -22,7 +22,9 @@ bool PinSessionHelper::isAlwaysAskEnabled(const std::optional<QVariantMap> &sett
 QCoro::Task<bool> PinSessionHelper::shouldPromptForPin(QString userId, std::optional<QVariantMap> settings) {
     if (isAlwaysAskEnabled(settings))
         co_return true;
-    co_return !co_await hasActiveSession(userId);
+    QCoro::Task<bool> checking = hasActiveSession(userId);
+    const bool active = co_await std::move(checking);
+    co_return !active;
 }
 
 QCoro::Task<bool> PinSessionHelper::shouldPromptFromUserData(QVariantMap map) {

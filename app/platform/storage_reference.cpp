@@ -39,7 +39,10 @@ QCoro::Task<> StorageReference::putData(const QByteArray &bytes) const {
 QCoro::Task<> StorageReference::putFile(const QString &localFile) const {
     // The reference is copied: the upload may outlive it.
     return [](StorageReference self, QString file) -> QCoro::Task<> {
-        co_await self.putData(co_await fileBytes(file));
+        QCoro::Task<QByteArray> reading = fileBytes(file);
+        const QByteArray bytes = co_await std::move(reading);
+        QCoro::Task<> putting = self.putData(bytes);
+        co_await std::move(putting);
     }(*this, localFile);
 }
 

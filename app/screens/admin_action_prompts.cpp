@@ -7,8 +7,6 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 
-#include <QPointer>
-
 #include <functional>
 #include <memory>
 
@@ -45,15 +43,12 @@ QCoro::Task<> runConfirmed(QWidget *screen, RouteHandle dialog, Action action, Q
 }
 
 void confirm(QWidget *screen, const Prompt &prompt, Action action) {
-    QPointer<QWidget> alive(screen);
     auto dialog = std::make_shared<RouteHandle>();
     const QString doneText = QString::fromUtf8(prompt.doneText);
-    *dialog = confirmDialog(screen, QString::fromUtf8(prompt.message),
-                            [alive, dialog, action, doneText] {
-                                if (alive)
-                                    unawaited(runConfirmed(alive, *dialog, action, doneText));
-                            },
-                            QString::fromUtf8(prompt.okText), {.title = QString::fromUtf8(prompt.title)});
+    *dialog = confirmDialog(
+        screen, QString::fromUtf8(prompt.message),
+        [screen, dialog, action, doneText] { unawaited(runConfirmed(screen, *dialog, action, doneText)); },
+        QString::fromUtf8(prompt.okText), {.title = QString::fromUtf8(prompt.title)});
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 namespace vemora::toolkit {
 
 RefusedImageAddress::RefusedImageAddress(const QString &url)
@@ -68,7 +70,8 @@ QCoro::Task<QByteArray> ImageCache::bytes(QString url) {
 
 QCoro::Task<QByteArray> ImageCache::fetch(QString url) {
     auto reading = m_disk->read(url);
-    if (auto stored = co_await std::move(reading))
+    const std::optional<QByteArray> stored = co_await std::move(reading);
+    if (stored)
         co_return *stored;
     auto loading = m_loader->load(url);
     QByteArray fetched = co_await std::move(loading);

@@ -11,7 +11,6 @@
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -136,16 +135,11 @@ void SignOutButtonCard::paintEvent(QPaintEvent *) {
 
 void SignOutButtonCard::confirmDeletion() {
     const AppLocalizations &texts = this->texts();
-    QPointer<SignOutButtonCard> card(this);
     auto dialog = std::make_shared<RouteHandle>();
-    auto closeDialog = [card, dialog] {
-        if (card)
-            Navigator::of(card).removeRoute(*dialog);
-    };
-    auto deleteAccount = [card, closeDialog] {
+    auto closeDialog = [this, dialog] { Navigator::of(this).removeRoute(*dialog); };
+    auto deleteAccount = [this, closeDialog] {
         closeDialog();
-        if (card)
-            emit card->deleteAccountRequested();
+        emit deleteAccountRequested();
     };
     *dialog = infoDialog(this, texts.translate("all_your_profile_data_will_be_permanently_deleted"),
                          {.icon = new CrossBadge,

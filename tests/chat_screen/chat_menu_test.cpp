@@ -1,11 +1,13 @@
 #include "app/api/messages_api.h"
 #include "app/dialogs/flag_user_dialog.h"
 #include "app/platform/document_database.h"
+#include "app/widgets/own_route.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/chat_screen/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 namespace vemora::testing {
@@ -149,6 +151,47 @@ TEST_F(ChatMenuTest, AFailedUnblockShowsTheErrorBarAndKeepsTheBlock) {
     EXPECT_FALSE(chat_->composer()->isVisible());
     EXPECT_EQ(chat_->state().isPeerBlocked(), true);
 }
+
+// A menu entry whose confirmation stays up while the chat closes beneath it.
+struct OrphanedConfirmation {
+    const char *name;
+    const char *entry;
+    const char *press;
+    bool peerBlocked;
+    const char *untouched; // the collection that the confirmed action would have changed
+    qsizetype count;       // and the documents it still holds
+};
+
+class ChatClosedUnderItsDialogTest : public ChatMenuTest,
+                                     public ::testing::WithParamInterface<OrphanedConfirmation> {};
+
+TEST_P(ChatClosedUnderItsDialogTest, PressingTheDialogsButtonOnlyClosesTheDialog) {
+    chatOfTwo();
+    blockingWait(DocumentDatabase::instance().doc("Connections/me/Matches/anna").set({{"timestamp", 1}}));
+    if (GetParam().peerBlocked)
+        blockBy("me", "anna");
+    openChatWithBlockStateKnown();
+    choose(GetParam().entry);
+    ASSERT_FALSE(chatIsOnTop());
+    closeOwnRoute(chat_);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(chat_.isNull());
+
+    press(GetParam().press);
+
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_EQ(countOf(GetParam().untouched), GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ChatClosedUnderItsDialogTest,
+    ::testing::Values(OrphanedConfirmation{"deleteConversation", "Delete conversation", "DELETE", false,
+                                           "Messages/me/anna", 2},
+                      OrphanedConfirmation{"removeFriend", "Remove friend", "DELETE", false,
+                                           "Connections/me/Matches", 1},
+                      OrphanedConfirmation{"block", "BLOCK", "BLOCK", false, "BlockedUsers", 0},
+                      OrphanedConfirmation{"unblock", "UNBLOCK", "UNBLOCK", true, "BlockedUsers", 1}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace
 } // namespace vemora::testing

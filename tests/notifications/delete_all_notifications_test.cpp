@@ -1,9 +1,12 @@
 #include "app/widgets/no_data.h"
+#include "app/widgets/own_route.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/notifications/notifications_fixture.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace vemora::testing {
 namespace {
@@ -70,6 +73,20 @@ TEST_F(DeleteAllTest, CancelDeletesNothing) {
     EXPECT_TRUE(spinUntil([&] { return onlyTheListIsLeft(); }));
     EXPECT_EQ(ids("Notifications"), QStringList{"a"});
     EXPECT_NE(rowOf("a"), nullptr);
+}
+
+TEST_F(DeleteAllTest, AConfirmationLeftByAClosedListOnlyClosesItself) {
+    putNotice({"a", "like", "anna", "Anna", "one"});
+    openList();
+    pressBin();
+    QPointer<QWidget> list = screen_;
+    closeOwnRoute(screen_);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(list.isNull());
+    press("DELETE");
+
+    EXPECT_EQ(navigator().depth(), 1);
+    EXPECT_EQ(ids("Notifications"), QStringList{"a"});
 }
 
 TEST_F(DeleteAllTest, AFailedDeleteClosesTheDialogsAndSaysSo) {

@@ -2,10 +2,13 @@
 #include "app/dialogs/progress_dialog.h"
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/main.h"
+#include "app/widgets/own_route.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/ui/ui_fixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace vemora::testing {
@@ -59,6 +62,24 @@ TEST_P(DialogTest, ATapOutsideClosesTheDialogAndRunsNothing) {
     tapBarrier();
     EXPECT_FALSE(dialog.isActive());
     EXPECT_TRUE(calls.ran.isEmpty());
+    EXPECT_EQ(navigator().depth(), 1);
+}
+
+TEST_P(DialogTest, OnceItsOwnerHasClosedAButtonOnlyClosesTheDialog) {
+    QPointer<QWidget> owner = new QWidget;
+    navigator().push(owner);
+    Calls calls;
+    const RouteHandle dialog = GetParam().open(owner, calls);
+    closeOwnRoute(owner);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(owner.isNull());
+
+    QAbstractButton *button = buttonWithText(top(), GetParam().press);
+    ASSERT_TRUE(button);
+    tap(button);
+
+    EXPECT_TRUE(calls.ran.isEmpty());
+    EXPECT_FALSE(dialog.isActive());
     EXPECT_EQ(navigator().depth(), 1);
 }
 

@@ -14,7 +14,6 @@
 #include "app/widgets/own_route.h"
 #include "app/widgets/processing.h"
 
-#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -116,13 +115,9 @@ QCoro::Task<> NotificationsScreen::open(NotificationEntry entry) {
 void NotificationsScreen::confirmDeleteAll() {
     auto confirm = std::make_shared<RouteHandle>();
     const auto closeConfirm = [confirm] { closeOwnRoute(confirm->route()); };
-    QPointer<NotificationsScreen> alive(this);
     *confirm = confirmDialog(this, text("all_notifications_will_be_deleted"),
-                             [alive, confirm] {
-                                 if (alive)
-                                     unawaited(alive->deleteAll(*confirm));
-                             },
-                             text("DELETE"), {.negativeAction = closeConfirm});
+                             [this, confirm] { unawaited(deleteAll(*confirm)); }, text("DELETE"),
+                             {.negativeAction = closeConfirm});
 }
 
 QCoro::Task<> NotificationsScreen::deleteAll(RouteHandle confirm) {

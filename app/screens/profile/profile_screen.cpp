@@ -33,7 +33,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -423,15 +422,12 @@ void ProfileScreen::showMatch() {
 }
 
 void ProfileScreen::_blockUser() {
-    QPointer<ProfileScreen> alive(this);
     auto confirm = std::make_shared<RouteHandle>();
     *confirm = confirmDialog(
         this, text("this_profile_will_be_blocked"),
-        [alive, confirm] {
-            if (!alive)
-                return;
-            alive->navigator().removeRoute(*confirm);
-            unawaited(alive->blockShownMember());
+        [this, confirm] {
+            navigator().removeRoute(*confirm);
+            unawaited(blockShownMember());
         },
         text("BLOCK"));
 }
