@@ -141,7 +141,7 @@ public:
                          .collection(LikesApi::kCollection)
                          .add({{LikesApi::kLikedUserId, "me"},
                                {LikesApi::kLikedByUserId, "anna"},
-                               {"timestamp", FieldValue::serverTimestamp()}}));
+               {"timestamp", FieldValue::serverTimestamp()}});
         auto *profile = new ProfileScreen(anna(), true, false);
         openOverFirstPage(profile);
         QWidget *heart = nullptr;
@@ -151,7 +151,8 @@ public:
         }));
         tap(heart);
         ASSERT_NE(waitForTop<ItsMatchDialog>(), nullptr);
-        ASSERT_TRUE(spinUntil([&] { return messageBarText().contains(written); }));
+        ASSERT_TRUE(spinUntil([&] {
+            return messageBarText().contains(written); }));
     }
 
     void chatScreen(const QString &written) { chat(written); }
@@ -175,49 +176,46 @@ public:
 
     void countryRoom(const QString &written) {
         using namespace CountryChatKeys;
-        blockingWait(
-            DocumentDatabase::instance()
-                .doc(QStringLiteral("%1/TH/%2/m0001").arg(kMessagesCollection, kRoomMessagesCollection))
-                .set({{kRoomId, "TH"},
-                      {kSenderUserId, "anna"},
-                      {kSenderName, written},
-                      {kSenderPhotoLink, ""},
-                      {kMessageText, written},
-                      {kStatus, kStatusActive},
-                      {kCreatedAt, FieldValue::serverTimestamp()}}));
+        store(QStringLiteral("%1/TH/%2/m0001").arg(kMessagesCollection, kRoomMessagesCollection),
+              {{kRoomId, "TH"},
+               {kSenderUserId, "anna"},
+               {kSenderName, written},
+               {kSenderPhotoLink, ""},
+               {kMessageText, written},
+               {kStatus, kStatusActive},
+               {kCreatedAt, FieldValue::serverTimestamp()}});
         auto *room = new CountryChatScreen("TH", "Vemora Thailand", "TH");
         openOverFirstPage(room);
         ASSERT_TRUE(spinUntil([room] { return !room->state().rows().isEmpty(); }));
     }
 
     void conversations(const QString &written) {
-        blockingWait(DocumentDatabase::instance()
-                         .doc("Connections/me/Conversations/anna")
-                         .set({{"user_id", "anna"},
-                               {"user_fullname", written},
-                               {"user_photo_link", ""},
-                               {"message_type", "text"},
-                               {"last_message", written},
-                               {"message_read", false},
-                               {"timestamp", FieldValue::serverTimestamp()}}));
+        store("Connections/me/Conversations/anna", {{"user_id", "anna"},
+                                                    {"user_fullname", written},
+                                                    {"user_photo_link", ""},
+                                                    {"message_type", "text"},
+                                                    {"last_message", written},
+                                                    {"message_read", false},
+                                                    {"timestamp", FieldValue::serverTimestamp()}});
         openAsOnlyPage(new ConversationsTab);
     }
 
     void notifications(const QString &written) {
-        blockingWait(DocumentDatabase::instance()
-                         .doc("Notifications/n1")
-                         .set({{"n_sender_id", "anna"},
-                               {"n_sender_fullname", written},
-                               {"n_sender_photo_link", ""},
-                               {"n_receiver_id", "me"},
-                               {"n_type", "like"},
-                               {"n_message", written},
-                               {"n_read", false},
-                               {"timestamp", FieldValue::serverTimestamp()}}));
+        store("Notifications/n1", {{"n_sender_id", "anna"},
+                                   {"n_sender_fullname", written},
+                                   {"n_sender_photo_link", ""},
+                                   {"n_receiver_id", "me"},
+                                   {"n_type", "like"},
+                                   {"n_message", written},
+                                   {"n_read", false},
+                                   {"timestamp", FieldValue::serverTimestamp()}});
         openAsOnlyPage(new NotificationsScreen);
     }
 
 protected:
+    static void store(const QString &path, const QVariantMap &fields) {
+        blockingWait(DocumentDatabase::instance().doc(path).set(fields));
+    }
     // Anna as she wrote herself, in every field a member fills in.
     static void annaWrites(const QString &written) {
         QVariantMap anna = storedMember("anna");
