@@ -13,6 +13,8 @@ Messenger::Messenger(QWidget *area, GlobalKey<Messenger> *key, Clock &clock)
     , m_label(new QLabel(this)) {
     if (key)
         key->attach(this);
+    // A bar often quotes a member's name or words.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);

@@ -60,6 +60,8 @@ AppBar::AppBar(const QString &title, std::function<void()> onBack, QWidget *pare
     });
     row->addWidget(m_back);
     m_title->setObjectName(QStringLiteral("TopBarTitle"));
+    // Titles can be a member's name or a stored room name.
+    m_title->setTextFormat(Qt::PlainText);
     row->addSpacing(12);
     row->addWidget(m_title, 1);
     m_actions->setSpacing(4);

@@ -2,6 +2,7 @@
 
 QLabel *styledText(const QString &text, int pixelSize, int weight, ViewColour colour) {
     auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QLabel>
 
-// A text in the given pixel size, weight and colour.
+// A text in the given pixel size, weight and colour, shown as plain text: most texts are a member's, and
+// markup in them must never be drawn or load anything. A caller with a text of its own that needs markup
+// sets the label's format itself.
 QLabel *styledText(const QString &text, int pixelSize, int weight = QFont::Normal,
                    ViewColour colour = QPalette::WindowText);
 // The same, centred and wrapped to the width it is given.

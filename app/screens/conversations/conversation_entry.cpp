@@ -55,6 +55,7 @@ class ElidedLine final : public QLabel {
 public:
     explicit ElidedLine(const QString &text)
         : QLabel(text) {
+        setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
 

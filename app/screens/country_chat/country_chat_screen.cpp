@@ -38,6 +38,7 @@ const QColor kSlowDownOrange(0xFFFF9800);
 QLabel *label(const QString &text, int pixelSize, const QColor &colour,
               Qt::Alignment alignment = Qt::AlignCenter) {
     auto *shown = new QLabel(text);
+    shown->setTextFormat(Qt::PlainText);
     shown->setWordWrap(true);
     shown->setAlignment(alignment);
     QFont font = shown->font();

@@ -18,6 +18,8 @@ const QColor kAvatarColour(0xFF2884DF);
 
 QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, const QColor &colour) {
     auto *label = new QLabel(content);
+    // A sender's name is theirs to choose.
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);

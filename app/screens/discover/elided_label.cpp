@@ -8,6 +8,7 @@
 ElidedLabel::ElidedLabel(const QString &text, QColor colour, QWidget *parent)
     : QLabel(text, parent)
     , m_colour(colour) {
+    setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 

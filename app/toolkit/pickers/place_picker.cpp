@@ -101,6 +101,8 @@ protected:
 
 QLabel *label(int pixelSize, bool bold = false) {
     auto *text = new QLabel;
+    // Place names come from outside the program.
+    text->setTextFormat(Qt::PlainText);
     QFont font = text->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
