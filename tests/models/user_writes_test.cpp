@@ -257,8 +257,9 @@ TEST_F(UserWritesTest, TheLocationWriteStoresTheDevicesFixedPlace) {
 // A flow of the member model run while the database refuses every update; what it reported.
 struct RefusedFlowCase {
     const char *name;
-    // "success" or "failure", as the flow told its caller; `picture` is a file to upload.
-    QString (*run)(const QString &picture);
+    // "success" or "failure", as the flow told its caller; `picture` is a file to upload, `slotTwo` the
+    // stored picture of the member's gallery slot 2.
+    QString (*run)(const QString &picture, const QString &slotTwo);
 };
 
 QString reported(bool succeeded) {
@@ -281,14 +282,15 @@ void PrintTo(const RefusedFlowCase &flow, std::ostream *out) {
 class RefusedFlowTest : public UserWritesTest, public ::testing::WithParamInterface<RefusedFlowCase> {};
 
 TEST_P(RefusedFlowTest, ReportsTheRefusedWriteAsAFailure) {
+    const QString slotTwo = storeObject("uploads/users/gallery/m1/two.jpg", "two");
     QVariantMap me = memberDocument("m1");
-    me["user_gallery"] = QVariantMap{{"image_2", "file:///nowhere/picture.jpg"}};
+    me["user_gallery"] = QVariantMap{{"image_2", slotTwo}};
     holdMember(me);
     putMember(me);
     putMember(memberDocument("other"));
     refuseUpdates();
 
-    EXPECT_EQ(GetParam().run(pictureFile("new.jpg")), "failure");
+    EXPECT_EQ(GetParam().run(pictureFile("new.jpg"), slotTwo), "failure");
     EXPECT_FALSE(UserModel::instance().isLoading());
 }
 
@@ -296,14 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
     Flows, RefusedFlowTest,
     ::testing::Values(
         RefusedFlowCase{"ProfileSave",
-                        [](const QString &) {
+                        [](const QString &, const QString &) {
                             bool succeeded = false;
                             blockingWait(UserModel::instance().updateProfile([&] { succeeded = true; }, "Bio",
                                                                              "Male", "", ""));
                             return reported(succeeded);
                         }},
         RefusedFlowCase{"Location",
-                        [](const QString &) {
+                        [](const QString &, const QString &) {
                             bool succeeded = false;
                             bool failed = false;
                             blockingWait(UserModel::instance().updateUserLocation(
@@ -311,29 +313,29 @@ INSTANTIATE_TEST_SUITE_P(
                             return reported(succeeded || !failed);
                         }},
         RefusedFlowCase{"Travel",
-                        [](const QString &) {
+                        [](const QString &, const QString &) {
                             bool succeeded = false;
                             blockingWait(UserModel::instance().updateUserLocation(
                                 true, [] {}, [&] { succeeded = true; },
                                 LocationResult{18.7883, 98.9853, "Thailand", "Chiang Mai"}));
                             return reported(succeeded);
                         }},
-        RefusedFlowCase{
-            "Pin",
-            [](const QString &) { return reported(blockingWait(UserModel::instance().storePIN("123456"))); }},
+        RefusedFlowCase{"Pin",
+                        [](const QString &, const QString &) {
+                            return reported(blockingWait(UserModel::instance().storePIN("123456")));
+                        }},
         RefusedFlowCase{"Report",
-                        [](const QString &) {
+                        [](const QString &, const QString &) {
                             return completion(UserModel::instance().flagUserProfile("other", "Spam"));
                         }},
         RefusedFlowCase{"NewPicture",
-                        [](const QString &picture) {
+                        [](const QString &picture, const QString &) {
                             return completion(
                                 UserModel::instance().updateProfileImage(picture, QString(), "gallery", 4));
                         }},
         RefusedFlowCase{"GalleryRemoval",
-                        [](const QString &) {
-                            return completion(
-                                UserModel::instance().deleteGalleryImage("file:///nowhere/picture.jpg", 2));
+                        [](const QString &, const QString &slotTwo) {
+                            return completion(UserModel::instance().deleteGalleryImage(slotTwo, 2));
                         }}),
     [](const ::testing::TestParamInfo<RefusedFlowCase> &info) { return std::string(info.param.name); });
 
