@@ -101,9 +101,10 @@ QCoro::Task<> updateLocationTick() {
             qDebug().noquote() << "User has hidden location, skipping update.";
             co_return;
         }
-        model.updateUserLocation(
+        QCoro::Task<> updating = model.updateUserLocation(
             false, [] { qDebug().noquote() << "Update location failed!"; },
             [] { qDebug().noquote() << "Update location success!"; });
+        co_await std::move(updating);
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());
         qDebug().noquote() << "Update location Timer failed! " + text;

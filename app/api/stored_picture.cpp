@@ -1,6 +1,7 @@
 #include "app/api/stored_picture.h"
 
 #include "app/platform/cloud_storage.h"
+#include "app/platform/deployment_settings.h"
 #include "engine/platform_exception.h"
 
 QCoro::Task<> deleteStoredPicture(QString link) {
@@ -13,4 +14,11 @@ QCoro::Task<> deleteStoredPicture(QString link) {
         if (error.code() != QLatin1String("not-found"))
             throw;
     }
+}
+
+QCoro::Task<> deleteMemberPicture(QString link) {
+    if (link == DeploymentSettings::load().keptPictureUrl())
+        co_return;
+    QCoro::Task<> deleting = deleteStoredPicture(std::move(link));
+    co_await std::move(deleting);
 }

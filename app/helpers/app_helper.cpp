@@ -74,9 +74,9 @@ int AppHelper::getDistanceBetweenUsers(double latitude, double longitude) const 
         std::lround(GeoFactory().point(member.latitude, member.longitude).kmDistance(latitude, longitude)));
 }
 
-void AppHelper::updateUserLocation(const QString &country, const QString &locality, const QString &userId,
-                                   double latitude, double longitude) {
-    UserModel::instance().updateUserData(
+QCoro::Task<> AppHelper::updateUserLocation(const QString &country, const QString &locality,
+                                            const QString &userId, double latitude, double longitude) {
+    return UserModel::instance().storeUserData(
         {{UserKeys::kGeoPoint, GeoFactory().point(latitude, longitude).data()},
          {UserKeys::kCountry, country},
          {UserKeys::kLocality, locality}},

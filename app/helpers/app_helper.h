@@ -28,9 +28,9 @@ public:
 
     // Whole kilometres from the signed-in member to the given place.
     int getDistanceBetweenUsers(double latitude, double longitude) const;
-    // Starts the write of the member's place.
-    void updateUserLocation(const QString &country, const QString &locality, const QString &userId,
-                            double latitude, double longitude);
+    // Stores the member's place; fails when the write is refused.
+    QCoro::Task<> updateUserLocation(const QString &country, const QString &locality, const QString &userId,
+                                     double latitude, double longitude);
 
     void checkLocationPermission(const std::function<void()> &onGranted);
     void getUserCurrentLocation(const std::function<void(const Position &position)> &onPosition);

@@ -164,9 +164,9 @@ QCoro::Task<UserModel::AccountCheck> UserModel::checkUserAccount() {
     if (!hideLocation.isValid() || hideLocation.metaType().id() == QMetaType::Nullptr)
         co_return AccountCheck::needLocation;
     if (hideLocation.metaType().id() == QMetaType::Bool && !hideLocation.toBool()) {
-        updateUserLocation(
+        unawaited(updateUserLocation(
             false, [] { qDebug().noquote() << "authUserAccount() -> failed to update location"; },
-            [] { qDebug().noquote() << "authUserAccount() -> location updated successfully"; });
+            [] { qDebug().noquote() << "authUserAccount() -> location updated successfully"; }));
     }
     co_return AccountCheck::home;
 }

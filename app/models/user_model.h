@@ -96,7 +96,10 @@ public:
     void disposeUserStream();
 
     // Sign-up, profile, pictures and location.
-    // Starts the update and returns; its failure goes to the uncaught-error hook.
+    // Completes once the update is stored; fails when it is refused.
+    QCoro::Task<> storeUserData(const QVariantMap &map, const QString &userId);
+    // Starts the update and returns; its failure goes to the uncaught-error hook. For writes that nothing
+    // waits for; a flow that reports success or moves on awaits storeUserData instead.
     void updateUserData(const QVariantMap &map, const QString &userId);
     QCoro::Task<QString> uploadFile(QString file, QString folder, QString userId);
     // Completes once the account exists and is held; fails, leaving nothing stored, otherwise.
@@ -106,16 +109,24 @@ public:
                          QString photoFile, QString school);
     // Throws std::invalid_argument for a number shorter than the code.
     static QString createReferralCode(const QString &phoneNumber);
+    // Uploads the new picture and stores its link; the old picture is deleted only after that.
     QCoro::Task<> updateProfileImage(QString file, QString oldUrl, QString type, int index = 0);
-    void updateProfile(const Callback &onSuccess, const QString &bio, const QString &gender,
-                       const QString &jobTitle, const QString &school);
+    // Whether the profile fields were stored, the held member then read again; a failure is recorded,
+    // not thrown.
+    QCoro::Task<bool> saveProfile(QString bio, QString gender, QString jobTitle, QString school);
+    // The same, calling `onSuccess` once stored.
+    QCoro::Task<> updateProfile(Callback onSuccess, QString bio, QString gender, QString jobTitle,
+                                QString school);
     QCoro::Task<> deleteGalleryImage(QString url, int index);
     QStringList getUserProfileImages(const User &user) const;
     QCoro::Task<> flagUserProfile(QString userId, QString reason);
     // Stores `locationResult` when `flag` says it was picked for travelling; otherwise, with no location
-    // service here, a fixed place. Never fails.
-    void updateUserLocation(bool flag, const Callback &onFail, const Callback &onSuccess,
-                            const std::optional<LocationResult> &locationResult = std::nullopt);
+    // service here, a fixed place. Completes once stored; fails when the write is refused.
+    QCoro::Task<> storeUserLocation(bool flag, std::optional<LocationResult> locationResult = std::nullopt);
+    // The same, answered through the callbacks: `onSuccess` once stored, `onFail` when refused, the
+    // failure going on to the uncaught-error hook. Never fails.
+    QCoro::Task<> updateUserLocation(bool flag, Callback onFail, Callback onSuccess,
+                                     std::optional<LocationResult> locationResult = std::nullopt);
     Query filterUserGender(const Query &query);
     // Whole years on `today`; a caller reckoning many ages reads the date once, as reading it costs more
     // than the reckoning.

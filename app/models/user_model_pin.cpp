@@ -45,7 +45,8 @@ QCoro::Task<bool> UserModel::storePIN(QString pin) {
     try {
         const QString userId = user().userId;
         co_await PinSessionHelper::clearSession(userId);
-        updateUserData({{UserKeys::kPin, getPinHash(pin)}}, userId);
+        QCoro::Task<> storing = storeUserData({{UserKeys::kPin, getPinHash(pin)}}, userId);
+        co_await std::move(storing);
         m_isLoading = false;
         notifyListeners();
         qDebug().noquote() << "setPIN() -> success";

@@ -1,3 +1,4 @@
+#include "app/api/stored_picture.h"
 #include "app/datas/document_fields.h"
 #include "app/datas/document_keys.h"
 #include "app/datas/user_keys.h"
@@ -50,8 +51,12 @@ QVariantMap statusUpdate(const char *status) {
 
 } // namespace
 
+QCoro::Task<> UserModel::storeUserData(const QVariantMap &map, const QString &userId) {
+    return userDocument(userId).update(map);
+}
+
 void UserModel::updateUserData(const QVariantMap &map, const QString &userId) {
-    unawaited(userDocument(userId).update(map));
+    unawaited(storeUserData(map, userId));
 }
 
 QCoro::Task<> UserModel::updateProfileImage(QString file, QString oldUrl, QString type, int index) {
@@ -60,23 +65,29 @@ QCoro::Task<> UserModel::updateProfileImage(QString file, QString oldUrl, QStrin
     const QString folder = isProfile ? kProfilesFolder : kGalleryFolder;
     const QString url = co_await uploadFile(file, folder, userId);
     const QString field = isProfile ? QString(kPhotoLink) : galleryPath(index);
-    updateUserData({{field, url}}, userId);
-    // The old picture goes only once the new one is in place, so a failure never leaves the member
+    QCoro::Task<> linking = storeUserData({{field, url}}, userId);
+    co_await std::move(linking);
+    // The old picture goes only once the new one is linked, so a failure never leaves the member
     // without a picture; a picture that cannot be deleted is merely left behind.
-    if (oldUrl.isEmpty())
-        co_return;
     try {
-        co_await objectStore().refFromURL(oldUrl).remove();
+        QCoro::Task<> deleting = deleteMemberPicture(oldUrl);
+        co_await std::move(deleting);
     } catch (const std::exception &error) {
         qDebug().noquote() << "updateProfileImage() -> error: " + QString::fromUtf8(error.what());
     }
 }
 
-void UserModel::updateProfile(const Callback &onSuccess, const QString &bio, const QString &gender,
-                              const QString &jobTitle, const QString &school) {
+QCoro::Task<bool> UserModel::saveProfile(QString bio, QString gender, QString jobTitle, QString school) {
     try {
-        updateUserData({{kSchool, school}, {kJobTitle, jobTitle}, {kBio, bio}, {kGender, gender}},
-                       user().userId);
+        const QString userId = user().userId;
+        QCoro::Task<> storing =
+            storeUserData({{kSchool, school}, {kJobTitle, jobTitle}, {kBio, bio}, {kGender, gender}}, userId);
+        co_await std::move(storing);
+        // The profile opened after a save shows what was stored, not the record held before it.
+        QCoro::Task<DocumentSnapshot> reading = getUser(userId);
+        const DocumentSnapshot stored = co_await std::move(reading);
+        if (stored.exists())
+            updateUserObject(stored.data());
     } catch (const std::exception &error) {
         unawaited(CrashReporter::instance().recordError(QString::fromUtf8(error.what()),
                                                         QString::fromLatin1(Q_FUNC_INFO),
@@ -84,18 +95,29 @@ void UserModel::updateProfile(const Callback &onSuccess, const QString &bio, con
         m_isLoading = false;
         notifyListeners();
         qDebug().noquote() << "updateProfile() -> error";
-        return;
+        co_return false;
     }
     m_isLoading = false;
     notifyListeners();
     qDebug().noquote() << "updateProfile() -> success";
-    onSuccess();
+    co_return true;
+}
+
+QCoro::Task<> UserModel::updateProfile(Callback onSuccess, QString bio, QString gender, QString jobTitle,
+                                       QString school) {
+    QCoro::Task<bool> saving =
+        saveProfile(std::move(bio), std::move(gender), std::move(jobTitle), std::move(school));
+    const bool saved = co_await std::move(saving);
+    if (saved)
+        onSuccess();
 }
 
 QCoro::Task<> UserModel::deleteGalleryImage(QString url, int index) {
     const QString userId = user().userId;
-    co_await objectStore().refFromURL(url).remove();
-    updateUserData({{galleryPath(index), FieldValue::deleteField()}}, userId);
+    QCoro::Task<> deleting = deleteMemberPicture(url);
+    co_await std::move(deleting);
+    QCoro::Task<> unlinking = storeUserData({{galleryPath(index), FieldValue::deleteField()}}, userId);
+    co_await std::move(unlinking);
 }
 
 QStringList UserModel::getUserProfileImages(const User &user) const {
@@ -110,17 +132,31 @@ QStringList UserModel::getUserProfileImages(const User &user) const {
 }
 
 QCoro::Task<> UserModel::flagUserProfile(QString userId, QString reason) {
-    co_await db().collection(QStringLiteral("FlaggedUsers")).add(flagDocument(userId, reason, user().userId));
-    updateUserData(statusUpdate(kStatusFlagged), userId);
+    QCoro::Task<DocumentReference> filing =
+        db().collection(QStringLiteral("FlaggedUsers")).add(flagDocument(userId, reason, user().userId));
+    co_await std::move(filing);
+    QCoro::Task<> flagging = storeUserData(statusUpdate(kStatusFlagged), userId);
+    co_await std::move(flagging);
 }
 
-void UserModel::updateUserLocation(bool flag, const Callback &, const Callback &onSuccess,
-                                   const std::optional<LocationResult> &locationResult) {
+QCoro::Task<> UserModel::storeUserLocation(bool flag, std::optional<LocationResult> locationResult) {
     const LocationResult place = flag && locationResult ? *locationResult : devicePlace(db());
-    updateUserData({{kGeoPoint, m_geoFactory.point(place.latitude, place.longitude).data()},
-                    {kCountry, place.country},
-                    {kLocality, place.locality}},
-                   user().userId);
+    QCoro::Task<> storing = AppHelper(db()).updateUserLocation(place.country, place.locality, user().userId,
+                                                               place.latitude, place.longitude);
+    co_await std::move(storing);
+}
+
+QCoro::Task<> UserModel::updateUserLocation(bool flag, Callback onFail, Callback onSuccess,
+                                            std::optional<LocationResult> locationResult) {
+    try {
+        QCoro::Task<> storing = storeUserLocation(flag, std::move(locationResult));
+        co_await std::move(storing);
+    } catch (...) {
+        qDebug().noquote() << "updateUserLocation() -> error";
+        onFail();
+        vemora::toolkit::reportUncaughtError(std::current_exception());
+        co_return;
+    }
     onSuccess();
     qDebug().noquote() << "updateUserLocation() -> success";
 }

@@ -6,7 +6,6 @@
 #include "app/api/stored_picture.h"
 #include "app/datas/document_fields.h"
 #include "app/datas/user_keys.h"
-#include "app/platform/deployment_settings.h"
 #include "app/platform/document_database.h"
 
 #include <QStringList>
@@ -90,8 +89,6 @@ QCoro::Task<> block(QString userId) {
 }
 
 QCoro::Task<> clearImages(User user) {
-    // The deployment's own picture may stand in for many members' photos: it is nobody's to delete.
-    const QString keptPictureUrl = DeploymentSettings::load().keptPictureUrl();
     QCoro::Task<> unlinking =
         memberDocument(user.userId)
             .update({{UserKeys::kPhotoLink, QString()}, {UserKeys::kGallery, QVariantMap()}});
@@ -100,9 +97,8 @@ QCoro::Task<> clearImages(User user) {
     for (const QVariant &link : std::as_const(user.userGallery))
         links.append(link.toString());
     links.append(user.userPhotoLink);
-    links.removeAll(keptPictureUrl);
     for (const QString &link : std::as_const(links)) {
-        QCoro::Task<> deleting = deleteStoredPicture(link);
+        QCoro::Task<> deleting = deleteMemberPicture(link);
         co_await std::move(deleting);
     }
     QCoro::Task<> clearingChats = clearChatPictures(user.userId);

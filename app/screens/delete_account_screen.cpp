@@ -4,7 +4,6 @@
 #include "app/api/stored_picture.h"
 #include "app/datas/user_keys.h"
 #include "app/models/user_model.h"
-#include "app/platform/deployment_settings.h"
 #include "app/platform/document_database.h"
 #include "app/platform/document_reference.h"
 #include "app/screens/way_in.h"
@@ -32,9 +31,7 @@ void log(const char *line) {
 
 DeleteAccountScreenState::DeleteAccountScreenState(QObject *parent)
     : QObject(parent)
-    , m_database(&DocumentDatabase::instance())
-    // Read now rather than at start-up, so that the address the deployment has set at this moment counts.
-    , m_keptPictureUrl(DeploymentSettings::load().keptPictureUrl()) {}
+    , m_database(&DocumentDatabase::instance()) {}
 
 void DeleteAccountScreenState::start() {
     if (m_running)
@@ -102,10 +99,7 @@ QCoro::Task<> DeleteAccountScreenState::deleteProfileImages() {
     UserModel &model = UserModel::instance();
     const QStringList links = model.getUserProfileImages(model.user());
     for (const QString &link : links) {
-        // The deployment's own picture is not the member's to delete.
-        if (link == m_keptPictureUrl)
-            continue;
-        QCoro::Task<> removing = within(this, deleteStoredPicture(link));
+        QCoro::Task<> removing = within(this, deleteMemberPicture(link));
         co_await std::move(removing);
     }
 }

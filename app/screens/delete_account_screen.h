@@ -58,8 +58,6 @@ private:
     DislikesApi m_dislikesApi;
     VisitsApi m_visitsApi;
     PointsApi m_pointsApi;
-    // The deployment's picture that stays whoever shows it.
-    QString m_keptPictureUrl;
     Status m_status = Status::deleting;
     bool m_running = false;
 };

@@ -31,55 +31,56 @@ QString hideLocationPath() {
 UpdateLocationScreenState::UpdateLocationScreenState()
     : _appHelper(DocumentDatabase::instance()) {}
 
-QString UpdateLocationScreenState::_getLocationPermission() {
-    return saveChoice(false, [this] {
-        const QString userId = UserModel::instance().user().userId;
-        QString locality;
-        // This build answers both platform steps at once, so the place is stored before they return.
-        _appHelper.checkLocationPermission([&] {
-            _appHelper.getUserCurrentLocation([&](const Position &position) {
-                const Place address = _appHelper.getUserAddress(position.latitude, position.longitude);
-                _appHelper.updateUserLocation(address.country, address.locality, userId, position.latitude,
-                                              position.longitude);
-                locality = address.locality;
-            });
+QCoro::Task<QString> UpdateLocationScreenState::_getLocationPermission() {
+    Place address;
+    Position position;
+    // This build answers both platform steps at once, so the place is known before they return.
+    _appHelper.checkLocationPermission([&] {
+        _appHelper.getUserCurrentLocation([&](const Position &current) {
+            position = current;
+            address = _appHelper.getUserAddress(current.latitude, current.longitude);
         });
-        return locality;
     });
+    return saveChoice(false, address, position);
 }
 
-QString UpdateLocationScreenState::_hideLocation() {
-    return saveChoice(true, [this] {
-        const QString unknown = QString::fromLatin1(kUnknownPlace);
-        _appHelper.updateUserLocation(unknown, unknown, UserModel::instance().user().userId, 0, 0);
-        return unknown;
-    });
+QCoro::Task<QString> UpdateLocationScreenState::_hideLocation() {
+    const QString unknown = QString::fromLatin1(kUnknownPlace);
+    return saveChoice(true, Place{.country = unknown, .locality = unknown}, Position{});
 }
 
-QString UpdateLocationScreenState::saveChoice(bool hideLocation, const std::function<QString()> &storePlace) {
+QCoro::Task<QString> UpdateLocationScreenState::saveChoice(bool hideLocation, Place place,
+                                                           Position position) {
     UserModel &model = UserModel::instance();
+    const QString userId = model.user().userId;
     if (std::optional<QVariantMap> &settings = model.user().userSettings)
         settings->insert(QString::fromLatin1(UserKeys::kHideLocation), hideLocation);
-    model.updateUserData({{hideLocationPath(), hideLocation}}, model.user().userId);
-    return storePlace();
+    QCoro::Task<> choosing = model.storeUserData({{hideLocationPath(), hideLocation}}, userId);
+    co_await std::move(choosing);
+    QCoro::Task<> storing = _appHelper.updateUserLocation(place.country, place.locality, userId,
+                                                          position.latitude, position.longitude);
+    co_await std::move(storing);
+    co_return place.locality;
 }
 
 UpdateLocationScreen::UpdateLocationScreen(QWidget *parent)
     : Screen(parent)
     , _pr(this, false) {}
 
-void UpdateLocationScreen::choose(QString (UpdateLocationScreenState::*choice)()) {
+QCoro::Task<> UpdateLocationScreen::choose(QCoro::Task<QString> (UpdateLocationScreenState::*choice)()) {
     unawaited(_pr.show(text("processing")));
     QString locality;
     try {
-        locality = (m_state.*choice)();
+        QCoro::Task<QString> storing = within(this, (m_state.*choice)());
+        locality = co_await std::move(storing);
+    } catch (const ContextClosed &) {
+        throw;
     } catch (...) {
         // The modal dialog would otherwise spin over the screen for good; the member may try again, and
         // the error still goes where every unhandled one goes.
         _pr.hide();
         showScaffoldMessage(text("something_went_wrong_try_again"), {.bgcolor = theme().feedback.error});
-        reportUncaughtError(std::current_exception());
-        return;
+        throw;
     }
     _pr.hide();
     showScaffoldMessage(text("updated_successfully") + ' ' + text("your_location_is") + ' ' + locality,
@@ -92,9 +93,9 @@ void UpdateLocationScreen::_nextScreen() {
 }
 
 void UpdateLocationScreen::build() {
-    const auto button = [this](const char *key, QString (UpdateLocationScreenState::*choice)()) {
+    const auto button = [this](const char *key, QCoro::Task<QString> (UpdateLocationScreenState::*choice)()) {
         return new DefaultButton(styledText(text(key), 18, QFont::Bold, QColor(Qt::white)),
-                                 [this, choice] { choose(choice); });
+                                 [this, choice] { unawaited(choose(choice)); });
     };
 
     QLabel *question =

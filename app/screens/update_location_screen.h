@@ -4,24 +4,23 @@
 #include "app/helpers/app_helper.h"
 #include "app/toolkit/screen.h"
 
+#include <QCoroTask>
 #include <QString>
 
-#include <functional>
-
 // The member's choice between storing the device's place and hiding the location. Each choice stores
-// it and gives the locality stored; it throws when the choice could not be stored.
+// it and gives the locality stored once it is stored; it fails when the choice could not be stored.
 class UpdateLocationScreenState {
 public:
     UpdateLocationScreenState();
 
     // CONTINUE: stores the device's present place, shown to others.
-    QString _getLocationPermission();
+    QCoro::Task<QString> _getLocationPermission();
     // HIDE_LOCATION: stores the unknown place at 0, 0, hidden from others.
-    QString _hideLocation();
+    QCoro::Task<QString> _hideLocation();
 
 private:
-    // The steps both choices share; `storePlace` starts the place's write and gives its locality.
-    QString saveChoice(bool hideLocation, const std::function<QString()> &storePlace);
+    // The steps both choices share: the choice, then `place` at `position`.
+    QCoro::Task<QString> saveChoice(bool hideLocation, Place place, Position position);
 
     AppHelper _appHelper;
 };
@@ -38,7 +37,7 @@ protected:
 
 private:
     // Runs `choice` under the progress dialog and tells the member how it went.
-    void choose(QString (UpdateLocationScreenState::*choice)());
+    QCoro::Task<> choose(QCoro::Task<QString> (UpdateLocationScreenState::*choice)());
     void _nextScreen();
 
     UpdateLocationScreenState m_state;

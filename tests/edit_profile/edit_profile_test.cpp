@@ -183,6 +183,67 @@ TEST_F(EditProfileTest, SaveWritesSchoolAndJobTitleAsLoadedThenOpensTheProfile) 
     EXPECT_EQ(navigator().depth(), 2);
 }
 
+TEST_F(EditProfileTest, SaveSaysSoOnlyOnceTheProfileIsStored) {
+    open({}, {{"user_bio", "Before"}});
+    auto held = std::make_shared<HeldCalls>();
+    holdCalls(
+        channels::kDocumentDatabase,
+        [](const engine::MethodCall &call) { return call.method == cloud::method::kUpdate; }, held);
+    screen_->findChild<QPlainTextEdit *>()->setPlainText("Loves bread");
+    tap(screen_->findChild<QAbstractButton *>("saveAction"));
+
+    ASSERT_TRUE(spinUntil([&] { return held->count() == 1; }));
+    tapBarrier();
+    spinUntil([] { return false; }, 100);
+    EXPECT_EQ(visibleTexts(top()), QStringList{"Processing..."}) << "the spinner stays while the save runs";
+    held->release();
+
+    ASSERT_TRUE(spinUntil([] { return visibleTexts(top()).contains("Profile updated successfully!"); }));
+    press("OK");
+    EXPECT_NE(waitForTop<ProfileScreen>(), nullptr);
+}
+
+TEST_F(EditProfileTest, ARefusedSaveKeepsTheTextAndSaysSo) {
+    open({}, {{"user_bio", "Before"}});
+    refuseUpdates();
+    screen_->findChild<QPlainTextEdit *>()->setPlainText("Loves bread");
+    tap(screen_->findChild<QAbstractButton *>("saveAction"));
+
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
+    EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+    EXPECT_EQ(screen_->findChild<QPlainTextEdit *>()->toPlainText(), "Loves bread");
+    EXPECT_EQ(storedMember("me").value("user_bio"), "Before");
+}
+
+TEST_F(EditProfileTest, ThePictureSpinnerStaysUntilThePictureIsStored) {
+    open({});
+    auto held = std::make_shared<HeldCalls>();
+    holdCalls(
+        channels::kStorage,
+        [](const engine::MethodCall &call) { return call.method == cloud::method::kPutData; }, held);
+    tap(card(4));
+    pickFromLibrary();
+
+    ASSERT_TRUE(spinUntil([&] { return held->count() == 1; }));
+    tapBarrier();
+    spinUntil([] { return false; }, 100);
+    EXPECT_EQ(visibleTexts(top()), QStringList{"Processing..."});
+    held->release();
+    EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+}
+
+TEST_F(EditProfileTest, AReplacementWhoseLinkIsRefusedKeepsTheOldPicture) {
+    open(gallery_);
+    refuseUpdates();
+    tap(card(1));
+    pickFromLibrary();
+
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
+    EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+    EXPECT_EQ(storedGallery(), gallery_);
+    EXPECT_TRUE(storedObjects().contains("uploads/users/gallery/me/1.jpg"));
+}
+
 struct RefusedCase {
     const char *name;
     QString bio;

@@ -86,9 +86,9 @@ TEST_F(AppHelperTest, DistancesAreWholeKilometresFromTheHeldMember) {
 
 TEST_F(AppHelperTest, TheLocationWriteStoresTheGivenPlace) {
     putMember(memberDocument("m1"));
-    helper.updateUserLocation("Thailand", "Bangkok", "m1", 13.7563, 100.5018);
-    EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_country") == "Thailand"; }));
+    blockingWait(helper.updateUserLocation("Thailand", "Bangkok", "m1", 13.7563, 100.5018));
     const QVariantMap stored = storedMember("m1");
+    EXPECT_EQ(stored.value("user_country"), "Thailand");
     EXPECT_EQ(stored.value("user_locality"), "Bangkok");
     EXPECT_EQ(stored.value("user_geo_point").toMap().value("geohash"), "w4rqqbr0m");
 }

@@ -7,6 +7,8 @@
 #include "app/plugins/geo/geo_factory.h"
 #include "app/toolkit/async.h"
 #include "common/channel_names.h"
+#include "common/cloud_protocol.h"
+#include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "plugins/shared_preferences/shared_preferences_plugin.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
@@ -101,6 +103,19 @@ void ModelTest::refusePreferences() {
         .setMethodCallHandler([](const engine::MethodCall &, engine::MethodResult result) {
             result.error("unavailable", "the preferences cannot be written");
         });
+}
+
+void ModelTest::refuseUpdates() {
+    engine::BinaryMessenger &messenger = engine::BinaryMessenger::instance();
+    const QString channel = QString::fromLatin1(channels::kDocumentDatabase);
+    const engine::MethodCallHandler database = *messenger.methodCallHandler(channel);
+    messenger.setMethodCallHandler(channel,
+                                   [database](const engine::MethodCall &call, engine::MethodResult result) {
+                                       if (call.method == QLatin1String(cloud::method::kUpdate))
+                                           result.error("permission-denied", "the test refuses updates");
+                                       else
+                                           database(call, std::move(result));
+                                   });
 }
 
 std::optional<QString> ModelTest::preferenceText(const QString &key) {

@@ -31,6 +31,9 @@ protected:
     static std::optional<bool> preferenceBool(const QString &key);
     // From now on the preference service refuses every call, as a store that cannot be written.
     static void refusePreferences();
+    // From now on the document database refuses every update of a document, as a store that will not
+    // take the write; reads and the other writes still go through.
+    static void refuseUpdates();
     // The reasons of the crash reports recorded so far.
     QStringList crashReasons() const;
     // Every object in the object store, as paths below its folder.

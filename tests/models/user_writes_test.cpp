@@ -8,12 +8,14 @@
 #include "engine/method_channel.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/environment.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using vemora::testing::blockingWait;
+using vemora::testing::Environment;
 using vemora::testing::memberDocument;
 using vemora::testing::ModelTest;
 using vemora::testing::spinUntil;
@@ -36,6 +38,16 @@ protected:
     static QList<DocumentSnapshot> members() {
         return blockingWait(DocumentDatabase::instance().collection("Users").get());
     }
+    // Stores `bytes` at `path` in the object store; gives its download address.
+    static QString storeObject(const QString &path, const QByteArray &bytes) {
+        return blockingWait([](QString at, QByteArray content) -> QCoro::Task<QString> {
+            const StorageReference ref = CloudStorage::instance().ref(at);
+            co_await ref.putData(content);
+            co_return co_await ref.getDownloadURL();
+        }(path, bytes));
+    }
+
+    Environment environment_;
 };
 
 TEST_F(UserWritesTest, SignUpWritesTheWholeMemberDocument) {
@@ -195,13 +207,15 @@ TEST_F(UserWritesTest, ProfileFieldsAreWrittenAndTheCallbackRuns) {
     holdMember(memberDocument("m1"));
     putMember(memberDocument("m1"));
     bool succeeded = false;
-    UserModel::instance().updateProfile([&] { succeeded = true; }, "New bio", "Male", "Pilot", "Sea School");
+    blockingWait(UserModel::instance().updateProfile([&] { succeeded = true; }, "New bio", "Male", "Pilot",
+                                                     "Sea School"));
     EXPECT_TRUE(succeeded);
-    EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_bio") == "New bio"; }));
     const QVariantMap stored = storedMember("m1");
+    EXPECT_EQ(stored.value("user_bio"), "New bio");
     EXPECT_EQ(stored.value("user_gender"), "Male");
     EXPECT_EQ(stored.value("user_job_title"), "Pilot");
     EXPECT_EQ(stored.value("user_school"), "Sea School");
+    EXPECT_EQ(UserModel::instance().user().userBio, "New bio") << "the held member is read again";
 }
 
 TEST_F(UserWritesTest, AStartedWriteToAMissingMemberReachesTheHook) {
@@ -232,12 +246,184 @@ TEST_F(UserWritesTest, TheLocationWriteStoresTheDevicesFixedPlace) {
     holdMember(document);
     putMember(document);
     bool succeeded = false;
-    UserModel::instance().updateUserLocation(
-        false, [] { FAIL(); }, [&] { succeeded = true; });
+    blockingWait(UserModel::instance().updateUserLocation(
+        false, [] { FAIL(); }, [&] { succeeded = true; }));
     EXPECT_TRUE(succeeded);
-    EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_country") == "Thailand"; }));
+    EXPECT_EQ(storedMember("m1").value("user_country"), "Thailand");
     EXPECT_EQ(storedMember("m1").value("user_locality"), "Bangkok");
     EXPECT_EQ(storedMember("m1").value("user_geo_point"), GeoFactory().point(13.7563, 100.5018).data());
+}
+
+// A flow of the member model run while the database refuses every update; what it reported.
+struct RefusedFlowCase {
+    const char *name;
+    // "success" or "failure", as the flow told its caller; `picture` is a file to upload, `slotTwo` the
+    // stored picture of the member's gallery slot 2.
+    QString (*run)(const QString &picture, const QString &slotTwo);
+};
+
+QString reported(bool succeeded) {
+    return succeeded ? "success" : "failure";
+}
+
+template <typename T> QString completion(QCoro::Task<T> flow) {
+    try {
+        blockingWait(std::move(flow));
+    } catch (const std::exception &) {
+        return "failure";
+    }
+    return "success";
+}
+
+void PrintTo(const RefusedFlowCase &flow, std::ostream *out) {
+    *out << flow.name;
+}
+
+class RefusedFlowTest : public UserWritesTest, public ::testing::WithParamInterface<RefusedFlowCase> {};
+
+TEST_P(RefusedFlowTest, ReportsTheRefusedWriteAsAFailure) {
+    const QString slotTwo = storeObject("uploads/users/gallery/m1/two.jpg", "two");
+    QVariantMap me = memberDocument("m1");
+    me["user_gallery"] = QVariantMap{{"image_2", slotTwo}};
+    holdMember(me);
+    putMember(me);
+    putMember(memberDocument("other"));
+    refuseUpdates();
+
+    EXPECT_EQ(GetParam().run(pictureFile("new.jpg"), slotTwo), "failure");
+    EXPECT_FALSE(UserModel::instance().isLoading());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, RefusedFlowTest,
+    ::testing::Values(
+        RefusedFlowCase{"ProfileSave",
+                        [](const QString &, const QString &) {
+                            bool succeeded = false;
+                            blockingWait(UserModel::instance().updateProfile([&] { succeeded = true; }, "Bio",
+                                                                             "Male", "", ""));
+                            return reported(succeeded);
+                        }},
+        RefusedFlowCase{"Location",
+                        [](const QString &, const QString &) {
+                            bool succeeded = false;
+                            bool failed = false;
+                            blockingWait(UserModel::instance().updateUserLocation(
+                                false, [&] { failed = true; }, [&] { succeeded = true; }));
+                            return reported(succeeded || !failed);
+                        }},
+        RefusedFlowCase{"Travel",
+                        [](const QString &, const QString &) {
+                            bool succeeded = false;
+                            blockingWait(UserModel::instance().updateUserLocation(
+                                true, [] {}, [&] { succeeded = true; },
+                                LocationResult{18.7883, 98.9853, "Thailand", "Chiang Mai"}));
+                            return reported(succeeded);
+                        }},
+        RefusedFlowCase{"Pin",
+                        [](const QString &, const QString &) {
+                            return reported(blockingWait(UserModel::instance().storePIN("123456")));
+                        }},
+        RefusedFlowCase{"Report",
+                        [](const QString &, const QString &) {
+                            return completion(UserModel::instance().flagUserProfile("other", "Spam"));
+                        }},
+        RefusedFlowCase{"NewPicture",
+                        [](const QString &picture, const QString &) {
+                            return completion(
+                                UserModel::instance().updateProfileImage(picture, QString(), "gallery", 4));
+                        }},
+        RefusedFlowCase{"GalleryRemoval",
+                        [](const QString &, const QString &slotTwo) {
+                            return completion(UserModel::instance().deleteGalleryImage(slotTwo, 2));
+                        }}),
+    [](const ::testing::TestParamInfo<RefusedFlowCase> &info) { return std::string(info.param.name); });
+
+TEST_F(UserWritesTest, ARefusedProfileSaveIsRecordedAndLeavesTheCallbackUncalled) {
+    holdMember(memberDocument("m1"));
+    putMember(memberDocument("m1"));
+    refuseUpdates();
+    bool succeeded = false;
+    blockingWait(UserModel::instance().updateProfile([&] { succeeded = true; }, "New bio", "Male", "", ""));
+    EXPECT_FALSE(succeeded);
+    EXPECT_TRUE(spinUntil([this] { return crashReasons().contains("update_profile"); }));
+    EXPECT_EQ(storedMember("m1").value("user_bio"), memberDocument("m1").value("user_bio"));
+}
+
+TEST_F(UserWritesTest, AReplacementWhoseLinkIsRefusedKeepsTheOldPicture) {
+    QVariantMap me = memberDocument("m1");
+    me["user_photo_link"] = storeObject("uploads/users/profiles/m1/old.jpg", "old");
+    holdMember(me);
+    putMember(me);
+    refuseUpdates();
+
+    EXPECT_ANY_THROW(blockingWait(UserModel::instance().updateProfileImage(
+        pictureFile("new.jpg"), me.value("user_photo_link").toString(), "profile")));
+    EXPECT_EQ(storedMember("m1").value("user_photo_link"), me.value("user_photo_link"));
+    EXPECT_EQ(blockingWait(CloudStorage::instance().getData(me.value("user_photo_link").toString())), "old");
+}
+
+// A picture operation on a slot or photo that links to the deployment's kept picture.
+struct KeptPictureCase {
+    const char *name;
+    void (*run)(const QString &kept, const QString &picture);
+    const char *field;
+};
+
+void PrintTo(const KeptPictureCase &operation, std::ostream *out) {
+    *out << operation.name;
+}
+
+class KeptPictureTest : public UserWritesTest, public ::testing::WithParamInterface<KeptPictureCase> {};
+
+TEST_P(KeptPictureTest, TheKeptPictureStaysInTheStore) {
+    const QString kept = storeObject("uploads/defaults/kept.jpg", "kept");
+    environment_.set("VEMORA_KEPT_PICTURE_URL", kept.toUtf8());
+    QVariantMap me = memberDocument("m1");
+    me["user_photo_link"] = kept;
+    me["user_gallery"] = QVariantMap{{"image_1", kept}};
+    holdMember(me);
+    putMember(me);
+
+    GetParam().run(kept, pictureFile("new.jpg"));
+
+    EXPECT_NE(storedMember("m1").value(GetParam().field), me.value(GetParam().field));
+    EXPECT_EQ(blockingWait(CloudStorage::instance().getData(kept)), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, KeptPictureTest,
+    ::testing::Values(KeptPictureCase{"PhotoReplaced",
+                                      [](const QString &kept, const QString &picture) {
+                                          blockingWait(UserModel::instance().updateProfileImage(picture, kept,
+                                                                                                "profile"));
+                                      },
+                                      "user_photo_link"},
+                      KeptPictureCase{"GalleryPictureReplaced",
+                                      [](const QString &kept, const QString &picture) {
+                                          blockingWait(UserModel::instance().updateProfileImage(
+                                              picture, kept, "gallery", 1));
+                                      },
+                                      "user_gallery"},
+                      KeptPictureCase{"GalleryPictureDeleted",
+                                      [](const QString &kept, const QString &) {
+                                          blockingWait(UserModel::instance().deleteGalleryImage(kept, 1));
+                                      },
+                                      "user_gallery"}),
+    [](const ::testing::TestParamInfo<KeptPictureCase> &info) { return std::string(info.param.name); });
+
+TEST_F(UserWritesTest, AGalleryPictureAlreadyGoneStillEmptiesItsSlot) {
+    const QString gone = storeObject("uploads/users/gallery/m1/gone.jpg", "gone");
+    blockingWait(CloudStorage::instance().refFromURL(gone).remove());
+    QVariantMap me = memberDocument("m1");
+    me["user_gallery"] = QVariantMap{{"image_5", gone}, {"image_6", "file:///kept/six.jpg"}};
+    holdMember(me);
+    putMember(me);
+
+    blockingWait(UserModel::instance().deleteGalleryImage(gone, 5));
+
+    EXPECT_EQ(storedMember("m1").value("user_gallery").toMap(),
+              (QVariantMap{{"image_6", "file:///kept/six.jpg"}}));
 }
 
 TEST_F(UserWritesTest, TheGenderConditionFollowsShowMe) {

@@ -54,9 +54,21 @@ TEST_F(PinSetupTest, APinResetFromTheSettingsEndsAtHomeForAMemberWithALocationCh
     EXPECT_EQ(storedMember(kMember).value("user_pin"), UserModel::getPinHash("222222"));
 }
 
-TEST_F(PinSetupTest, APinThatCannotBeStoredClosesTheProgressAndShowsTheError) {
+// A store that will not take the new PIN: the device's preferences or the member's document.
+struct RefusedPinCase {
+    const char *name;
+    bool refusesTheDocument;
+};
+
+void PrintTo(const RefusedPinCase &refused, std::ostream *out) {
+    *out << refused.name;
+}
+
+class RefusedPinTest : public PinSetupTest, public ::testing::WithParamInterface<RefusedPinCase> {};
+
+TEST_P(RefusedPinTest, APinThatCannotBeStoredClosesTheProgressAndShowsTheError) {
     auto *screen = open(new VerificationPinSetScreen(false));
-    refusePreferences();
+    GetParam().refusesTheDocument ? refuseUpdates() : refusePreferences();
     typeOnKeypad("123456");
     ASSERT_TRUE(spinUntil([] { return visibleTexts(top()) == kErrorDialog; }));
     EXPECT_EQ(navigator().depth(), 3) << "the page below, the setup and the error; no progress dialog";
@@ -69,6 +81,11 @@ TEST_F(PinSetupTest, APinThatCannotBeStoredClosesTheProgressAndShowsTheError) {
     typeOnKeypad("1");
     EXPECT_EQ(boxes(), "1_____");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, RefusedPinTest,
+                         ::testing::Values(RefusedPinCase{"Preferences", false},
+                                           RefusedPinCase{"MemberDocument", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct SetupBackCase {
     const char *name;

@@ -112,6 +112,18 @@ TEST_F(FlagDialogTest, AReportThatCannotBeStoredLeavesNoSpinnerAndShowsTheErrorB
     EXPECT_TRUE(spinUntil([&] { return uncaughtErrors_.size() == 1; }));
 }
 
+TEST_F(FlagDialogTest, AReportWhoseFlagIsRefusedSaysSoInsteadOfThanks) {
+    const QVariant status = storedMember("anna").value("user_status");
+    refuseUpdates();
+    FlagUserDialog *dialog = openFlagDialog();
+    choose("Spam or misleading");
+    tap(pressable(dialog, "REPORT"));
+
+    EXPECT_TRUE(messageShownOverThePage("Something went wrong. Please try again."));
+    EXPECT_EQ(storedMember("anna").value("user_status"), status);
+    EXPECT_EQ(log_.count("flagUserProfile() -> success"), 0);
+}
+
 struct ReportCase {
     const char *name;
     QString language;

@@ -136,6 +136,18 @@ TEST_F(SettingsTest, UpdateStoresThePlaceAndSaysSoWithNoSpinnerLeft) {
     EXPECT_TRUE(spinUntil([] { return navigator().depth() == 2 && topIsA<SettingsScreen>(); }));
 }
 
+TEST_F(SettingsTest, ARefusedUpdateSaysTheLocationWasNotUpdated) {
+    openSettings({{"user_country", "Laos"}});
+    refuseUpdates();
+
+    tap(pressable(top(), "UPDATE"));
+
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "We were unable to update your location"; }));
+    EXPECT_TRUE(spinUntil([] { return navigator().depth() == 2 && topIsA<SettingsScreen>(); }));
+    EXPECT_EQ(storedMember("me").value("user_country"), "Laos");
+    EXPECT_TRUE(spinUntil([this] { return uncaughtErrors_.size() == 1; })) << "the failure is still recorded";
+}
+
 TEST_F(SettingsTest, TravelStoresThePickedPlaceWithItsGeohash) {
     openSettings();
     tap(pressable(top(), "Travel now"));

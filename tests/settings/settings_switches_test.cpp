@@ -2,6 +2,8 @@
 #include "app/models/user_model.h"
 #include "app/plugins/geo/geo_factory.h"
 #include "app/widgets/toggle_switch.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/blocking_wait.h"
 
@@ -88,6 +90,49 @@ TEST_F(SettingsTest, AMemberFlaggedSinceOpeningCannotBecomeVisibleBySwitching) {
     EXPECT_EQ(storedMember("me").value("user_status"), "flagged");
     EXPECT_TRUE(log_.startingWith("Profile hidden: ").isEmpty());
 }
+
+// A hide switch whose read or write the database refuses.
+struct RefusedSwitchCase {
+    const char *name;
+    const char *title;
+    const char *method;
+};
+
+void PrintTo(const RefusedSwitchCase &refused, std::ostream *out) {
+    *out << refused.name;
+}
+
+class RefusedSwitchTest : public SettingsTest, public ::testing::WithParamInterface<RefusedSwitchCase> {};
+
+TEST_P(RefusedSwitchTest, GoesBackAndSaysSo) {
+    const RefusedSwitchCase &refused = GetParam();
+    openSettings({{"user_status", "active"}, {"user_country", "Laos"}});
+    const QVariantMap before = storedMember("me");
+    const QString method = QString::fromLatin1(refused.method);
+    // Refused until the test reads what is stored.
+    auto refusing = std::make_shared<bool>(true);
+    divertCalls(
+        channels::kDocumentDatabase,
+        [method, refusing](const engine::MethodCall &call) { return *refusing && call.method == method; },
+        [](const engine::MethodCall &, engine::MethodResult result) {
+            result.error("permission-denied", "refused by the test");
+        });
+
+    tap(switchOf(refused.title));
+
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
+    EXPECT_TRUE(spinUntil([&] { return !switchOf(refused.title)->isChecked(); }));
+    *refusing = false;
+    EXPECT_EQ(storedMember("me"), before);
+    EXPECT_EQ(navigator().depth(), 2) << "no spinner is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, RefusedSwitchTest,
+    ::testing::Values(RefusedSwitchCase{"HideProfileRead", "Hide profile", cloud::method::kGet},
+                      RefusedSwitchCase{"HideProfileWrite", "Hide profile", cloud::method::kUpdate},
+                      RefusedSwitchCase{"HideLocationWrite", "Hide location", cloud::method::kUpdate}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Always-ask switched from one value to the other, and what the next start does.
 struct AlwaysAskCase {

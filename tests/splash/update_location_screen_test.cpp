@@ -93,6 +93,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"HideLocation", "HIDE LOCATION", "Unknown", "Unknown", 0, 0, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+class RefusedChoiceTest : public UpdateLocationTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(RefusedChoiceTest, ARefusedChoiceStaysOnTheStepAndSaysSo) {
+    openWith(memberDocument("u1"));
+    const QVariantMap before = storedMember("u1");
+    refuseUpdates();
+    tap(pressable(screen_, GetParam().button));
+
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
+    EXPECT_TRUE(spinUntil([this] { return navigator().depth() == 1 && top() == screen_; }));
+    spinUntil([] { return false; }, 100);
+    EXPECT_EQ(top(), screen_) << "the home shell does not follow";
+    EXPECT_EQ(storedMember("u1"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, RefusedChoiceTest,
+    ::testing::Values(ChoiceCase{"Continue", "CONTINUE", "Thailand", "Bangkok", 13.7563, 100.5018, false},
+                      ChoiceCase{"HideLocation", "HIDE LOCATION", "Unknown", "Unknown", 0, 0, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(UpdateLocationTest, AMemberWithoutSettingsGetsTheSettingWrittenIntoTheDocument) {
     QVariantMap member = memberDocument("u1");
     member.remove("user_settings");

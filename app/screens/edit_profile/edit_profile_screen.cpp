@@ -28,6 +28,13 @@
 
 using namespace vemora::toolkit;
 
+namespace {
+
+// A member cannot dismiss the spinner while a picture or the profile is being stored.
+constexpr bool kSpinnerStays = false;
+
+} // namespace
+
 EditProfileScreen::EditProfileScreen(QWidget *parent)
     : Screen(parent)
     , m_state(new EditProfileScreenState(this)) {
@@ -140,7 +147,7 @@ QCoro::Task<> EditProfileScreen::underPictureProgress(RouteHandle under, QCoro::
         RouteHandle route;
         ~CloseUnder() { closeOwnRoute(route.route()); }
     } closing{std::move(under)};
-    QCoro::Task<> waiting = underProgressDialog(this, std::move(work));
+    QCoro::Task<> waiting = underProgressDialog(this, std::move(work), "processing", kSpinnerStays);
     co_await std::move(waiting);
 }
 
@@ -149,10 +156,19 @@ void EditProfileScreen::pressSave() {
     const bool genderPasses = m_gender->validate();
     if (!bioPasses || !genderPasses)
         return;
-    m_state->_saveChanges(m_bio->text(), [screen = QPointer(this)] {
-        if (screen)
-            screen->showSaved();
-    });
+    unawaited(save(m_bio->text()));
+}
+
+QCoro::Task<> EditProfileScreen::save(QString bio) {
+    QCoro::Task<bool> saving =
+        underProgressDialog(this, m_state->_saveChanges(bio), "processing", kSpinnerStays);
+    const bool saved = co_await std::move(saving);
+    // What was typed stays in the form, to be saved again.
+    if (!saved) {
+        showScaffoldMessage(text("something_went_wrong_try_again"), {.bgcolor = theme().feedback.error});
+        co_return;
+    }
+    showSaved();
 }
 
 void EditProfileScreen::showSaved() {

@@ -35,6 +35,8 @@ private:
     // for it), also when the work failed, which the red bar then tells.
     QCoro::Task<> underPictureProgress(vemora::toolkit::RouteHandle under, QCoro::Task<> work);
     void pressSave();
+    // Stores the form under the progress dialog; the success dialog follows once it is stored.
+    QCoro::Task<> save(QString bio);
     void showSaved();
 
     EditProfileScreenState *m_state;

@@ -27,7 +27,7 @@ EditProfileScreenState::EditProfileScreenState(QObject *parent)
                                    [](const engine::PlatformException &) {});
 }
 
-void EditProfileScreenState::_saveChanges(const QString &bio, const std::function<void()> &onSuccess) const {
-    UserModel::instance().updateProfile(onSuccess, bio.trimmed(), m_selectedGender.value_or(QString()),
-                                        m_jobTitle.trimmed(), m_school.trimmed());
+QCoro::Task<bool> EditProfileScreenState::_saveChanges(const QString &bio) const {
+    return UserModel::instance().saveProfile(bio.trimmed(), m_selectedGender.value_or(QString()),
+                                             m_jobTitle.trimmed(), m_school.trimmed());
 }

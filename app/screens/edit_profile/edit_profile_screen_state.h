@@ -2,10 +2,10 @@
 
 #include "engine/event_channel.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // The signed-in member's profile as the editing screen holds it: the biography and gender until SAVE,
@@ -23,9 +23,9 @@ public:
     const std::optional<QString> &selectedGender() const { return m_selectedGender; }
     void setSelectedGender(const QString &gender) { m_selectedGender = gender; }
 
-    // Stores the biography and gender with the school and job title as loaded, all trimmed;
-    // `onSuccess` runs once the write has been started.
-    void _saveChanges(const QString &bio, const std::function<void()> &onSuccess) const;
+    // Stores the biography and gender with the school and job title as loaded, all trimmed; gives
+    // whether they were stored.
+    QCoro::Task<bool> _saveChanges(const QString &bio) const;
 
 signals:
     // The stored member changed: the photo and the gallery are drawn again.

@@ -192,14 +192,15 @@ QWidget *SettingsScreen::showMeCard() {
 }
 
 QWidget *SettingsScreen::hideCard(const char *title, HideSwitch &parts,
-                                  void (SettingsScreen::*onToggled)(bool)) {
+                                  QCoro::Task<> (SettingsScreen::*onToggled)(bool)) {
     auto *card = new AppCard;
     parts.icon = icon("eye_icon");
     parts.toggle = new ToggleSwitch;
     // The subtitle says what the switch's value means; redraw() writes it.
     const CardTile tile = cardTile(parts.icon, text(title), QStringLiteral(" "), parts.toggle);
     parts.subtitle = tile.subtitle;
-    connect(parts.toggle, &ToggleSwitch::clicked, this, onToggled);
+    connect(parts.toggle, &ToggleSwitch::clicked, this,
+            [this, onToggled](bool hidden) { unawaited((this->*onToggled)(hidden)); });
     card->column()->addWidget(tile.row);
     return card;
 }
@@ -261,13 +262,28 @@ void SettingsScreen::onUpdatePressed() {
     unawaited(_updateUserLocation(this, false));
 }
 
-void SettingsScreen::onHideLocationToggled(bool hidden) {
-    if (m_state.updateLocationHidden(hidden))
+QCoro::Task<> SettingsScreen::onHideLocationToggled(bool hidden) {
+    QCoro::Task<bool> storing = saysWhenRefused(m_state.updateLocationHidden(hidden));
+    const bool refresh = co_await std::move(storing);
+    if (refresh)
         unawaited(_updateUserLocation(this, false));
 }
 
-void SettingsScreen::onHideProfileToggled(bool hidden) {
-    unawaited(within(this, m_state.updateProfileHidden(hidden)));
+QCoro::Task<> SettingsScreen::onHideProfileToggled(bool hidden) {
+    QCoro::Task<bool> storing = saysWhenRefused(m_state.updateProfileHidden(hidden));
+    co_await std::move(storing);
+}
+
+QCoro::Task<bool> SettingsScreen::saysWhenRefused(QCoro::Task<bool> storing) {
+    try {
+        QCoro::Task<bool> waiting = within(this, std::move(storing));
+        co_return co_await std::move(waiting);
+    } catch (const ContextClosed &) {
+        throw;
+    } catch (...) {
+        showScaffoldMessage(text("something_went_wrong_try_again"), {.bgcolor = theme().feedback.error});
+        throw;
+    }
 }
 
 QCoro::Task<> SettingsScreen::_updateUserLocation(QWidget *context, bool flag,
@@ -276,18 +292,12 @@ QCoro::Task<> SettingsScreen::_updateUserLocation(QWidget *context, bool flag,
     const QString unable = text("we_were_unable_to_update_your_location");
     ProgressDialog progress(context, false);
     unawaited(progress.show(text("updating_location")));
-    try {
-        Provider::of<UserModel>(this).updateUserLocation(
-            flag, [unable] { showScaffoldMessage(unable); }, [updated] { showScaffoldMessage(updated); },
-            locationResult);
-    } catch (...) {
-        // Nobody is left in front of the spinner; the error still goes where every unhandled one goes.
-        progress.hide();
-        showScaffoldMessage(text("something_went_wrong_try_again"), {.bgcolor = theme().feedback.error});
-        throw;
-    }
+    // The model answers through the callbacks and never fails.
+    QCoro::Task<> storing = Provider::of<UserModel>(this).updateUserLocation(
+        flag, [unable] { showScaffoldMessage(unable); }, [updated] { showScaffoldMessage(updated); },
+        std::move(locationResult));
+    co_await std::move(storing);
     progress.hide();
-    co_return;
 }
 
 QCoro::Task<> SettingsScreen::_goToPassportScreen() {

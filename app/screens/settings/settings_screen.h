@@ -42,15 +42,17 @@ private:
         QLabel *subtitle = nullptr;
         ToggleSwitch *toggle = nullptr;
     };
-    QWidget *hideCard(const char *title, HideSwitch &parts, void (SettingsScreen::*onToggled)(bool));
+    QWidget *hideCard(const char *title, HideSwitch &parts, QCoro::Task<> (SettingsScreen::*onToggled)(bool));
     QWidget *alwaysAskCard();
     QWidget *languageCard();
 
     // Shows what the state and the held member hold now.
     void redraw();
     void onUpdatePressed();
-    void onHideLocationToggled(bool hidden);
-    void onHideProfileToggled(bool hidden);
+    QCoro::Task<> onHideLocationToggled(bool hidden);
+    QCoro::Task<> onHideProfileToggled(bool hidden);
+    // Awaits a switch's write; a refused one says so in the red bar and is passed on.
+    QCoro::Task<bool> saysWhenRefused(QCoro::Task<bool> storing);
     QCoro::Task<> _updateUserLocation(QWidget *context, bool flag,
                                       std::optional<LocationResult> locationResult = std::nullopt);
     QCoro::Task<> _goToPassportScreen();

@@ -91,20 +91,37 @@ void SettingsScreenState::saveAgeRange(double start, double end) {
                             m_model->user().userId);
 }
 
-bool SettingsScreenState::updateLocationHidden(bool hidden) {
+QCoro::Task<bool> SettingsScreenState::updateLocationHidden(bool hidden) {
     m_isLocationHidden = hidden;
     emit changed();
     User &member = m_model->user();
+    const QString userId = member.userId;
+    const QString hideLocationKey = QString::fromLatin1(kHideLocation);
     if (member.userSettings)
-        member.userSettings->insert(QString::fromLatin1(kHideLocation), hidden);
-    m_model->updateUserData({{settingPath(kHideLocation), hidden}}, member.userId);
-    qDebug().noquote() << "HideLocation: " + boolText(hidden);
-    if (!hidden)
-        return true;
-    const QString unknown = QStringLiteral("Unknown");
-    m_appHelper.updateUserLocation(unknown, unknown, member.userId, 0, 0);
+        member.userSettings->insert(hideLocationKey, hidden);
+    try {
+        QCoro::Task<> choosing = vemora::toolkit::within(
+            this, m_model->storeUserData({{settingPath(kHideLocation), hidden}}, userId));
+        co_await std::move(choosing);
+        qDebug().noquote() << "HideLocation: " + boolText(hidden);
+        if (!hidden)
+            co_return true;
+        const QString unknown = QStringLiteral("Unknown");
+        QCoro::Task<> storing =
+            vemora::toolkit::within(this, m_appHelper.updateUserLocation(unknown, unknown, userId, 0, 0));
+        co_await std::move(storing);
+    } catch (const vemora::toolkit::ContextClosed &) {
+        throw;
+    } catch (...) {
+        // What was not stored is not shown either.
+        m_isLocationHidden = !hidden;
+        if (std::optional<QVariantMap> &settings = m_model->user().userSettings)
+            settings->insert(hideLocationKey, !hidden);
+        emit changed();
+        throw;
+    }
     qDebug().noquote() << "Location set to Unknown";
-    return false;
+    co_return false;
 }
 
 QCoro::Task<bool> SettingsScreenState::updateProfileHidden(bool hidden) {
@@ -112,18 +129,29 @@ QCoro::Task<bool> SettingsScreenState::updateProfileHidden(bool hidden) {
     m_isProfileHidden = hidden;
     emit changed();
     const QString userId = m_model->user().userId;
-    // The status is read where it is stored, not from the held record: a member flagged or blocked
-    // meanwhile must not become visible again by switching.
-    QCoro::Task<DocumentSnapshot> reading =
-        vemora::toolkit::within(this, m_database->collection(kCollection).doc(userId).get());
-    const DocumentSnapshot stored = co_await std::move(reading);
-    if (!stored.exists() || !canChangeProfileVisibility(stored.data().value(kStatus).toString())) {
+    try {
+        // The status is read where it is stored, not from the held record: a member flagged or blocked
+        // meanwhile must not become visible again by switching.
+        QCoro::Task<DocumentSnapshot> reading =
+            vemora::toolkit::within(this, m_database->collection(kCollection).doc(userId).get());
+        const DocumentSnapshot stored = co_await std::move(reading);
+        if (!stored.exists() || !canChangeProfileVisibility(stored.data().value(kStatus).toString())) {
+            m_isProfileHidden = before;
+            emit changed();
+            co_return false;
+        }
+        const char *status = hidden ? kStatusHidden : kStatusActive;
+        QCoro::Task<> storing = vemora::toolkit::within(
+            this,
+            m_model->storeUserData({{QString::fromLatin1(kStatus), QString::fromLatin1(status)}}, userId));
+        co_await std::move(storing);
+    } catch (const vemora::toolkit::ContextClosed &) {
+        throw;
+    } catch (...) {
         m_isProfileHidden = before;
         emit changed();
-        co_return false;
+        throw;
     }
-    const char *status = hidden ? kStatusHidden : kStatusActive;
-    m_model->updateUserData({{QString::fromLatin1(kStatus), QString::fromLatin1(status)}}, userId);
     qDebug().noquote() << "Profile hidden: " + boolText(hidden);
     co_return true;
 }

@@ -49,11 +49,11 @@ public:
     void setSelectedAgeRange(double start, double end);
     void saveAgeRange(double start, double end);
 
-    // Stores the choice; on hiding, the fixed unknown place too. Gives whether the place is to be
-    // refreshed, as after showing it again.
-    bool updateLocationHidden(bool hidden);
+    // Stores the choice; on hiding, the fixed unknown place too. Gives, once stored, whether the place is
+    // to be refreshed, as after showing it again. A refused write puts the switch back and fails.
+    QCoro::Task<bool> updateLocationHidden(bool hidden);
     // Gives whether the status was stored: it is not when the stored status is no longer "active" or
-    // "hidden", and the switch then goes back.
+    // "hidden", and the switch then goes back. A failed read or write puts the switch back too, and fails.
     QCoro::Task<bool> updateProfileHidden(bool hidden);
     QCoro::Task<> _updateAlwaysAskPin(bool alwaysAsk);
 
