@@ -233,4 +233,53 @@ TEST(ServerRestarts, WatchersGetWhatChangedWhileTheyWereAway) {
         pollUntil({&first, &second}, [&] { return first.topic == "later" && second.topic == "later"; }));
 }
 
+// A program that crashed between its commit and its notification, committing after a later change, still
+// has its change reach every watcher at the next notification.
+TEST(ServerChanges, ALostNotificationLosesNoChange) {
+    const ServerAddress address = PostgresServer::shared().freshDatabase();
+    Watcher watcher(address);
+    ASSERT_TRUE(pollUntil({&watcher}, [&] { return watcher.names.empty(); }));
+    PgConnection crashed(address);
+    crashed.execute("SET vemora.announce = 'after_commit'"); // as the program's own sessions are
+    PgTransaction early(crashed);
+    crashed.execute("INSERT INTO documents VALUES ('Users', 'a', '{\"name\": \"Ann\", \"online\": true}')");
+    DocumentStore writer(address);
+    writer.set(DocumentPath::parse("Users/b"), {{"name", "Bo"}, {"online", true}});
+    ASSERT_TRUE(pollUntil({&watcher}, [&] { return watcher.names == std::vector<std::string>{"Bo"}; }));
+    early.commit(); // and never notifies
+    writer.set(DocumentPath::parse("Rooms/r"), {{"topic", "later"}});
+    EXPECT_TRUE(pollUntil({&watcher}, [&] {
+        return watcher.topic == "later" && watcher.names == std::vector<std::string>{"Ann", "Bo"};
+    })) << watcher.names.size();
+}
+
+// A query on a field no query has used reads from the table as it is, and waits for no transaction that
+// another program left open.
+TEST(ServerQueryFields, ANewFieldChangesNoTableAndWaitsForNoOtherProgram) {
+    const ServerAddress address = PostgresServer::shared().freshDatabase();
+    DocumentStore store(address);
+    store.set(DocumentPath::parse("Things/a"), {{"v", 2}, {"w", "x"}});
+    store.set(DocumentPath::parse("Things/b"), {{"v", 1}, {"w", "x"}});
+    PgConnection admin(address);
+    const auto columns = [&] {
+        return std::string(admin
+                               .exec("SELECT string_agg(attname, ',' ORDER BY attnum) FROM pg_attribute "
+                                     "WHERE attrelid = 'documents'::regclass AND attnum > 0")
+                               .text(0, 0));
+    };
+    const std::string before = columns();
+    PgConnection idle(address);
+    PgTransaction open(idle, "BEGIN ISOLATION LEVEL REPEATABLE READ");
+    idle.exec("SELECT count(*) FROM documents");
+    const Query query{.collection = CollectionPath::parse("Things"),
+                      .equalities = {{FieldPath::parse("w"), "x"}},
+                      .orderBy = {{FieldPath::parse("v")}}};
+    std::vector<std::string> ids;
+    for (const auto &snapshot : store.query(query))
+        ids.push_back(snapshot.id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(store.count(query), 2);
+    EXPECT_EQ(columns(), before);
+}
+
 } // namespace
