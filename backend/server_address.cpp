@@ -53,6 +53,8 @@ ServerAddress::ServerAddress(std::string uri)
             user = option->val;
         else if (keyword == "password")
             _password = option->val;
+        else if (keyword == "options")
+            _options = option->val;
     }
     _description = (host.empty() ? "localhost" : host) + ":" + (port.empty() ? "5432" : port) + "/" +
                    (database.empty() ? user : database);

@@ -17,6 +17,8 @@ public:
     const std::string &uri() const { return _uri; }
     // Host, port and database only, e.g. "db.example.org:5432/vemora".
     const std::string &describe() const { return _description; }
+    // The address's own server options (options=...), which the program's come before.
+    const std::string &options() const { return _options; }
     // `message` with the address and its password blotted out, for texts that a library wrote.
     std::string redact(std::string message) const;
 
@@ -27,6 +29,7 @@ public:
 private:
     std::string _uri;
     std::string _password;
+    std::string _options;
     std::string _description;
 };
 

@@ -36,16 +36,14 @@ PgConnection::~PgConnection() {
 void PgConnection::open() {
     PQfinish(std::exchange(_connection, nullptr));
     _prepared.clear();
-    // Ours first: a later entry wins, so the address's own settings override these defaults.
-    // A commit returns once the server holds it, without waiting for the server's disk flush, as the
-    // embedded store's commits do: an acknowledged write survives the program's crash, and only a crash of
-    // the server itself can take back its last fraction of a second. Waiting for each flush would hold
-    // every program to a few hundred writes a second. An address with options=-csynchronous_commit%3Don
-    // asks for the flush.
+    // The address's settings override the defaults before it. Server options are merged instead, ours
+    // first so that the address's own win: a commit returns once the server has flushed it to disk,
+    // unless the address asks otherwise (options=-csynchronous_commit%3Doff).
+    const std::string options = "-c synchronous_commit=on " + _address.options();
     const std::array<const char *, 6> keywords{"connect_timeout", "application_name", "client_encoding",
-                                               "options", "dbname", nullptr};
-    const std::array<const char *, 6> values{"10", "vemora", "UTF8", "-c synchronous_commit=off",
-                                             _address.uri().c_str(), nullptr};
+                                               "dbname",          "options",          nullptr};
+    const std::array<const char *, 6> values{
+        "10", "vemora", "UTF8", _address.uri().c_str(), options.c_str(), nullptr};
     _connection = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!_connection)
         throw StoreError(StoreError::Code::Unavailable, "out of memory connecting to the cloud server");

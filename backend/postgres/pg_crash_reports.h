@@ -9,7 +9,8 @@ namespace vemora::backend {
 // time of arrival.
 class ServerCrashReports : public CrashReports {
 public:
-    // Makes the table on first use. Throws StoreError(Unavailable) when the server cannot be reached.
+    // Opens the cloud's schema (see pg_schema::open()). Throws StoreError(Unavailable) when the server
+    // cannot be reached.
     explicit ServerCrashReports(const ServerAddress &address);
 
     void append(const std::string &jsonObject) override;

@@ -4,6 +4,7 @@
 #include "backend/document_patch.h"
 #include "backend/postgres/pg_schema.h"
 
+#include <charconv>
 #include <deque>
 #include <iterator>
 
@@ -13,6 +14,25 @@ namespace {
 // How often pollChanges() tries a lost connection again: often enough that watchers catch up soon after
 // the server returns, seldom enough that a program polling every few milliseconds does not hammer it.
 constexpr std::chrono::milliseconds reconnectPause{500};
+// How often a program clears the changes that every watcher has long read.
+constexpr std::chrono::minutes prunePause{1};
+
+// This program's writes notify after their commit (see the schema). The notification's own commit waits
+// for no flush: a notification lost with the server is made good by the watchers' reconnection.
+constexpr const char *announceSql = "BEGIN; SET LOCAL synchronous_commit = off; "
+                                    "SELECT pg_notify('vemora_documents', ''); COMMIT";
+
+// The changes from transactions at or after the reader's horizon, with the next horizon (the oldest
+// transaction still running) and whether changes at or after the horizon have been pruned.
+constexpr const char *changesSql =
+    "SELECT pg_snapshot_xmin(pg_current_snapshot())::text, s.pruned >= $1::xid8, c.seq, c.tx::text, "
+    "c.collection, c.id FROM vemora_schema s LEFT JOIN vemora_changes c ON c.tx >= $1::xid8 ORDER BY c.seq";
+
+std::uint64_t transactionId(std::string_view text) {
+    std::uint64_t id = 0;
+    std::from_chars(text.data(), text.data() + text.size(), id);
+    return id;
+}
 
 // Microseconds since 1970 on the server's clock, at the moment the statement runs.
 constexpr const char *serverClock = "(extract(epoch FROM clock_timestamp()) * 1000000)::bigint";
@@ -59,7 +79,45 @@ const std::filesystem::path &PgDocumentEngine::file() const {
 }
 
 void PgDocumentEngine::listen() {
+    _connection.execute("SET vemora.announce = 'after_commit'");
     _connection.listen(pg_schema::channel);
+    _horizon =
+        std::string(_connection.exec("SELECT pg_snapshot_xmin(pg_current_snapshot())::text").text(0, 0));
+    _seen.clear();
+}
+
+void PgDocumentEngine::announce() {
+    markChanged();
+    try {
+        _connection.execute(announceSql);
+    } catch (const StoreError &) {
+        // The write is committed; watchers elsewhere read it at the next notification or reconnection.
+    }
+}
+
+void PgDocumentEngine::readChanges(Changes &found) {
+    const PgResult rows = _connection.exec(changesSql, PgParams().text(_horizon));
+    const std::string horizon(rows.text(0, 0));
+    const std::uint64_t next = transactionId(horizon);
+    _gap = _gap || rows.text(0, 1) == "t";
+    std::set<std::int64_t> seen;
+    for (int row = 0; row < rows.rows() && !rows.isNull(row, 2); ++row) {
+        const std::int64_t seq = rows.integer(row, 2);
+        if (transactionId(rows.text(row, 3)) >= next)
+            seen.insert(seq);
+        if (_seen.contains(seq))
+            continue;
+        if (rows.isNull(row, 4))
+            _gap = true;
+        else
+            found.add(std::string(rows.text(row, 4)), std::string(rows.text(row, 5)));
+    }
+    _horizon = horizon;
+    _seen = std::move(seen);
+    if (const auto now = std::chrono::steady_clock::now(); now >= _nextPrune) {
+        _nextPrune = now + prunePause;
+        _connection.execute(pg_schema::pruneChangesSql);
+    }
 }
 
 PgConnection &PgDocumentEngine::connection() {
@@ -99,7 +157,8 @@ bool PgDocumentEngine::insert(const DocumentPath &path, const Map &data) {
                                     "ON CONFLICT DO NOTHING",
                                     params)
                               .affected() == 1;
-    markChanged();
+    if (inserted)
+        announce();
     return inserted;
 }
 
@@ -109,7 +168,7 @@ void PgDocumentEngine::set(const DocumentPath &path, const Map &data) {
     connection().exec("INSERT INTO documents(collection, id, data) VALUES ($1, $2, $3::jsonb) "
                       "ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data",
                       params);
-    markChanged();
+    announce();
 }
 
 void PgDocumentEngine::update(const DocumentPath &path, const FieldChanges &fields) {
@@ -129,12 +188,12 @@ void PgDocumentEngine::update(const DocumentPath &path, const FieldChanges &fiel
     params.text(encoded(data));
     db.exec("UPDATE documents SET data = $3::jsonb WHERE collection = $1 AND id = $2", params);
     transaction.commit();
-    markChanged();
+    announce();
 }
 
 void PgDocumentEngine::remove(const DocumentPath &path) {
     connection().exec("DELETE FROM documents WHERE collection = $1 AND id = $2", pathParams(path));
-    markChanged();
+    announce();
 }
 
 std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
@@ -201,13 +260,8 @@ std::optional<DocumentStoreEngine::Changes> PgDocumentEngine::changes() {
         }
     }
     try {
-        for (const PgNotification &notification : _connection.notifications()) {
-            const auto slash = notification.payload.rfind('/');
-            if (slash == std::string::npos)
-                _gap = true;
-            else
-                found.add(notification.payload.substr(0, slash), notification.payload.substr(slash + 1));
-        }
+        if (!_connection.notifications().empty())
+            readChanges(found);
     } catch (const StoreError &) {
         return std::nullopt; // lost: the next poll opens it again
     }

@@ -5,13 +5,16 @@
 #include "backend/postgres/pg_query_planner.h"
 
 #include <chrono>
+#include <set>
+#include <string>
 
 namespace vemora::backend {
 
 // The documents in a PostgreSQL database, as jsonb holding the stored form of DocumentJson. A trigger
-// announces every changed document with NOTIFY; the notifications arrive in commit order on this
-// engine's connection, which listens from the moment it opens, so every change committed after a
-// reading is announced after it.
+// keeps every changed document's path in vemora_changes, and a notification follows each change's
+// commit; this engine's connection listens from the moment it opens and, at each notification, reads the
+// changes of every transaction that was still running at its previous reading (its horizon), so every
+// change committed after a reading reaches it, even one whose own notification was lost.
 class PgDocumentEngine : public DocumentStoreEngine {
 public:
     explicit PgDocumentEngine(const ServerAddress &server);
@@ -35,6 +38,9 @@ private:
     // throws StoreError(Unavailable) while the server is away.
     PgConnection &connection();
     void listen();
+    // After a write of this program: the watches here are due a poll, and the other programs are told.
+    void announce();
+    void readChanges(Changes &found);
     // The data as stored, with server timestamps set from the server's clock when it holds any.
     std::string stored(const Map &data);
     std::vector<KeyedDocument> readKeyed(const CollectionPath &collection, const PgLivePlan &plan);
@@ -44,6 +50,9 @@ private:
     PgQueryPlanner _planner;
     bool _gap = false;
     std::chrono::steady_clock::time_point _nextAttempt;
+    std::chrono::steady_clock::time_point _nextPrune;
+    std::string _horizon;         // the oldest transaction that was running at the last reading
+    std::set<std::int64_t> _seen; // the changes already read from transactions at or after it
 };
 
 } // namespace vemora::backend

@@ -1,20 +1,14 @@
 #include "backend/postgres/pg_object_store.h"
 
+#include "backend/postgres/pg_schema.h"
 #include "backend/postgres/pg_tables.h"
 
 namespace vemora::backend {
 namespace {
 
-// The id row is written once, by whichever program comes first.
-constexpr const char *createSql = R"sql(
-CREATE TABLE objects(path text COLLATE "C" PRIMARY KEY, bytes bytea NOT NULL);
-CREATE TABLE objects_identity(id text NOT NULL);
-INSERT INTO objects_identity(id) VALUES (replace(gen_random_uuid()::text, '-', ''));
-)sql";
-
 std::unique_ptr<PgConnection> opened(const ServerAddress &address) {
     auto connection = std::make_unique<PgConnection>(address);
-    ensureTable(*connection, "objects", createSql);
+    pg_schema::open(*connection);
     return connection;
 }
 

@@ -13,7 +13,8 @@ namespace vemora::backend {
 // server's address nor its credentials.
 class ServerObjectStore : public ObjectStore {
 public:
-    // Makes the table on first use. Throws StoreError(Unavailable) when the server cannot be reached.
+    // Opens the cloud's schema (see pg_schema::open()). Throws StoreError(Unavailable) when the server
+    // cannot be reached.
     explicit ServerObjectStore(const ServerAddress &address);
 
     static constexpr std::string_view scheme = "vemora-object://";

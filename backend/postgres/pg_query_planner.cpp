@@ -7,20 +7,19 @@
 
 #include <charconv>
 #include <cstdio>
+#include <iostream>
 
 namespace vemora::backend {
 namespace {
+
+constexpr const char *insufficientPrivilege = "42501";
+constexpr const char *lockNotAvailable = "55P03";
 
 using Keys = PgQueryPlanner::Keys;
 
 Keys keysOf(const std::string &value) {
     return {"vemora_rank(" + value + ")", "vemora_number(" + value + ")",
             "(vemora_text(" + value + ") COLLATE \"C\")"};
-}
-
-Keys columnsOf(std::int64_t field) {
-    const std::string prefix = "f" + std::to_string(field) + "_";
-    return {prefix + "r", prefix + "n", prefix + "t"};
 }
 
 // The stored field: keys starting with "$" carry one more. checkQuery() has refused quotes, so the
@@ -83,43 +82,63 @@ PgQueryPlanner::PgQueryPlanner(PgConnection &connection)
     : _connection(connection) {}
 
 Keys PgQueryPlanner::fieldColumns(const FieldPath &field) {
-    const std::string value = fieldValue(field);
-    if (const auto known = _fields.find(value); known != _fields.end())
-        return columnsOf(known->second);
-    PgTransaction transaction(_connection);
-    _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
-    const PgResult found =
-        _connection.exec("SELECT num FROM vemora_fields WHERE path = $1", PgParams().text(value));
-    std::int64_t number = 0;
-    if (found.rows() == 1) {
-        number = found.integer(0, 0);
-    } else {
-        number = _connection.exec("SELECT coalesce(max(num), 0) + 1 FROM vemora_fields").integer(0, 0);
-        _connection.exec("INSERT INTO vemora_fields(path, num) VALUES ($1, $2)",
-                         PgParams().text(value).integer(number));
-        const Keys columns = columnsOf(number);
-        _connection.execute("ALTER TABLE documents ADD COLUMN " + columns.rank +
-                            " integer GENERATED ALWAYS AS (vemora_rank(" + value + ")) STORED, ADD COLUMN " +
-                            columns.number + " numeric GENERATED ALWAYS AS (vemora_number(" + value +
-                            ")) STORED, ADD COLUMN " + columns.text +
-                            " text COLLATE \"C\" GENERATED ALWAYS AS (vemora_text(" + value + ")) STORED");
-    }
-    transaction.commit();
-    _fields.emplace(value, number);
-    return columnsOf(number);
+    return keysOf(fieldValue(field));
 }
 
-std::string PgQueryPlanner::makeIndex(const std::string &columns, const std::string &condition) {
+std::string PgQueryPlanner::shapeIndex(const std::string &columns, const std::string &condition) {
     const std::string definition = "ON documents (" + columns + ") WHERE " + condition;
     std::string name = "vemora_ix_" + hashOf(definition);
-    if (_indexes.contains(name))
-        return name;
-    PgTransaction transaction(_connection);
-    _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
-    _connection.execute("CREATE INDEX IF NOT EXISTS " + name + " " + definition);
-    transaction.commit();
-    _indexes.insert(name);
+    makeIndex(name, definition);
     return name;
+}
+
+bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &definition) {
+    if (_indexes.contains(name))
+        return true;
+    if (_missing.contains(name))
+        return false;
+    // Made without locking out the other programs' reads and writes, outside any transaction. A program
+    // that finds another making one reads without it meanwhile, and looks again at its next query.
+    const PgResult locked =
+        _connection.exec("SELECT pg_try_advisory_lock($1)", PgParams().integer(pg_schema::lock));
+    if (locked.text(0, 0) != "t")
+        return false;
+    try {
+        // Making one waits for the transactions already running to end: one left open elsewhere (a psql
+        // session) leaves the query reading without it rather than waiting.
+        _connection.execute("SET lock_timeout = '2s'");
+        // An index whose making was cut off (a lost connection, a transaction that did not end) is left
+        // invalid: made again.
+        const PgResult found = _connection.exec(
+            "SELECT indisvalid FROM pg_index WHERE indexrelid = to_regclass($1)", PgParams().text(name));
+        const bool invalid = found.rows() == 1 && found.text(0, 0) == "f";
+        if (invalid)
+            _connection.execute("DROP INDEX CONCURRENTLY " + name);
+        if (found.rows() == 0 || invalid)
+            _connection.execute("CREATE INDEX CONCURRENTLY " + name + " " + definition);
+        _indexes.insert(name);
+    } catch (const PgError &error) {
+        unlock();
+        if (error.sqlState() != insufficientPrivilege && error.sqlState() != lockNotAvailable)
+            throw;
+        // A member role (the setup made the indexes of the program's queries), or a transaction elsewhere
+        // that did not end: this shape reads without its index until the program starts again.
+        std::cerr << "vemora: the cloud server has no index " << name << " " << definition
+                  << "; queries of that shape read without it\n";
+        _missing.insert(name);
+        return false;
+    }
+    unlock();
+    return true;
+}
+
+void PgQueryPlanner::unlock() {
+    try {
+        _connection.execute("RESET lock_timeout");
+        _connection.exec("SELECT pg_advisory_unlock($1)", PgParams().integer(pg_schema::lock));
+    } catch (const StoreError &) {
+        // The connection is gone, and the session's lock with it.
+    }
 }
 
 Keys PgQueryPlanner::literalKeys(const Value &value) {
@@ -182,7 +201,7 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool countin
     // Without fields the primary key (collection, id) serves.
     if (!held.empty()) {
         column("id", idDescending != reversed);
-        out.index = makeIndex(counting && !query.startAfter ? equalityColumns : indexColumns, held);
+        out.index = shapeIndex(counting && !query.startAfter ? equalityColumns : indexColumns, held);
         out.held = held;
         where += " AND " + held;
     }
@@ -237,8 +256,6 @@ void PgQueryPlanner::counted(const Query &query, std::int64_t found) {
     const std::string definition = "ON documents (collection) WHERE " + condition;
     // Named after the shape's count index, so that the shape's own indexes can be counted.
     const std::string name = shape.index + "_" + hashOf(definition);
-    PgTransaction transaction(_connection);
-    _connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(pg_schema::lock));
     const PgResult made =
         _connection.exec("SELECT to_regclass($1) IS NOT NULL, count(*) FROM pg_index JOIN pg_class ON "
                          "pg_class.oid = indexrelid "
@@ -248,9 +265,8 @@ void PgQueryPlanner::counted(const Query &query, std::int64_t found) {
         _fullShapes.insert(shape.index);
         return;
     }
-    _connection.execute("CREATE INDEX IF NOT EXISTS " + name + " " + definition);
-    transaction.commit();
-    _ownIndexes.emplace(key, std::move(literals));
+    if (makeIndex(name, definition))
+        _ownIndexes.emplace(key, std::move(literals));
 }
 
 PgLivePlan PgQueryPlanner::planLive(const Query &query) {

@@ -35,14 +35,13 @@ struct PgLivePlan {
 // Turns queries into SQL over an index made for their shape.
 //
 // A field's value `data -> 'a' -> 'b'` is ordered by vemora_rank, vemora_number and vemora_text of it (see
-// the schema), kept in three stored columns fN_r, fN_n and fN_t that the server computes on every write,
-// from any program; the numbers are recorded in `vemora_fields`. Stored columns rather than expressions,
-// so that a count reads its index alone. The values asked for by filters and cursors are sent as jsonb
-// and go through the same functions, so both sides of each comparison are computed alike. Each query
-// shape (the equality fields, the order fields and their directions) gets one partial index over
-// (collection, the columns of the equality fields, the columns of the order fields, id), limited to the
-// documents that hold those fields. Columns and indexes are made on first use by whichever program comes
-// first; adding a field's columns rewrites the table once.
+// the schema), computed from `data` in the queries and in expression indexes alike, so that a new field
+// needs no change to the table. The values asked for by filters and cursors are sent as jsonb and go
+// through the same functions, so both sides of each comparison are computed alike. Each query shape (the
+// equality fields, the order fields and their directions) gets one partial index over (collection, the
+// keys of the equality fields, the keys of the order fields, id), limited to the documents that hold
+// those fields. The setup makes those of the program's queries; a program whose role owns the table
+// makes any other on first use, with CREATE INDEX CONCURRENTLY, which keeps no other program waiting.
 //
 // A count without a cursor reads a narrower index: the equality columns alone. Reading it still compares
 // every entry's nine or so keys, and its numeric columns keep the server from folding equal entries into
@@ -82,17 +81,21 @@ private:
         std::string index; // the name of the index made for the shape
     };
     Planned planned(const Query &query, bool counting);
-    // The stored columns holding the field's rank, number and text, added on the field's first use.
+    // The field's rank, number and text, as SQL over `data`.
     Keys fieldColumns(const FieldPath &field);
     // The index over `columns` (the collection first) WHERE `condition`, made when there is none yet;
     // gives its name.
-    std::string makeIndex(const std::string &columns, const std::string &condition);
+    std::string shapeIndex(const std::string &columns, const std::string &condition);
+    // Makes the index `name` with `definition` ("ON documents ...") when there is none yet; false when
+    // it is not there (another program is making it, or this role may not).
+    bool makeIndex(const std::string &name, const std::string &definition);
+    void unlock();
     // The keys of a value as SQL literals, quoted by the server.
     Keys literalKeys(const Value &value);
 
     PgConnection &_connection;
-    std::map<std::string, std::int64_t> _fields; // the field's value expression -> its column number
-    std::set<std::string> _indexes;              // made or found in this session
+    std::set<std::string> _indexes; // made or found in this session
+    std::set<std::string> _missing; // that this role may not make
     // The counts whose values have an index of their own (see valuesKey()), with the values' literals.
     std::map<std::string, std::vector<Keys>> _ownIndexes;
     std::set<std::string> _fullShapes; // the shape count indexes that have all the own indexes they may

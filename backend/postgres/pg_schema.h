@@ -6,19 +6,25 @@
 
 namespace vemora::backend {
 
-// The document store's tables, functions and trigger on a PostgreSQL server.
+// The cloud's tables, functions and triggers on a PostgreSQL server: the documents, their changes, the
+// objects and the crash reports.
 namespace pg_schema {
 
-// Every change to `documents`, whoever makes it (a program, psql), is announced on this channel with the
-// changed document's path as the payload; an empty payload says "anything may have changed" (a TRUNCATE).
+// Every change to `documents`, whoever makes it (a program, psql), is kept in vemora_changes and
+// announced on this channel, after its commit or with it.
 constexpr const char *channel = "vemora_documents";
 // Held (per transaction) while the schema or a query index is made, so that programs starting together
 // make each once.
 constexpr std::int64_t lock = 0x566D6F72;
 
-// Makes the schema in an empty database, or checks the one there. Throws StoreError(DataLoss) for a
-// database holding another program's `documents` table or a schema of a newer version.
+// Makes the schema in a database that holds none of its names, brings one of an older version up to
+// date, or checks the one there. Throws StoreError(DataLoss), having changed nothing, for a database
+// holding any table, function or trigger of the schema's names without this program's mark, or a schema
+// of a newer version.
 void open(PgConnection &connection);
+
+// Removes the changes older than any watcher still reads, and records the newest transaction removed.
+extern const char *const pruneChangesSql;
 
 } // namespace pg_schema
 } // namespace vemora::backend

@@ -127,12 +127,31 @@ TEST_F(PgConnections, ALostConnectionFailsAsUnavailableAndOpensAgain) {
     EXPECT_EQ(connection.exec("SELECT 2").integer(0, 0), 2);
 }
 
-// The embedded store's durability by default: the commit does not wait for the server's flush, unless the
-// deployment's address asks for it.
-TEST_F(PgConnections, CommitsWaitForTheServersFlushOnlyWhenTheAddressAsks) {
-    EXPECT_EQ(connection.exec("SHOW synchronous_commit").text(0, 0), "off");
-    PgConnection flushing(ServerAddress(connection.address().uri() + "&options=-csynchronous_commit%3Don"));
-    EXPECT_EQ(flushing.exec("SHOW synchronous_commit").text(0, 0), "on");
+// A commit waits for the server's flush unless the address asks otherwise, and the address's other
+// options add to the program's rather than replacing them.
+struct OptionsCase {
+    const char *name;
+    const char *options; // appended to the address
+    const char *synchronousCommit;
+    const char *statementTimeout;
+};
+
+class AddressOptions : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(AddressOptions, AddToTheFlushedCommitByDefault) {
+    const ServerAddress base = PostgresServer::shared().freshDatabase();
+    PgConnection connection(ServerAddress(base.uri() + GetParam().options));
+    EXPECT_EQ(connection.exec("SHOW synchronous_commit").text(0, 0), GetParam().synchronousCommit);
+    EXPECT_EQ(connection.exec("SHOW statement_timeout").text(0, 0), GetParam().statementTimeout);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressOptions,
+    ::testing::Values(OptionsCase{"None", "", "on", "0"},
+                      OptionsCase{"UnflushedAsked", "&options=-csynchronous_commit%3Doff", "off", "0"},
+                      OptionsCase{"OtherOption", "&options=-cstatement_timeout%3D5s", "on", "5s"},
+                      OptionsCase{"Both", "&options=-cstatement_timeout%3D5s%20-csynchronous_commit%3Doff",
+                                  "off", "5s"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "backend/document_store.h"
 #include "backend/postgres/pg_connection.h"
+#include "backend/postgres/pg_crash_reports.h"
+#include "backend/postgres/pg_object_store.h"
 #include "tests/support/postgres_server.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A database that is not a document store of this version is refused and left as it was.
+// A database that is not a document store of this version, or that holds any name the schema would make,
+// is refused by every cloud service and left exactly as it was.
 struct BadDatabase {
     const char *name;
     bool storeFirst; // made by a store before `sql` runs
@@ -62,33 +65,89 @@ struct BadDatabase {
 
 class BadDatabases : public ::testing::TestWithParam<BadDatabase> {};
 
+// Every table, index, sequence, type, function and trigger of the database's schema, with the tables' rows
+// and the functions' bodies.
+std::string catalogue(PgConnection &admin) {
+    const PgResult rows = admin.exec(
+        "SELECT concat_ws(E'\\n', "
+        "(SELECT string_agg(relname || ':' || relkind::text, ',' ORDER BY relname) FROM pg_class "
+        " WHERE relnamespace = 'public'::regnamespace), "
+        "(SELECT string_agg(typname, ',' ORDER BY typname) FROM pg_type "
+        " WHERE typnamespace = 'public'::regnamespace), "
+        "(SELECT string_agg(proname || ':' || prosrc, ',' ORDER BY proname) FROM pg_proc "
+        " WHERE pronamespace = 'public'::regnamespace), "
+        "(SELECT string_agg(tgname || ':' || tgrelid::regclass::text, ',' ORDER BY tgname) FROM pg_trigger "
+        " WHERE NOT tgisinternal), "
+        "(SELECT string_agg(attrelid::regclass::text || '.' || attname, ',' ORDER BY attrelid, attnum) "
+        " FROM pg_attribute JOIN pg_class ON pg_class.oid = attrelid "
+        " WHERE relnamespace = 'public'::regnamespace AND attnum > 0))");
+    std::string all(rows.text(0, 0));
+    const PgResult tables = admin.exec("SELECT relname FROM pg_class WHERE relkind = 'r' AND "
+                                       "relnamespace = 'public'::regnamespace ORDER BY relname");
+    for (int row = 0; row < tables.rows(); ++row) {
+        const std::string table = admin.quotedIdentifier(tables.text(row, 0));
+        all += "\n" + table + ": " +
+               std::string(admin
+                               .exec("SELECT coalesce(string_agg(t::text, ',' ORDER BY t::text), '') FROM " +
+                                     table + " t")
+                               .text(0, 0));
+    }
+    return all;
+}
+
 TEST_P(BadDatabases, AreRefusedAndNeverChanged) {
     const ServerAddress address = PostgresServer::shared().freshDatabase();
     if (GetParam().storeFirst)
         DocumentStore(address).set(DocumentPath::parse("Kept/a"), {{"v", 1}});
     PgConnection admin(address);
     admin.execute(GetParam().sql);
-    const auto tables = [&] {
-        return std::string(admin
-                               .exec("SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class "
-                                     "WHERE relnamespace = 'public'::regnamespace")
-                               .text(0, 0));
-    };
-    const std::string before = tables();
-    try {
-        DocumentStore store(address);
-        FAIL() << "opened";
-    } catch (const StoreError &error) {
-        EXPECT_EQ(error.code(), StoreError::Code::DataLoss) << error.what();
-        EXPECT_NE(std::string(error.what()).find(address.describe()), std::string::npos) << error.what();
+    const std::string before = catalogue(admin);
+    const std::vector<std::function<void()>> services{[&] { DocumentStore store(address); },
+                                                      [&] { ServerObjectStore objects(address); },
+                                                      [&] { ServerCrashReports reports(address); }};
+    for (const auto &open : services) {
+        try {
+            open();
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError &error) {
+            EXPECT_EQ(error.code(), StoreError::Code::DataLoss) << error.what();
+            EXPECT_NE(std::string(error.what()).find(address.describe()), std::string::npos) << error.what();
+        }
     }
-    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(catalogue(admin), before);
 }
+
+// A table of another program under each name of the schema, and the same for its functions and triggers.
+#define FOREIGN_TABLE(table)                                                                                 \
+    BadDatabase {                                                                                            \
+        "Foreign_" table, false, "CREATE TABLE " table "(x int); INSERT INTO " table " VALUES (1)"           \
+    }
+#define FOREIGN_FUNCTION(function)                                                                           \
+    BadDatabase {                                                                                            \
+        "Foreign_" function, false, "CREATE FUNCTION " function "() RETURNS int LANGUAGE sql AS 'SELECT 1'"  \
+    }
+#define FOREIGN_TRIGGER(trigger)                                                                             \
+    BadDatabase {                                                                                            \
+        "Foreign_" trigger, false,                                                                           \
+            "CREATE TABLE other(x int); CREATE FUNCTION other_fired() RETURNS trigger LANGUAGE plpgsql AS "  \
+            "'BEGIN RETURN NULL; END'; CREATE TRIGGER " trigger                                              \
+            " AFTER INSERT ON other FOR EACH ROW EXECUTE FUNCTION other_fired()"                             \
+    }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadDatabases,
     ::testing::Values(BadDatabase{"AnotherProgramsDocuments", false,
                                   "CREATE TABLE documents(title text); INSERT INTO documents VALUES ('x')"},
+                      BadDatabase{"AnotherProgramsObjectsAndCrashReports", false,
+                                  "CREATE TABLE objects(name text); CREATE TABLE crash_reports(line text); "
+                                  "INSERT INTO crash_reports VALUES ('theirs')"},
+                      FOREIGN_TABLE("vemora_schema"), FOREIGN_TABLE("vemora_changes"),
+                      FOREIGN_TABLE("vemora_changes_tx"), FOREIGN_TABLE("objects"),
+                      FOREIGN_TABLE("objects_identity"), FOREIGN_TABLE("crash_reports"),
+                      BadDatabase{"ForeignType", false, "CREATE TYPE crash_reports AS (line text)"},
+                      FOREIGN_FUNCTION("vemora_rank"), FOREIGN_FUNCTION("vemora_number"),
+                      FOREIGN_FUNCTION("vemora_text"), FOREIGN_FUNCTION("vemora_announce"),
+                      FOREIGN_TRIGGER("documents_announced"), FOREIGN_TRIGGER("documents_truncated"),
                       BadDatabase{"AnotherProgramsMark", true,
                                   "UPDATE vemora_schema SET application = 'other'"},
                       BadDatabase{"NewerVersion", true, "UPDATE vemora_schema SET version = 99"}),
@@ -172,6 +231,55 @@ TEST(ServerRestarts, WatchersGetWhatChangedWhileTheyWereAway) {
     second.store.set(DocumentPath::parse("Rooms/r"), {{"topic", "later"}});
     EXPECT_TRUE(
         pollUntil({&first, &second}, [&] { return first.topic == "later" && second.topic == "later"; }));
+}
+
+// A program that crashed between its commit and its notification, committing after a later change, still
+// has its change reach every watcher at the next notification.
+TEST(ServerChanges, ALostNotificationLosesNoChange) {
+    const ServerAddress address = PostgresServer::shared().freshDatabase();
+    Watcher watcher(address);
+    ASSERT_TRUE(pollUntil({&watcher}, [&] { return watcher.names.empty(); }));
+    PgConnection crashed(address);
+    crashed.execute("SET vemora.announce = 'after_commit'"); // as the program's own sessions are
+    PgTransaction early(crashed);
+    crashed.execute("INSERT INTO documents VALUES ('Users', 'a', '{\"name\": \"Ann\", \"online\": true}')");
+    DocumentStore writer(address);
+    writer.set(DocumentPath::parse("Users/b"), {{"name", "Bo"}, {"online", true}});
+    ASSERT_TRUE(pollUntil({&watcher}, [&] { return watcher.names == std::vector<std::string>{"Bo"}; }));
+    early.commit(); // and never notifies
+    writer.set(DocumentPath::parse("Rooms/r"), {{"topic", "later"}});
+    EXPECT_TRUE(pollUntil({&watcher}, [&] {
+        return watcher.topic == "later" && watcher.names == std::vector<std::string>{"Ann", "Bo"};
+    })) << watcher.names.size();
+}
+
+// A query on a field no query has used reads from the table as it is, and waits for no transaction that
+// another program left open.
+TEST(ServerQueryFields, ANewFieldChangesNoTableAndWaitsForNoOtherProgram) {
+    const ServerAddress address = PostgresServer::shared().freshDatabase();
+    DocumentStore store(address);
+    store.set(DocumentPath::parse("Things/a"), {{"v", 2}, {"w", "x"}});
+    store.set(DocumentPath::parse("Things/b"), {{"v", 1}, {"w", "x"}});
+    PgConnection admin(address);
+    const auto columns = [&] {
+        return std::string(admin
+                               .exec("SELECT string_agg(attname, ',' ORDER BY attnum) FROM pg_attribute "
+                                     "WHERE attrelid = 'documents'::regclass AND attnum > 0")
+                               .text(0, 0));
+    };
+    const std::string before = columns();
+    PgConnection idle(address);
+    PgTransaction open(idle, "BEGIN ISOLATION LEVEL REPEATABLE READ");
+    idle.exec("SELECT count(*) FROM documents");
+    const Query query{.collection = CollectionPath::parse("Things"),
+                      .equalities = {{FieldPath::parse("w"), "x"}},
+                      .orderBy = {{FieldPath::parse("v")}}};
+    std::vector<std::string> ids;
+    for (const auto &snapshot : store.query(query))
+        ids.push_back(snapshot.id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(store.count(query), 2);
+    EXPECT_EQ(columns(), before);
 }
 
 } // namespace
