@@ -20,6 +20,9 @@ using vemora::testing::blockingWait;
 
 namespace {
 
+// How long a step of a load may take once the indexes are built.
+constexpr int kStepMs = 10'000;
+
 // Fresh services over one data set, with one of its active members signed in.
 struct OpenSet {
     int count = 0;
@@ -48,13 +51,14 @@ struct FirstLoad {
     qsizetype shown = 0;
 };
 
-FirstLoad loadFirst(UsersApi &api) {
+// Each step may take up to `limitMs`.
+FirstLoad loadFirst(UsersApi &api, int limitMs) {
     FirstLoad load;
-    QList<DocumentSnapshot> members = blockingWait(api.getAscUsers());
-    members += blockingWait(api.getDescUsers());
+    QList<DocumentSnapshot> members = blockingWait(api.getAscUsers(), limitMs);
+    members += blockingWait(api.getDescUsers(), limitMs);
     load.loaded = members.size();
-    load.count = blockingWait(api.countUsers());
-    load.shown = blockingWait(api.filter({}, members)).size();
+    load.count = blockingWait(api.countUsers(), limitMs);
+    load.shown = blockingWait(api.filter({}, members), limitMs).size();
     return load;
 }
 
@@ -63,10 +67,11 @@ void BM_DiscoveryFirstLoad(benchmark::State &state) {
     if (!open(state, device))
         return;
     UsersApi api;
-    // The database builds the index of each new query shape once, on its first run.
-    FirstLoad load = loadFirst(api);
+    // The database builds the index of each new query shape once, on its first run, which takes a while
+    // over a million members.
+    FirstLoad load = loadFirst(api, vemora::bench::kIndexBuildMs);
     for (auto _ : state)
-        load = loadFirst(api);
+        load = loadFirst(api, kStepMs);
     state.counters["loaded"] = static_cast<double>(load.loaded);
     state.counters["count"] = static_cast<double>(load.count);
     state.counters["shown"] = static_cast<double>(load.shown);

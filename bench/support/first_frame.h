@@ -11,8 +11,13 @@
 
 namespace vemora::bench {
 
+// How long a start may take to report its first frame, and then to quit: the first start on a freshly
+// generated set may build an index over its million members on the way.
+inline constexpr int kStartLimitMs = 180'000;
+
 // Starts `program` in `env` (which sets VEMORA_QUIT_AFTER_FIRST_FRAME) and gives the milliseconds from
-// the start of its process to its report of the first frame; none when it reports none.
+// the start of its process to its report of the first frame; none when it reports none. The program has
+// ended when this returns, so that the next start never meets it on the same folders.
 inline std::optional<double> millisecondsToFirstFrame(const QString &program,
                                                       const QProcessEnvironment &env) {
     QProcess process;
@@ -21,10 +26,14 @@ inline std::optional<double> millisecondsToFirstFrame(const QString &program,
     clock.start();
     process.start(program, {});
     bool painted = false;
-    while (!painted && (process.canReadLine() || process.waitForReadyRead(20'000)))
+    while (!painted && (process.canReadLine() || process.waitForReadyRead(kStartLimitMs)))
         painted = process.readLine().startsWith("first frame");
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    process.waitForFinished(10'000);
+    if (!process.waitForFinished(kStartLimitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
     if (!painted)
         return std::nullopt;
     return ms;
