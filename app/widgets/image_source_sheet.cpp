@@ -3,7 +3,6 @@
 #include "app/helpers/app_localizations.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/svg_icon_renderer.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
 
@@ -123,13 +122,10 @@ void ImageSourceSheet::build() {
     m_camera->setText(texts.translate(QStringLiteral("camera")));
     const QColor iconColour = secondary(this);
     const qreal ratio = devicePixelRatioF();
-    m_close->setIcon(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/close_icon.svg")),
-                                             QSize(24, 24), iconColour, ratio));
+    m_close->setIcon(SvgIconRenderer::pixmap(QStringLiteral("close_icon"), QSize(24, 24), iconColour, ratio));
     m_gallery->setIcon(pictureLibraryIcon(27, iconColour, ratio));
-    m_camera->setIcon(
-        centredOnSquare(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/camera_icon.svg")),
-                                                QSize(20, 20), iconColour, ratio),
-                        27, ratio));
+    m_camera->setIcon(centredOnSquare(
+        SvgIconRenderer::pixmap(QStringLiteral("camera_icon"), QSize(20, 20), iconColour, ratio), 27, ratio));
 }
 
 void ImageSourceSheet::paintEvent(QPaintEvent *) {

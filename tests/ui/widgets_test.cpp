@@ -56,14 +56,14 @@ TEST_F(WidgetsTest, ABadgeIsAsWideAsWhatItHoldsWithAGapOnlyAfterAnIcon) {
     const int text = label(plain)->sizeHint().width();
     EXPECT_EQ(plain->width(), 6 + text + 6);
 
-    auto *icon = new SvgIcon("assets/icons/location_point_icon.svg", {.colour = QColor(Qt::white)});
+    auto *icon = new SvgIcon("location_point_icon", {.colour = QColor(Qt::white)});
     auto *withIcon = place(new CustomBadge(icon, "12km"));
     EXPECT_EQ(withIcon->width(), 6 + 23 + 5 + label(withIcon)->sizeHint().width() + 6);
     EXPECT_EQ(visibleTexts(withIcon), QStringList{"12km"});
 }
 
 TEST_F(WidgetsTest, ACounterShowsEveryDigitOfALargeCount) {
-    auto *counter = place(new NotificationCounter(new SvgIcon("assets/icons/bell_icon.svg"), 1234));
+    auto *counter = place(new NotificationCounter(new SvgIcon("bell_icon"), 1234));
     QLabel *badge = label(counter);
     EXPECT_EQ(badge->text(), "1234");
     EXPECT_GE(badge->width(), badge->sizeHint().width());
@@ -72,7 +72,7 @@ TEST_F(WidgetsTest, ACounterShowsEveryDigitOfALargeCount) {
 }
 
 TEST_F(WidgetsTest, AnIconWithOnlyAPathIsSmallAndInTheSecondaryColour) {
-    auto *icon = place(new SvgIcon("assets/icons/heart_icon.svg"));
+    auto *icon = place(new SvgIcon("heart_icon"));
     EXPECT_EQ(icon->size(), QSize(23, 23));
     EXPECT_EQ(icon->colour(), toolkit::Theme::light().onSurfaceAt(0.6));
     const QImage drawn = icon->grab().toImage();
@@ -89,7 +89,7 @@ TEST_F(WidgetsTest, ButtonsRunTheirActionWhenPressed) {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     QWidget *circle = cicleButton(
-        QColor(0x4D2884DF), new SvgIcon("assets/icons/settings_icon.svg", {.width = 30, .height = 30}),
+        QColor(0x4D2884DF), new SvgIcon("settings_icon", {.width = 30, .height = 30}),
         [&circleTaps] { ++circleTaps; }, 13);
     layout->addWidget(circle);
     auto *button = new DefaultButton(new QLabel("CONTINUE"), [&presses] { ++presses; });
@@ -107,7 +107,7 @@ TEST_F(WidgetsTest, ButtonsRunTheirActionWhenPressed) {
 TEST_F(WidgetsTest, TitleAndEmptyListShowTheirIconAndText) {
     auto *title = place(new BuildTitle("heart_icon", "Friends"));
     auto *titleIcon = title->findChild<SvgIcon *>();
-    EXPECT_EQ(titleIcon->assetPath(), "assets/icons/heart_icon.svg");
+    EXPECT_EQ(titleIcon->iconName(), "heart_icon");
     EXPECT_EQ(titleIcon->size(), QSize(30, 30));
     EXPECT_EQ(titleIcon->colour(), toolkit::Theme::light().primary);
     EXPECT_EQ(visibleTexts(title), QStringList{"Friends"});
