@@ -1,8 +1,10 @@
 #include "app/widgets/image_source_sheet.h"
 
+#include "app/dialogs/show_scaffold_message.h"
 #include "app/helpers/app_localizations.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/svg_icon_renderer.h"
+#include "app/toolkit/theme.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
 
@@ -133,7 +135,15 @@ void ImageSourceSheet::paintEvent(QPaintEvent *) {
 }
 
 QCoro::Task<> ImageSourceSheet::pick(ImageSource source) {
-    const std::optional<QString> file = co_await within(this, m_picker.pickImage(source));
+    std::optional<QString> file;
+    try {
+        QCoro::Task<std::optional<QString>> picking = within(this, m_picker.pickImage(source));
+        file = co_await std::move(picking);
+    } catch (const PickRefused &refused) {
+        // The member's choice, not a fault of the program: said to the member, recorded nowhere.
+        showScaffoldMessage(text(refused.messageKey()), {.bgcolor = theme().feedback.error});
+        co_return;
+    }
     if (file)
         selectedImage(*file);
 }

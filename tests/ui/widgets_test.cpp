@@ -1,3 +1,4 @@
+#include "app/toolkit/messenger.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/widgets/build_title.h"
 #include "app/widgets/cicle_button.h"
@@ -155,22 +156,51 @@ TEST_F(ImageSourceSheetTest, CancellingThePanelLeavesTheSheetOpenAndCallsNothing
 }
 
 TEST_F(ImageSourceSheetTest, APickedPictureGoesToTheCallerAndTheSheetStays) {
-    filePanel_->pick = "/pictures/photo.png";
+    filePanel_->pick = decodablePictureFile("photo.png");
     tap(buttonWithText(sheet, "Gallery"));
     ASSERT_TRUE(spinUntil([this] { return !picked.isEmpty(); }));
-    EXPECT_EQ(picked, QStringList{"/pictures/photo.png"});
+    EXPECT_EQ(picked, QStringList{filePanel_->pick});
     ASSERT_EQ(filePanel_->requests.size(), 1);
     EXPECT_TRUE(filePanel_->requests.first().patterns.contains("*.png"));
     EXPECT_TRUE(route.isActive());
+    EXPECT_EQ(messageBarText(), "");
 }
 
-TEST_F(ImageSourceSheetTest, ACameraTheDeviceLacksIsAnUncaughtErrorAndTheSheetStays) {
-    tap(buttonWithText(sheet, "Camera"));
-    ASSERT_TRUE(spinUntil([this] { return !uncaughtErrors_.isEmpty(); }));
-    EXPECT_TRUE(uncaughtErrors_.first().contains("camera"));
+struct RefusedPickCase {
+    const char *name;
+    const char *source;
+    QByteArray fileBytes; // what the file panel's choice holds
+    QString message;
+};
+
+class RefusedPickTest : public ImageSourceSheetTest, public ::testing::WithParamInterface<RefusedPickCase> {};
+
+TEST_P(RefusedPickTest, IsSaidInARedBarHandsNothingOnAndRecordsNothing) {
+    filePanel_->pick = pictureFile("chosen.jpg", GetParam().fileBytes);
+    tap(buttonWithText(sheet, GetParam().source));
+
+    ASSERT_TRUE(spinUntil([] { return !messageBarText().isEmpty(); }));
+    EXPECT_EQ(messageBarText(), GetParam().message);
+    toolkit::Messenger *bar = scaffoldMessengerKey.currentState();
+    EXPECT_EQ(bar->grab().toImage().pixelColor(2, 2), toolkit::Theme::of(sheet).feedback.error);
     EXPECT_TRUE(picked.isEmpty());
     EXPECT_TRUE(route.isActive());
+    EXPECT_EQ(uncaughtErrors_, QStringList());
+    EXPECT_EQ(crashReasons(), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, RefusedPickTest,
+    ::testing::Values(RefusedPickCase{"cameraTheDeviceLacks",
+                                      "Camera",
+                                      {},
+                                      "This device has no camera to take a picture with."},
+                      RefusedPickCase{"textNamedAsAPicture", "Gallery", "just some words, no picture",
+                                      "This file is not a picture."},
+                      RefusedPickCase{"emptyFile", "Gallery", {}, "This file is not a picture."},
+                      RefusedPickCase{"cutOffPicture", "Gallery", QByteArray("\x89PNG\r\n\x1a\n", 8),
+                                      "This file is not a picture."}),
+    [](const auto &info) { return info.param.name; });
 
 TEST_F(ImageSourceSheetTest, TheCloseButtonClosesOnlyTheSheet) {
     tap(sheet->findChild<QAbstractButton *>("closeButton"));
