@@ -7,7 +7,6 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/choice_dialog_body.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/svg_icon.h"
@@ -54,15 +53,15 @@ QWidget *FlagUserDialog::_dialogContent(const QStringList &labels) {
     auto *flag = new QLabel;
     flag->setPixmap(flagIcon(24, theme().onSurface, devicePixelRatioF(), true));
     const QString missingReason = text("please_type_the_reason");
-    m_otherReason = new TextFormField(
-        {.hint = text("type_the_reason"),
-         .leading = new SvgIcon(Assets::iconPath(QStringLiteral("info_icon")), {.width = 20, .height = 20}),
-         .validator = [missingReason](const QString &typed) -> std::optional<QString> {
-             if (typed.trimmed().isEmpty())
-                 return missingReason;
-             return std::nullopt;
-         },
-         .onSubmitted = [this] { sendReport(); }});
+    m_otherReason =
+        new TextFormField({.hint = text("type_the_reason"),
+                           .leading = new SvgIcon(QStringLiteral("info_icon"), {.width = 20, .height = 20}),
+                           .validator = [missingReason](const QString &typed) -> std::optional<QString> {
+                               if (typed.trimmed().isEmpty())
+                                   return missingReason;
+                               return std::nullopt;
+                           },
+                           .onSubmitted = [this] { sendReport(); }});
     m_otherReason->hide();
 
     auto *content = new ChoiceDialogBody(

@@ -11,7 +11,6 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
 
@@ -105,7 +104,7 @@ void ReportDialog::build() {
     cancel->setFixedSize(48, 48);
     cancel->setIconSize(QSize(24, 24));
     cancel->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    cancel->setIcon(SvgIconRenderer::pixmap(Assets::iconPath(QStringLiteral("close_icon")), QSize(24, 24),
+    cancel->setIcon(SvgIconRenderer::pixmap(QStringLiteral("close_icon"), QSize(24, 24),
                                             theme().onSurfaceAt(0.6), ratio));
     connect(cancel, &QPushButton::clicked, this, [this] { closeOwnRoute(this); });
     header->addWidget(cancel);

@@ -4,7 +4,6 @@
 #include "app/screens/way_in.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/provider.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/icon_disc.h"
 #include "app/widgets/styled_text.h"
 
@@ -22,7 +21,7 @@ void BlockedAccountScreen::build() {
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(10);
     column->addStretch();
-    column->addWidget(new IconDisc(Assets::iconPath(QStringLiteral("lock_icon"))), 0, Qt::AlignHCenter);
+    column->addWidget(new IconDisc(QStringLiteral("lock_icon")), 0, Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(centredText(text("oops"), 22, QFont::Bold));
     column->addWidget(centredText(text("your_account_was_blocked"), 18, QFont::Bold));

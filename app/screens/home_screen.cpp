@@ -8,7 +8,6 @@
 #include "app/screens/notifications/notifications_screen.h"
 #include "app/screens/profile_tab/profile_tab.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/notification_counter.h"
 #include "app/widgets/svg_icon.h"
 
@@ -143,6 +142,5 @@ QWidget *HomeScreen::tabIcon(int index) const {
     SvgIconOptions options{.width = tab.side, .height = tab.side};
     if (selected)
         options.colour = theme().primary;
-    return new SvgIcon(Assets::iconPath(QString::fromLatin1(selected ? tab.selectedIcon : tab.icon)),
-                       options);
+    return new SvgIcon(QString::fromLatin1(selected ? tab.selectedIcon : tab.icon), options);
 }

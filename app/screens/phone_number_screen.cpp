@@ -35,9 +35,8 @@ void PhoneNumberScreen::build() {
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
-    column->addWidget(
-        new IconDisc(QStringLiteral("assets/icons/call_icon.svg"), {.iconSide = 60, .disc = theme().primary}),
-        0, Qt::AlignHCenter);
+    column->addWidget(new IconDisc(QStringLiteral("call_icon"), {.iconSide = 60, .disc = theme().primary}), 0,
+                      Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(centredText(text("sign_in_with_phone_number"), 20));
     column->addWidget(centredText(text("enter_your_phone_number_to_continue"), 18, QFont::Normal,

@@ -57,7 +57,7 @@ OtpScreen *pinKeypad(QWidget *context, PinKeypadOptions options) {
     OtpScreen *keypad = OtpScreen::withGradientBackground({
         .headingText = translated(context, options.headingKey),
         .subheadingText = translated(context, options.subheadingKey),
-        .headerIcon = new IconDisc(QStringLiteral("assets/icons/phone_icon.svg"),
+        .headerIcon = new IconDisc(QStringLiteral("phone_icon"),
                                    {.iconSide = 40, .disc = QColor(Qt::white), .icon = primary}),
         .gradientStartColor = primary,
         .gradientEndColor = fadedPrimary,

@@ -31,7 +31,7 @@ SignUpBirthdayCard::SignUpBirthdayCard(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 12, 0);
     row->setSpacing(8);
-    row->addWidget(new SvgIcon(QStringLiteral("assets/icons/calendar_icon.svg")));
+    row->addWidget(new SvgIcon(QStringLiteral("calendar_icon")));
     QFont font = m_label->font();
     font.setPixelSize(16);
     m_label->setFont(font);

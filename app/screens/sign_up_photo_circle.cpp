@@ -8,7 +8,7 @@
 
 SignUpPhotoCircle::SignUpPhotoCircle(QWidget *parent)
     : QAbstractButton(parent)
-    , m_camera(new SvgIcon(QStringLiteral("assets/icons/camera_icon.svg"),
+    , m_camera(new SvgIcon(QStringLiteral("camera_icon"),
                            {.width = 40, .height = 40, .colour = QColor(Qt::white)})) {
     setObjectName(QStringLiteral("profilePhoto"));
     setFixedSize(2 * kRadius, 2 * kRadius);

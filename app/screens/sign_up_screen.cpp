@@ -144,7 +144,7 @@ QWidget *SignUpScreen::buildForm() {
     };
     m_name = new TextFormField({.label = text("fullname"),
                                 .hint = text("enter_your_fullname"),
-                                .leading = new SvgIcon(QStringLiteral("assets/icons/user_icon.svg")),
+                                .leading = new SvgIcon(QStringLiteral("user_icon")),
                                 .validator = required("please_enter_your_fullname")});
     column->addWidget(m_name);
     column->addSpacing(20);
@@ -161,7 +161,7 @@ QWidget *SignUpScreen::buildForm() {
 
     m_bio = new TextFormField({.label = text("bio"),
                                .hint = text("please_write_your_bio"),
-                               .leading = new SvgIcon(QStringLiteral("assets/icons/info_icon.svg")),
+                               .leading = new SvgIcon(QStringLiteral("info_icon")),
                                .lines = 4,
                                .validator = required("please_write_your_bio")});
     column->addWidget(m_bio);

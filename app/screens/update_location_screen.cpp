@@ -108,7 +108,7 @@ void UpdateLocationScreen::build() {
     body->setContentsMargins(20, 20, 20, 20);
     body->setSpacing(20);
     body->addStretch();
-    body->addWidget(new SvgIcon(QStringLiteral("assets/icons/location_point_icon.svg"),
+    body->addWidget(new SvgIcon(QStringLiteral("location_point_icon"),
                                 {.width = 100, .height = 100, .colour = theme().primary}),
                     0, Qt::AlignHCenter);
     body->addWidget(question);

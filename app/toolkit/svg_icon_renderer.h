@@ -7,11 +7,12 @@
 
 namespace vemora::toolkit {
 
-// Draws SVG icons in one colour: the file's own colours are replaced by `colour`, keeping its shape
-// and its antialiased edges. Results are kept in the pixmap cache, so repeated icons cost one copy.
+// Draws the bundle's named icons ("camera_icon") in one colour: the file's own colours are replaced by
+// `colour`, keeping its shape and its antialiased edges. Results are kept in the pixmap cache, so
+// repeated icons cost one copy.
 class SvgIconRenderer {
 public:
-    static QPixmap pixmap(const QString &path, QSize size, const QColor &colour,
+    static QPixmap pixmap(const QString &iconName, QSize size, const QColor &colour,
                           qreal devicePixelRatio = 1.0);
 };
 

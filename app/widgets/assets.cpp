@@ -9,8 +9,8 @@ QString path(const QString &asset) {
     return (bundle.isEmpty() ? QCoreApplication::applicationDirPath() : bundle) + '/' + asset;
 }
 
-QString iconPath(const QString &name) {
-    return QStringLiteral("assets/icons/") + name + QStringLiteral(".svg");
+QString iconFile(const QString &name) {
+    return path(QStringLiteral("assets/icons/") + name + QStringLiteral(".svg"));
 }
 
 } // namespace Assets

@@ -8,7 +8,7 @@ namespace Assets {
 
 // The file of `asset`, a path that starts with "assets/".
 QString path(const QString &asset);
-// "assets/icons/" + name + ".svg", the path of a named icon.
-QString iconPath(const QString &name);
+// The file of the icon named `name` ("heart_icon": assets/icons/heart_icon.svg).
+QString iconFile(const QString &name);
 
 } // namespace Assets

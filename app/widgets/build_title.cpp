@@ -1,6 +1,5 @@
 #include "app/widgets/build_title.h"
 
-#include "app/widgets/assets.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
 
@@ -11,8 +10,7 @@ BuildTitle::BuildTitle(const QString &iconName, const QString &title, QWidget *p
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(0);
-    row->addWidget(
-        new SvgIcon(Assets::iconPath(iconName), {.width = 30, .height = 30, .colour = QPalette::Highlight}));
+    row->addWidget(new SvgIcon(iconName, {.width = 30, .height = 30, .colour = QPalette::Highlight}));
     QLabel *text = styledText(title, 18, QFont::DemiBold, QPalette::Highlight);
     text->setContentsMargins(8, 8, 8, 8);
     row->addWidget(text, 1);

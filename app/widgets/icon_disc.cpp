@@ -5,14 +5,14 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-IconDisc::IconDisc(const QString &assetPath, IconDiscOptions options, QWidget *parent)
+IconDisc::IconDisc(const QString &iconName, IconDiscOptions options, QWidget *parent)
     : QWidget(parent)
     , m_disc(options.disc) {
     setFixedSize(options.diameter, options.diameter);
     auto *centre = new QHBoxLayout(this);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(
-        new SvgIcon(assetPath,
+        new SvgIcon(iconName,
                     {.width = options.iconSide, .height = options.iconSide, .colour = options.icon}),
         0, Qt::AlignCenter);
 }

@@ -12,11 +12,11 @@ struct IconDiscOptions {
     ViewColour icon = QColor(Qt::white);
 };
 
-// An SVG asset centred on a filled disc, as the account screens head their pages with.
+// A named icon centred on a filled disc, as the account screens head their pages with.
 class IconDisc : public QWidget {
     Q_OBJECT
 public:
-    explicit IconDisc(const QString &assetPath, IconDiscOptions options = {}, QWidget *parent = nullptr);
+    explicit IconDisc(const QString &iconName, IconDiscOptions options = {}, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

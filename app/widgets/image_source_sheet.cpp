@@ -1,9 +1,10 @@
 #include "app/widgets/image_source_sheet.h"
 
+#include "app/dialogs/show_scaffold_message.h"
 #include "app/helpers/app_localizations.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/svg_icon_renderer.h"
-#include "app/widgets/assets.h"
+#include "app/toolkit/theme.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
 
@@ -123,13 +124,10 @@ void ImageSourceSheet::build() {
     m_camera->setText(texts.translate(QStringLiteral("camera")));
     const QColor iconColour = secondary(this);
     const qreal ratio = devicePixelRatioF();
-    m_close->setIcon(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/close_icon.svg")),
-                                             QSize(24, 24), iconColour, ratio));
+    m_close->setIcon(SvgIconRenderer::pixmap(QStringLiteral("close_icon"), QSize(24, 24), iconColour, ratio));
     m_gallery->setIcon(pictureLibraryIcon(27, iconColour, ratio));
-    m_camera->setIcon(
-        centredOnSquare(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/camera_icon.svg")),
-                                                QSize(20, 20), iconColour, ratio),
-                        27, ratio));
+    m_camera->setIcon(centredOnSquare(
+        SvgIconRenderer::pixmap(QStringLiteral("camera_icon"), QSize(20, 20), iconColour, ratio), 27, ratio));
 }
 
 void ImageSourceSheet::paintEvent(QPaintEvent *) {
@@ -137,7 +135,15 @@ void ImageSourceSheet::paintEvent(QPaintEvent *) {
 }
 
 QCoro::Task<> ImageSourceSheet::pick(ImageSource source) {
-    const std::optional<QString> file = co_await within(this, m_picker.pickImage(source));
+    std::optional<QString> file;
+    try {
+        QCoro::Task<std::optional<QString>> picking = within(this, m_picker.pickImage(source));
+        file = co_await std::move(picking);
+    } catch (const PickRefused &refused) {
+        // The member's choice, not a fault of the program: said to the member, recorded nowhere.
+        showScaffoldMessage(text(refused.messageKey()), {.bgcolor = theme().feedback.error});
+        co_return;
+    }
     if (file)
         selectedImage(*file);
 }

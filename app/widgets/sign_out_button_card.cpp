@@ -5,7 +5,6 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/corner_shape.h"
 
 #include <QAbstractButton>
@@ -53,10 +52,10 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), 8, 8);
         }
         const int middle = height() / 2;
-        painter.drawPixmap(
-            16, middle - kIconSide / 2,
-            SvgIconRenderer::pixmap(Assets::path(Assets::iconPath(m_iconName)), {kIconSide, kIconSide},
-                                    palette().color(QPalette::Highlight), devicePixelRatioF()));
+        painter.drawPixmap(16, middle - kIconSide / 2,
+                           SvgIconRenderer::pixmap(m_iconName, {kIconSide, kIconSide},
+                                                   palette().color(QPalette::Highlight),
+                                                   devicePixelRatioF()));
         painter.setPen(onSurface);
         painter.drawText(rect().adjusted(16 + kIconSide + 16, 0, m_forwardArrow ? -48 : -16, 0),
                          Qt::AlignVCenter | Qt::AlignLeft, text());

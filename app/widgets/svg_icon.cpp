@@ -1,13 +1,12 @@
 #include "app/widgets/svg_icon.h"
 
 #include "app/toolkit/svg_icon_renderer.h"
-#include "app/widgets/assets.h"
 
 #include <QPainter>
 
-SvgIcon::SvgIcon(QString assetPath, SvgIconOptions options, QWidget *parent)
+SvgIcon::SvgIcon(QString iconName, SvgIconOptions options, QWidget *parent)
     : QWidget(parent)
-    , m_assetPath(std::move(assetPath))
+    , m_iconName(std::move(iconName))
     , m_colour(options.colour) {
     setFixedSize(options.width, options.height);
 }
@@ -21,7 +20,6 @@ QColor SvgIcon::colour() const {
 }
 
 void SvgIcon::paintEvent(QPaintEvent *) {
-    QPainter(this).drawPixmap(0, 0,
-                              vemora::toolkit::SvgIconRenderer::pixmap(Assets::path(m_assetPath), size(),
-                                                                       colour(), devicePixelRatioF()));
+    QPainter(this).drawPixmap(
+        0, 0, vemora::toolkit::SvgIconRenderer::pixmap(m_iconName, size(), colour(), devicePixelRatioF()));
 }

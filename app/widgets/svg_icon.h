@@ -15,15 +15,16 @@ struct SvgIconOptions {
     std::optional<ViewColour> colour;
 };
 
-// An SVG asset ("assets/icons/heart_icon.svg") drawn at a fixed size in one colour.
+// A named icon ("heart_icon", the bundle's assets/icons/heart_icon.svg) drawn at a fixed size in one
+// colour.
 class SvgIcon : public QWidget {
     Q_OBJECT
 public:
-    explicit SvgIcon(QString assetPath, SvgIconOptions options = {}, QWidget *parent = nullptr);
+    explicit SvgIcon(QString iconName, SvgIconOptions options = {}, QWidget *parent = nullptr);
 
-    const QString &assetPath() const { return m_assetPath; }
-    void setAssetPath(QString assetPath) {
-        m_assetPath = std::move(assetPath);
+    const QString &iconName() const { return m_iconName; }
+    void setIconName(QString iconName) {
+        m_iconName = std::move(iconName);
         update();
     }
     // The colour it is drawn in, where it stands in the tree.
@@ -35,6 +36,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_assetPath;
+    QString m_iconName;
     std::optional<ViewColour> m_colour;
 };

@@ -57,8 +57,7 @@ protected:
 class Icon : public QLabel {
 public:
     Icon(const QString &name, QColor colour) {
-        setPixmap(SvgIconRenderer::pixmap(VEMORA_SOURCE_DIR "/assets/icons/" + name + ".svg", QSize(30, 30),
-                                          colour));
+        setPixmap(SvgIconRenderer::pixmap(name, QSize(30, 30), colour));
     }
 };
 
@@ -169,6 +168,8 @@ void capture(const Theme &theme, const QString &folder, const QString &name, Ima
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
+    // The source folder holds the icons as a bundle does.
+    qputenv("VEMORA_BUNDLE_DIR", VEMORA_SOURCE_DIR);
     engine::PluginRegistry registry; // the disk cache's index is kept through the SQLite service
     SqlitePlugin::registerWithRegistrar(registry.registrarForPlugin(QStringLiteral("SqlitePlugin")));
     Theme::installFonts();

@@ -180,7 +180,7 @@ TEST_F(ChannelTest, BlanksAloneNeverOfferToPost) {
 
 TEST_F(ChannelTest, APicturePostIsUploadedStoredWithoutTextAndClosesTheSheet) {
     openChannel();
-    filePanel_->pick = pictureFile("notice.jpg");
+    filePanel_->pick = decodablePictureFile("notice.jpg");
     tap(screen_->findChild<QToolButton *>("cameraButton"));
     ASSERT_NE(waitForTop<ImageSourceSheet>(), nullptr);
     tap(pressable(top(), "Gallery"));
@@ -204,7 +204,7 @@ TEST_F(ChannelTest, APicturePostIsUploadedStoredWithoutTextAndClosesTheSheet) {
 TEST_F(ChannelTest, AFailedUploadClosesTheProgressSaysSoAndLeavesTheSheetOpen) {
     openChannel();
     refuse(channels::kStorage, cloud::method::kPutData, nullptr);
-    filePanel_->pick = pictureFile("notice.jpg");
+    filePanel_->pick = decodablePictureFile("notice.jpg");
     tap(screen_->findChild<QToolButton *>("cameraButton"));
     ASSERT_NE(waitForTop<ImageSourceSheet>(), nullptr);
     tap(pressable(top(), "Gallery"));

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, FailingCheckTest,
                          [](const auto &info) { return info.param.name; });
 
 TEST_F(ChatSendTest, APictureIsUploadedOnceAndNamedByBothCopies) {
-    filePanel_->pick = pictureFile("beach.jpg");
+    filePanel_->pick = decodablePictureFile("beach.jpg");
     openChat();
     tap(chat_->findChild<QToolButton *>("cameraButton"));
     ASSERT_TRUE(spinUntil([this] { return !chatIsOnTop(); }));

@@ -25,7 +25,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             gallery_.insert(QString("image_%1").arg(i),
                             storePicture(QString("uploads/users/gallery/me/%1.jpg").arg(i)));
-        filePanel_->pick = pictureFile("picked.jpg");
+        filePanel_->pick = decodablePictureFile("picked.jpg");
     }
 
     void open(const QVariantMap &gallery, const QVariantMap &extra = {}) {
@@ -83,6 +83,22 @@ TEST_F(EditProfileTest, AddingToSlotFourWritesOnlyThatSlot) {
     EXPECT_TRUE(
         spinUntil([&] { return card(4)->imageLink() == storedGallery().value("image_4").toString(); }));
     EXPECT_TRUE(uncaughtErrors_.isEmpty()) << uncaughtErrors_.join("\n").toStdString();
+}
+
+TEST_F(EditProfileTest, AFileThatIsNotAPictureIsRefusedAndNothingIsStoredOrLinked) {
+    filePanel_->pick = pictureFile("notes.jpg", "meeting notes, not a picture");
+    open({});
+    const QStringList objects = storedObjects();
+    tap(card(4));
+    pickFromLibrary();
+
+    ASSERT_TRUE(spinUntil([] { return !messageBarText().isEmpty(); }));
+    EXPECT_EQ(messageBarText(), "This file is not a picture.");
+    spinUntil([] { return false; }, 200);
+    EXPECT_TRUE(storedGallery().isEmpty());
+    EXPECT_FALSE(card(4)->imageLink());
+    EXPECT_EQ(storedObjects(), objects);
+    EXPECT_EQ(crashReasons(), QStringList());
 }
 
 TEST_F(EditProfileTest, ReplacingASlotStoresTheNewPictureAndDeletesTheOld) {

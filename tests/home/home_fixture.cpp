@@ -57,7 +57,7 @@ QString HomeTest::iconAsset(const QString &label) const {
     auto *svg = qobject_cast<SvgIcon *>(icon);
     if (!svg)
         svg = icon->findChild<SvgIcon *>();
-    return svg ? svg->assetPath() : QString();
+    return svg ? svg->iconName() : QString();
 }
 
 void HomeTest::putNotice(const QString &id, const QVariant &read, int secondsAgo) {

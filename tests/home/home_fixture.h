@@ -25,7 +25,7 @@ protected:
     void selectTab(const QString &label);
     // The count shown over the entry's icon; empty for a plain icon.
     QString badge(const QString &label) const;
-    // The asset the entry's icon draws.
+    // The name of the icon the entry draws.
     QString iconAsset(const QString &label) const;
 
     // A notice to "me"; `read` is stored as `n_read` unless it is invalid, when the notice has none.

@@ -6,7 +6,6 @@
 #include "app/screens/profile_tab/profile_tab.h"
 #include "app/screens/sign_in_screen.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/svg_icon.h"
 #include "tests/home/home_fixture.h"
 
@@ -26,9 +25,9 @@ TEST_F(HomeTest, OpensOnDiscoverWithTheFiveTabsInTheirOrder) {
     EXPECT_EQ(labels, (QStringList{"Discover", "Friends", "Notifications", "Chats", "Profile"}));
     EXPECT_TRUE(qobject_cast<DiscoverTab *>(home_->currentTab()));
     EXPECT_TRUE(entry("Discover")->isSelected());
-    EXPECT_EQ(iconAsset("Discover"), Assets::iconPath("search_icon"));
-    EXPECT_EQ(iconAsset("Friends"), Assets::iconPath("people_icon"));
-    EXPECT_EQ(iconAsset("Profile"), Assets::iconPath("user_icon"));
+    EXPECT_EQ(iconAsset("Discover"), "search_icon");
+    EXPECT_EQ(iconAsset("Friends"), "people_icon");
+    EXPECT_EQ(iconAsset("Profile"), "user_icon");
 }
 
 // What the notices to "me" say about being read, and what the bell shows.
@@ -71,7 +70,7 @@ TEST_P(BellBadgeTest, CountsTheNoticesThatSayUnread) {
         EXPECT_TRUE(spinUntil([&] { return badge("Notifications") == bell.shown; }))
             << badge("Notifications").toStdString();
     }
-    EXPECT_EQ(iconAsset("Notifications"), Assets::iconPath("bell_icon"));
+    EXPECT_EQ(iconAsset("Notifications"), "bell_icon");
 }
 
 INSTANTIATE_TEST_SUITE_P(Notices, BellBadgeTest,
@@ -99,15 +98,15 @@ TEST_F(HomeTest, SelectingChatsSwapsItsIconAndKeepsItsBadge) {
     putConversation("ben", true);
     openHome();
     ASSERT_TRUE(spinUntil([&] { return badge("Chats") == "1"; }));
-    EXPECT_EQ(iconAsset("Chats"), Assets::iconPath("message_icon"));
+    EXPECT_EQ(iconAsset("Chats"), "message_icon");
 
     selectTab("Chats");
 
-    EXPECT_EQ(iconAsset("Chats"), Assets::iconPath("message_2_icon"));
+    EXPECT_EQ(iconAsset("Chats"), "message_2_icon");
     EXPECT_EQ(badge("Chats"), "1");
     spinUntil([] { return false; }, 200);
     EXPECT_EQ(badge("Chats"), "1");
-    EXPECT_EQ(iconAsset("Discover"), Assets::iconPath("search_icon"));
+    EXPECT_EQ(iconAsset("Discover"), "search_icon");
     EXPECT_FALSE(entry("Discover")->isSelected());
 }
 
@@ -125,7 +124,7 @@ TEST_P(SelectedIconTest, TheSelectedTabShowsItsOwnIconInThePrimaryColour) {
 
     auto *icon = entry(GetParam().label)->findChild<SvgIcon *>();
     ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->assetPath(), Assets::iconPath(GetParam().icon));
+    EXPECT_EQ(icon->iconName(), GetParam().icon);
     EXPECT_EQ(icon->colour(), vemora::toolkit::Theme::of(home_).primary);
     EXPECT_NE(entry("Discover")->findChild<SvgIcon *>()->colour(), vemora::toolkit::Theme::of(home_).primary);
 }

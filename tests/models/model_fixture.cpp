@@ -16,6 +16,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -150,6 +151,14 @@ QString ModelTest::pictureFile(const QString &name, const QByteArray &bytes) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
+    return path;
+}
+
+QString ModelTest::decodablePictureFile(const QString &name) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString path = deviceDir_.filePath(name);
+    picture.save(path, "PNG");
     return path;
 }
 

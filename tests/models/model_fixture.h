@@ -39,6 +39,8 @@ protected:
     // Every object in the object store, as paths below its folder.
     QStringList storedObjects() const;
     QString pictureFile(const QString &name, const QByteArray &bytes = "jpeg bytes");
+    // A file that holds a small picture which decodes, as a member picks one from the file panel.
+    QString decodablePictureFile(const QString &name);
 
     QTemporaryDir deviceDir_;
     QStringList uncaughtErrors_;

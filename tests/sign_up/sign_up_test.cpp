@@ -388,6 +388,21 @@ TEST_F(SignUpTest, ThePhotoSheetClosesOnlyWithAPicture) {
     EXPECT_TRUE(screen->photo()->showsPhoto());
 }
 
+TEST_F(SignUpTest, AFileThatIsNotAPictureIsRefusedWithAMessageAndLeavesNoPhoto) {
+    openSignUp();
+    filePanel_->pick = pictureFile("me.jpg", "not a picture at all");
+    tap(screen->photo());
+    auto *sheet = qobject_cast<ImageSourceSheet *>(top());
+    ASSERT_TRUE(sheet);
+    tap(buttonWithText(sheet, "Gallery"));
+
+    ASSERT_TRUE(spinUntil([this] { return !messenger->visibleText().isEmpty(); }));
+    EXPECT_EQ(messenger->visibleText(), text("not_a_picture"));
+    EXPECT_EQ(messageColour(), kRed);
+    EXPECT_EQ(top(), sheet);
+    EXPECT_FALSE(screen->state().profileImageFile());
+}
+
 TEST_F(SignUpTest, TheAgreementTextTogglesTheCheckbox) {
     openSignUp();
     QAbstractButton *agreeWith = buttonWithText(screen, text("i_agree_with"));

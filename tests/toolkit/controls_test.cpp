@@ -147,8 +147,10 @@ TEST(PageView, DragsKeysAndDotsTurnThePagesWithinTheirCount) {
 }
 
 TEST(SvgIconRenderer, DrawsTheIconsShapeInTheGivenColour) {
-    const QString path = VEMORA_SOURCE_DIR "/assets/icons/heart_icon.svg";
-    const QImage icon = SvgIconRenderer::pixmap(path, QSize(23, 23), QColor(40, 132, 223, 153)).toImage();
+    // The source folder holds the assets as a bundle does.
+    qputenv("VEMORA_BUNDLE_DIR", VEMORA_SOURCE_DIR);
+    const QImage icon =
+        SvgIconRenderer::pixmap("heart_icon", QSize(23, 23), QColor(40, 132, 223, 153)).toImage();
     ASSERT_EQ(icon.size(), QSize(23, 23));
     int inked = 0;
     for (int y = 0; y < icon.height(); ++y) {

@@ -43,20 +43,16 @@ QWidget *viewsScreen(const AppLocalizations &texts) {
     auto *column = new QVBoxLayout(screen);
     column->addWidget(new BuildTitle("heart_icon", texts.translate("friends")));
     auto *icons = new QHBoxLayout;
-    icons->addWidget(new SvgIcon("assets/icons/bell_icon.svg"));
-    icons->addWidget(new NotificationCounter(
-        new SvgIcon("assets/icons/message_icon.svg", {.width = 30, .height = 30}), 7));
-    icons->addWidget(new NotificationCounter(
-        new SvgIcon("assets/icons/bell_icon.svg", {.width = 30, .height = 30}), 1234));
+    icons->addWidget(new SvgIcon("bell_icon"));
+    icons->addWidget(new NotificationCounter(new SvgIcon("message_icon", {.width = 30, .height = 30}), 7));
+    icons->addWidget(new NotificationCounter(new SvgIcon("bell_icon", {.width = 30, .height = 30}), 1234));
     icons->addWidget(new CustomBadge(texts.translate("new")));
-    icons->addWidget(new CustomBadge(new SvgIcon("assets/icons/location_point_icon.svg",
-                                                 {.width = 16, .height = 16, .colour = QColor(Qt::white)}),
-                                     "12km"));
+    icons->addWidget(new CustomBadge(
+        new SvgIcon("location_point_icon", {.width = 16, .height = 16, .colour = QColor(Qt::white)}),
+        "12km"));
     icons->addWidget(cicleButton(
         QColor(0x4D2884DF),
-        new SvgIcon("assets/icons/settings_icon.svg",
-                    {.width = 30, .height = 30, .colour = QColor(Qt::white)}),
-        [] {}, 13));
+        new SvgIcon("settings_icon", {.width = 30, .height = 30, .colour = QColor(Qt::white)}), [] {}, 13));
     icons->addStretch();
     column->addLayout(icons);
     auto *cards = new QGridLayout;

@@ -1,3 +1,4 @@
+#include "app/toolkit/messenger.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/widgets/build_title.h"
 #include "app/widgets/cicle_button.h"
@@ -56,14 +57,14 @@ TEST_F(WidgetsTest, ABadgeIsAsWideAsWhatItHoldsWithAGapOnlyAfterAnIcon) {
     const int text = label(plain)->sizeHint().width();
     EXPECT_EQ(plain->width(), 6 + text + 6);
 
-    auto *icon = new SvgIcon("assets/icons/location_point_icon.svg", {.colour = QColor(Qt::white)});
+    auto *icon = new SvgIcon("location_point_icon", {.colour = QColor(Qt::white)});
     auto *withIcon = place(new CustomBadge(icon, "12km"));
     EXPECT_EQ(withIcon->width(), 6 + 23 + 5 + label(withIcon)->sizeHint().width() + 6);
     EXPECT_EQ(visibleTexts(withIcon), QStringList{"12km"});
 }
 
 TEST_F(WidgetsTest, ACounterShowsEveryDigitOfALargeCount) {
-    auto *counter = place(new NotificationCounter(new SvgIcon("assets/icons/bell_icon.svg"), 1234));
+    auto *counter = place(new NotificationCounter(new SvgIcon("bell_icon"), 1234));
     QLabel *badge = label(counter);
     EXPECT_EQ(badge->text(), "1234");
     EXPECT_GE(badge->width(), badge->sizeHint().width());
@@ -72,7 +73,7 @@ TEST_F(WidgetsTest, ACounterShowsEveryDigitOfALargeCount) {
 }
 
 TEST_F(WidgetsTest, AnIconWithOnlyAPathIsSmallAndInTheSecondaryColour) {
-    auto *icon = place(new SvgIcon("assets/icons/heart_icon.svg"));
+    auto *icon = place(new SvgIcon("heart_icon"));
     EXPECT_EQ(icon->size(), QSize(23, 23));
     EXPECT_EQ(icon->colour(), toolkit::Theme::light().onSurfaceAt(0.6));
     const QImage drawn = icon->grab().toImage();
@@ -89,7 +90,7 @@ TEST_F(WidgetsTest, ButtonsRunTheirActionWhenPressed) {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     QWidget *circle = cicleButton(
-        QColor(0x4D2884DF), new SvgIcon("assets/icons/settings_icon.svg", {.width = 30, .height = 30}),
+        QColor(0x4D2884DF), new SvgIcon("settings_icon", {.width = 30, .height = 30}),
         [&circleTaps] { ++circleTaps; }, 13);
     layout->addWidget(circle);
     auto *button = new DefaultButton(new QLabel("CONTINUE"), [&presses] { ++presses; });
@@ -107,7 +108,7 @@ TEST_F(WidgetsTest, ButtonsRunTheirActionWhenPressed) {
 TEST_F(WidgetsTest, TitleAndEmptyListShowTheirIconAndText) {
     auto *title = place(new BuildTitle("heart_icon", "Friends"));
     auto *titleIcon = title->findChild<SvgIcon *>();
-    EXPECT_EQ(titleIcon->assetPath(), "assets/icons/heart_icon.svg");
+    EXPECT_EQ(titleIcon->iconName(), "heart_icon");
     EXPECT_EQ(titleIcon->size(), QSize(30, 30));
     EXPECT_EQ(titleIcon->colour(), toolkit::Theme::light().primary);
     EXPECT_EQ(visibleTexts(title), QStringList{"Friends"});
@@ -155,22 +156,51 @@ TEST_F(ImageSourceSheetTest, CancellingThePanelLeavesTheSheetOpenAndCallsNothing
 }
 
 TEST_F(ImageSourceSheetTest, APickedPictureGoesToTheCallerAndTheSheetStays) {
-    filePanel_->pick = "/pictures/photo.png";
+    filePanel_->pick = decodablePictureFile("photo.png");
     tap(buttonWithText(sheet, "Gallery"));
     ASSERT_TRUE(spinUntil([this] { return !picked.isEmpty(); }));
-    EXPECT_EQ(picked, QStringList{"/pictures/photo.png"});
+    EXPECT_EQ(picked, QStringList{filePanel_->pick});
     ASSERT_EQ(filePanel_->requests.size(), 1);
     EXPECT_TRUE(filePanel_->requests.first().patterns.contains("*.png"));
     EXPECT_TRUE(route.isActive());
+    EXPECT_EQ(messageBarText(), "");
 }
 
-TEST_F(ImageSourceSheetTest, ACameraTheDeviceLacksIsAnUncaughtErrorAndTheSheetStays) {
-    tap(buttonWithText(sheet, "Camera"));
-    ASSERT_TRUE(spinUntil([this] { return !uncaughtErrors_.isEmpty(); }));
-    EXPECT_TRUE(uncaughtErrors_.first().contains("camera"));
+struct RefusedPickCase {
+    const char *name;
+    const char *source;
+    QByteArray fileBytes; // what the file panel's choice holds
+    QString message;
+};
+
+class RefusedPickTest : public ImageSourceSheetTest, public ::testing::WithParamInterface<RefusedPickCase> {};
+
+TEST_P(RefusedPickTest, IsSaidInARedBarHandsNothingOnAndRecordsNothing) {
+    filePanel_->pick = pictureFile("chosen.jpg", GetParam().fileBytes);
+    tap(buttonWithText(sheet, GetParam().source));
+
+    ASSERT_TRUE(spinUntil([] { return !messageBarText().isEmpty(); }));
+    EXPECT_EQ(messageBarText(), GetParam().message);
+    toolkit::Messenger *bar = scaffoldMessengerKey.currentState();
+    EXPECT_EQ(bar->grab().toImage().pixelColor(2, 2), toolkit::Theme::of(sheet).feedback.error);
     EXPECT_TRUE(picked.isEmpty());
     EXPECT_TRUE(route.isActive());
+    EXPECT_EQ(uncaughtErrors_, QStringList());
+    EXPECT_EQ(crashReasons(), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, RefusedPickTest,
+    ::testing::Values(RefusedPickCase{"cameraTheDeviceLacks",
+                                      "Camera",
+                                      {},
+                                      "This device has no camera to take a picture with."},
+                      RefusedPickCase{"textNamedAsAPicture", "Gallery", "just some words, no picture",
+                                      "This file is not a picture."},
+                      RefusedPickCase{"emptyFile", "Gallery", {}, "This file is not a picture."},
+                      RefusedPickCase{"cutOffPicture", "Gallery", QByteArray("\x89PNG\r\n\x1a\n", 8),
+                                      "This file is not a picture."}),
+    [](const auto &info) { return info.param.name; });
 
 TEST_F(ImageSourceSheetTest, TheCloseButtonClosesOnlyTheSheet) {
     tap(sheet->findChild<QAbstractButton *>("closeButton"));

@@ -6,7 +6,6 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/app_logo.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/default_button.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
@@ -44,8 +43,8 @@ void AboutScreen::build() {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     line->addStretch(1);
-    line->addWidget(new SvgIcon(Assets::iconPath(QStringLiteral("share_icon")),
-                                {.width = 22, .height = 22, .colour = QColor(Qt::white)}));
+    line->addWidget(
+        new SvgIcon(QStringLiteral("share_icon"), {.width = 22, .height = 22, .colour = QColor(Qt::white)}));
     line->addWidget(styledText(text("share_app"), 18, QFont::Normal, QColor(Qt::white)));
     line->addStretch(1);
     column->addWidget(new DefaultButton(label, [] {

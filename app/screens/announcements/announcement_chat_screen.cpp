@@ -41,8 +41,8 @@ constexpr char kFailedText[] = "Something went wrong.";
 constexpr char kEmptyText[] = "No announcements yet.";
 constexpr char kHint[] = "Type an announcement...";
 constexpr char kUploadingText[] = "Loading...";
-constexpr char kCameraIcon[] = "assets/icons/camera_icon.svg";
-constexpr char kSendIcon[] = "assets/icons/send_icon.svg";
+constexpr char kCameraIcon[] = "camera_icon";
+constexpr char kSendIcon[] = "send_icon";
 constexpr int kMaxComposerLines = 4;
 
 enum Page { waitingPage, failedPage, emptyPage, postsPage };

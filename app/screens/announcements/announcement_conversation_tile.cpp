@@ -64,9 +64,8 @@ AnnouncementConversationTile::AnnouncementConversationTile(AnnouncementConversat
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->setSpacing(16);
-    layout->addWidget(
-        new IconDisc(QStringLiteral("assets/icons/megaphone_icon.svg"), {.diameter = 48, .iconSide = 26}), 0,
-        Qt::AlignVCenter);
+    layout->addWidget(new IconDisc(QStringLiteral("megaphone_icon"), {.diameter = 48, .iconSide = 26}), 0,
+                      Qt::AlignVCenter);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(2);
     middle->addWidget(styledText(texts.translate(QStringLiteral("announcements")), 18, QFont::Bold));

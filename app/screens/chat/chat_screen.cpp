@@ -21,7 +21,6 @@
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/image_source_sheet.h"
 #include "app/widgets/my_circular_progress.h"
@@ -209,8 +208,7 @@ void ChatScreen::showMenu() {
         QAction *action = menu->addAction(QIcon(icon), label);
         connect(action, &QAction::triggered, this, [this, value] { onMenuSelected(value); });
     };
-    entry(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/trash_icon.svg")),
-                                  QSize(kIconSide, kIconSide), colour, ratio),
+    entry(SvgIconRenderer::pixmap(QStringLiteral("trash_icon"), QSize(kIconSide, kIconSide), colour, ratio),
           text("delete_conversation"), kDeleteChat);
     entry(highlightOffIcon(kIconSide, colour, ratio), text("delete_friend"), kDeleteMatch);
     entry(highlightOffIcon(kIconSide, colour, ratio), text("report"), kReport);
@@ -319,16 +317,15 @@ QWidget *ChatScreen::_textComposer() {
     const qreal ratio = devicePixelRatioF();
     const QColor iconColour = theme().onSurfaceAt(0.6);
 
-    QToolButton *camera =
-        iconButton(SvgIconRenderer::pixmap(Assets::path(QStringLiteral("assets/icons/camera_icon.svg")),
-                                           QSize(kIconSide, kIconSide), iconColour, ratio),
-                   QStringLiteral("cameraButton"));
+    QToolButton *camera = iconButton(SvgIconRenderer::pixmap(QStringLiteral("camera_icon"),
+                                                             QSize(kIconSide, kIconSide), iconColour, ratio),
+                                     QStringLiteral("cameraButton"));
     connect(camera, &QToolButton::clicked, this, [this] { unawaited(_getImage()); });
     row->addWidget(camera, 0, Qt::AlignBottom);
 
     QToolButton *location =
-        iconButton(SvgIconRenderer::pixmap(Assets::iconPath(QStringLiteral("location_point_icon")),
-                                           QSize(kIconSide, kIconSide), iconColour, ratio),
+        iconButton(SvgIconRenderer::pixmap(QStringLiteral("location_point_icon"), QSize(kIconSide, kIconSide),
+                                           iconColour, ratio),
                    QStringLiteral("locationButton"));
     connect(location, &QToolButton::clicked, this, &ChatScreen::pressLocation);
     row->addWidget(location, 0, Qt::AlignBottom);

@@ -91,7 +91,7 @@ QWidget *photoLine(const AppLocalizations &texts) {
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    row->addWidget(new SvgIcon(QStringLiteral("assets/icons/camera_icon.svg"),
+    row->addWidget(new SvgIcon(QStringLiteral("camera_icon"),
                                {.width = 18, .height = 18, .colour = QPalette::Highlight}));
     row->addWidget(styledText(texts.translate(QStringLiteral("photo")), 14));
     row->addStretch();

@@ -98,9 +98,8 @@ protected:
                                fade.setColorAt(1, clear);
                                veil.fillPath(m_shape.path(rect()), fade);
                            }));
-        painter.drawPixmap(m_pin.topLeft(),
-                           SvgIconRenderer::pixmap(Assets::path(Assets::iconPath("location_point_icon")),
-                                                   m_pin.size(), Qt::white, devicePixelRatioF()));
+        painter.drawPixmap(m_pin.topLeft(), SvgIconRenderer::pixmap("location_point_icon", m_pin.size(),
+                                                                    Qt::white, devicePixelRatioF()));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette().color(QPalette::Highlight));

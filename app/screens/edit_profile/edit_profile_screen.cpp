@@ -84,7 +84,7 @@ void EditProfileScreen::build() {
     // Sign-up refuses a biography of blanks with the same message; so does this form.
     m_bio = new TextFormField({.label = text("bio"),
                                .hint = text("write_about_you"),
-                               .leading = new SvgIcon(QStringLiteral("assets/icons/info_icon.svg")),
+                               .leading = new SvgIcon(QStringLiteral("info_icon")),
                                .lines = 4,
                                .validator = [message = text("please_write_your_bio")](
                                                 const QString &bio) -> std::optional<QString> {

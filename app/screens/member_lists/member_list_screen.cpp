@@ -8,7 +8,6 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/app_bar.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/build_title.h"
 #include "app/widgets/no_data.h"
 #include "app/widgets/processing.h"
@@ -61,8 +60,8 @@ QWidget *MemberListScreen::header() {
             QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
                            "QToolButton:hover, QToolButton:focus, QToolButton:pressed { background: %1; }")
                 .arg(tint.name(QColor::HexArgb)));
-        auto *icon = new SvgIcon(Assets::iconPath("swap_icon"),
-                                 {.width = 40, .height = 40, .colour = QPalette::Highlight}, swap);
+        auto *icon =
+            new SvgIcon("swap_icon", {.width = 40, .height = 40, .colour = QPalette::Highlight}, swap);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         icon->move(2, 2);
         connect(swap, &QToolButton::clicked, m_state, &MemberListState::handleClick);

@@ -9,7 +9,6 @@
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/no_data.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/processing.h"
@@ -46,8 +45,8 @@ void NotificationsScreen::build() {
     deleteAll->setCursor(Qt::PointingHandCursor);
     deleteAll->setFixedSize(48, 48);
     deleteAll->setIconSize(QSize(24, 24));
-    deleteAll->setIcon(SvgIconRenderer::pixmap(Assets::path(Assets::iconPath(QStringLiteral("trash_icon"))),
-                                               QSize(24, 24), theme().topBarIcon, devicePixelRatioF()));
+    deleteAll->setIcon(SvgIconRenderer::pixmap(QStringLiteral("trash_icon"), QSize(24, 24),
+                                               theme().topBarIcon, devicePixelRatioF()));
     connect(deleteAll, &QToolButton::clicked, this, &NotificationsScreen::confirmDeleteAll);
     appBar->addAction(deleteAll);
 

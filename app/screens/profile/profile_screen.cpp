@@ -65,8 +65,7 @@ QFrame *divider(const QColor &colour) {
 }
 
 QWidget *icon(const char *name) {
-    return new SvgIcon(QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(name)),
-                       {.width = 20, .height = 20});
+    return new SvgIcon(QString::fromLatin1(name), {.width = 20, .height = 20});
 }
 
 QPushButton *redOutlinedButton(const QString &label, const QPixmap &glyph, const QColor &red) {
@@ -194,7 +193,7 @@ QWidget *ProfileScreen::details() {
         badge->setPixmap(picture);
         heading->addWidget(badge);
     }
-    heading->addWidget(new CustomBadge(new SvgIcon(QStringLiteral("assets/icons/location_point_icon.svg"),
+    heading->addWidget(new CustomBadge(new SvgIcon(QStringLiteral("location_point_icon"),
                                                    {.width = 16, .height = 16, .colour = QColor(Qt::white)}),
                                        QString::number(m_state->distance()) + QStringLiteral("km")));
     column->addLayout(heading);
@@ -220,7 +219,7 @@ QWidget *ProfileScreen::details() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         row->addStretch();
-        row->addWidget(new SvgIcon(QStringLiteral("assets/icons/message_icon.svg"),
+        row->addWidget(new SvgIcon(QStringLiteral("message_icon"),
                                    {.width = 20, .height = 20, .colour = QColor(Qt::white)}));
         row->addWidget(styledText(QString::fromLatin1(kChatText), 18, QFont::Normal, QColor(Qt::white)));
         row->addStretch();
@@ -284,9 +283,8 @@ QWidget *ProfileScreen::topBar() {
         menuButton->setCursor(Qt::PointingHandCursor);
         menuButton->setFixedSize(40, 40);
         menuButton->setIconSize(QSize(22, 22));
-        menuButton->setIcon(SvgIconRenderer::pixmap(Assets::iconPath(QStringLiteral("close_icon")),
-                                                    QSize(22, 22), theme().feedback.error,
-                                                    devicePixelRatioF()));
+        menuButton->setIcon(SvgIconRenderer::pixmap(QStringLiteral("close_icon"), QSize(22, 22),
+                                                    theme().feedback.error, devicePixelRatioF()));
         menuButton->setStyleSheet(
             QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }")
                 .arg(theme().card.name(QColor::HexArgb)));

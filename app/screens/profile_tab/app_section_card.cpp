@@ -6,7 +6,6 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_card.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/pressed_tint.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
@@ -34,8 +33,7 @@ public:
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(16, 14, 16, 14);
         line->setSpacing(16);
-        line->addWidget(new SvgIcon(Assets::iconPath(iconName),
-                                    {.width = iconSide, .height = iconSide, .colour = colour}));
+        line->addWidget(new SvgIcon(iconName, {.width = iconSide, .height = iconSide, .colour = colour}));
         QLabel *title = styledText(label, 16, QFont::Medium, colour);
         title->setWordWrap(true);
         line->addWidget(title, 1);

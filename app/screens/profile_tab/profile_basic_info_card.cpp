@@ -10,7 +10,6 @@
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/cicle_button.h"
 #include "app/widgets/corner_shape.h"
 #include "app/widgets/debug_widget.h"
@@ -138,9 +137,8 @@ void ProfileBasicInfoCard::build() {
     details->addWidget(m_nameAndAge);
     auto *place = new QHBoxLayout;
     place->setSpacing(5);
-    place->addWidget(
-        new SvgIcon(Assets::iconPath(QStringLiteral("location_point_icon")), {.colour = QColor(Qt::white)}),
-        0, Qt::AlignTop);
+    place->addWidget(new SvgIcon(QStringLiteral("location_point_icon"), {.colour = QColor(Qt::white)}), 0,
+                     Qt::AlignTop);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
     m_locality = whiteText(14, QFont::Normal);
@@ -157,9 +155,9 @@ void ProfileBasicInfoCard::build() {
     const qreal ratio = devicePixelRatioF();
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto *view = new OutlinedButton(new SvgIcon(Assets::iconPath(QStringLiteral("eye_icon")),
-                                                {.width = 20, .height = 20, .colour = QColor(Qt::white)}),
-                                    text("view"));
+    auto *view = new OutlinedButton(
+        new SvgIcon(QStringLiteral("eye_icon"), {.width = 20, .height = 20, .colour = QColor(Qt::white)}),
+        text("view"));
     connect(view, &QAbstractButton::clicked, this, [this] {
         Navigator::of(this).push(new ProfileScreen(UserModel::instance().user(), false, false));
     });
@@ -167,7 +165,7 @@ void ProfileBasicInfoCard::build() {
     faint.setAlphaF(0.3);
     QWidget *settings = cicleButton(
         faint,
-        new SvgIcon(Assets::iconPath(QStringLiteral("settings_icon")),
+        new SvgIcon(QStringLiteral("settings_icon"),
                     {.width = 30, .height = 30, .colour = QColor(Qt::white)}),
         [this] { Navigator::of(this).push(new SettingsScreen); }, 13);
     settings->setObjectName(QStringLiteral("profileTabSettings"));

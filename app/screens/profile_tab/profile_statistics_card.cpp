@@ -7,7 +7,6 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/corner_shape.h"
 #include "app/widgets/pressed_tint.h"
 #include "app/widgets/styled_text.h"
@@ -100,7 +99,7 @@ void ProfileStatisticsCard::build() {
     column->setSpacing(0);
 
     const auto svg = [&](const char *name, int side) -> QWidget * {
-        return new SvgIcon(Assets::iconPath(QString::fromLatin1(name)),
+        return new SvgIcon(QString::fromLatin1(name),
                            {.width = side, .height = side, .colour = look.primary});
     };
     const auto addRow = [&](QWidget *icon, const char *label, QLabel *counter,

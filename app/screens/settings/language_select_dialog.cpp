@@ -3,7 +3,6 @@
 #include "app/platform/shared_preferences.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/choice_dialog_body.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/svg_icon.h"
@@ -43,10 +42,10 @@ QWidget *LanguageSelectDialog::_dialogContent(const QList<LanguageSelectDialogSt
     QStringList names;
     for (const LanguageSelectDialogState::Language &language : languages)
         names.append(language.name);
-    auto *content = new ChoiceDialogBody(
-        new SvgIcon(Assets::iconPath(QStringLiteral("globe_icon")), {.width = 24, .height = 24}),
-        {.title = text("language"), .cancel = text("CANCEL"), .save = text("SAVE")}, names,
-        m_state.selectedLanguageName(), theme());
+    auto *content =
+        new ChoiceDialogBody(new SvgIcon(QStringLiteral("globe_icon"), {.width = 24, .height = 24}),
+                             {.title = text("language"), .cancel = text("CANCEL"), .save = text("SAVE")},
+                             names, m_state.selectedLanguageName(), theme());
     connect(content, &ChoiceDialogBody::chosen, this,
             [this, languages](int index) { m_state.select(languages[index]); });
     connect(content, &ChoiceDialogBody::cancelRequested, this, [this] { closeOwnRoute(this); });

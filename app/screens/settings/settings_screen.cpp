@@ -17,7 +17,6 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/app_card.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/debug_widget.h"
 #include "app/widgets/default_button.h"
 #include "app/widgets/styled_text.h"
@@ -39,8 +38,7 @@ using namespace vemora::toolkit;
 namespace {
 
 SvgIcon *icon(const char *name, const ViewColour &colour = QPalette::WindowText) {
-    return new SvgIcon(Assets::iconPath(QString::fromLatin1(name)),
-                       {.width = 24, .height = 24, .colour = colour});
+    return new SvgIcon(QString::fromLatin1(name), {.width = 24, .height = 24, .colour = colour});
 }
 
 QString kilometres(double km) {
@@ -241,7 +239,7 @@ void SettingsScreen::redraw() {
     const auto showSwitch = [this](const HideSwitch &parts, bool hidden, const char *hiddenIcon,
                                    const char *shownIcon, const char *hiddenText, const char *shownText) {
         parts.toggle->setChecked(hidden);
-        parts.icon->setAssetPath(Assets::iconPath(QString::fromLatin1(hidden ? hiddenIcon : shownIcon)));
+        parts.icon->setIconName(QString::fromLatin1(hidden ? hiddenIcon : shownIcon));
         parts.subtitle->setText(text(hidden ? hiddenText : shownText));
         const QColor colour = hidden ? theme().feedback.error : theme().feedback.success;
         parts.subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));

@@ -4,7 +4,6 @@
 #include "app/models/user_model.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/widgets/assets.h"
 #include "app/widgets/choice_dialog_body.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/svg_icon.h"
@@ -52,10 +51,10 @@ void ShowMeDialog::build() {
 }
 
 QWidget *ShowMeDialog::_dialogContent(const QStringList &labels) {
-    auto *content = new ChoiceDialogBody(
-        new SvgIcon(Assets::iconPath(QStringLiteral("gender_icon")), {.width = 24, .height = 24}),
-        {.title = text("show_me"), .cancel = text("CANCEL"), .save = text("SAVE")}, labels,
-        m_state->selectedOptionLabel(), theme());
+    auto *content =
+        new ChoiceDialogBody(new SvgIcon(QStringLiteral("gender_icon"), {.width = 24, .height = 24}),
+                             {.title = text("show_me"), .cancel = text("CANCEL"), .save = text("SAVE")},
+                             labels, m_state->selectedOptionLabel(), theme());
     connect(content, &ChoiceDialogBody::chosen, this, [this, labels](int index) {
         m_state->select(labels[index], ShowMeDialogState::kOptions[index]);
     });
