@@ -175,6 +175,8 @@ RouteHandle _buildDialog(QWidget *context, DialogKind kind, QWidget *icon, const
     }
     QPushButton *positive =
         textButton(positiveText.isEmpty() ? texts.translate("OK") : positiveText, theme.primary);
+    // What Enter presses while no other button has the keyboard.
+    positive->setDefault(true);
     QObject::connect(positive, &QPushButton::clicked, positive,
                      [positive, action = std::move(positiveAction)] {
                          if (action)
