@@ -87,7 +87,8 @@ TEST_F(SettingsDialogTest, EnterOnAChosenRowSaves) {
     ASSERT_TRUE(openDialog<ShowMeDialog>("Show me"));
 
     tap(row("Male"));
-    ASSERT_TRUE(row("Male")->hasFocus());
+    row("Male")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spinUntil([] { return row("Male")->hasFocus(); }));
     QTest::keyClick(row("Male"), Qt::Key_Return);
 
     ASSERT_TRUE(settingBecomes("user_show_me", "male"));

@@ -148,6 +148,10 @@ TEST_P(DialogKeyTest, EnterPressesTheButtonAsSpaceDoes) {
         Calls calls;
         const RouteHandle dialog = GetParam().open(top(), calls);
         ASSERT_EQ(top(), dialog.route()->content());
+        ASSERT_TRUE(spinUntil([&] {
+            const QWidget *focused = QApplication::focusWidget();
+            return focused && dialog.route() && dialog.route()->isAncestorOf(focused);
+        }));
         QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(calls.ran, GetParam().ran) << key;
         EXPECT_EQ(dialog.isActive(), GetParam().staysOpen) << key;
