@@ -6,8 +6,8 @@ namespace engine {
 class ViewController;
 }
 
-// The program's one window. Its size, title and menu are laid out when it is made; awakeFromNib then
-// puts the engine's view in it.
+// The program's one window. Its size, place, title and menu are laid out when it is made; awakeFromNib
+// then puts the engine's view in it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -20,6 +20,17 @@ public:
 
     engine::ViewController *viewController() const { return m_viewController; }
 
+    struct Placement {
+        QPoint frameTopLeft;
+        QSize size; // of the content, inside the frame
+    };
+    // Where the window opens on a screen whose free area is `available`: centred and whole there, a
+    // frame's allowance included, as far as `minimum` fits; never above or left of that area.
+    static Placement placementOn(const QRect &available, const QSize &minimum);
+
 private:
+    // Places the window on the screen it starts on.
+    void placeOnScreen();
+
     engine::ViewController *m_viewController = nullptr;
 };

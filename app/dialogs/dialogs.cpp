@@ -187,6 +187,8 @@ RouteHandle _buildDialog(QWidget *context, DialogKind kind, QWidget *icon, const
     }
     QPushButton *positive =
         textButton(positiveText.isEmpty() ? texts.translate("OK") : positiveText, theme.primary);
+    // What Enter presses while no other button has the keyboard.
+    positive->setDefault(true);
     runOnPress(positive, context, std::move(positiveAction));
     buttons->addWidget(positive);
     column->addLayout(buttons);

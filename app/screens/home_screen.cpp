@@ -7,6 +7,7 @@
 #include "app/screens/matches/matches_tab.h"
 #include "app/screens/notifications/notifications_screen.h"
 #include "app/screens/profile_tab/profile_tab.h"
+#include "app/toolkit/messenger.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/notification_counter.h"
 #include "app/widgets/svg_icon.h"
@@ -66,6 +67,7 @@ void HomeScreen::build() {
     column->addWidget(line);
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("homeTabBar"));
+    Messenger::keepClear(bar);
     bar->setAutoFillBackground(true);
     QPalette barPalette = bar->palette();
     barPalette.setColor(QPalette::Window, theme().background);

@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace vemora::toolkit {
 
@@ -58,10 +61,64 @@ void Messenger::showNext() {
     m_clock.singleShot(bar.duration, this, [this] { showNext(); });
 }
 
+namespace {
+
+constexpr char kKeptClear[] = "vemoraKeptClearOfMessageBars";
+
+// The top edge of the lowest shown bars kept clear, in `area`; its bottom edge when none shows.
+int clearBottom(const QWidget *area) {
+    int bottom = area->height();
+    for (const QWidget *bar : area->findChildren<QWidget *>()) {
+        if (bar->property(kKeptClear).toBool() && bar->isVisible())
+            bottom = std::min(bottom, bar->mapTo(area, QPoint(0, 0)).y());
+    }
+    return bottom;
+}
+
+} // namespace
+
+// Places the showing bar again when a bar kept clear appears, goes or moves under it.
+class Messenger::KeptClearWatch final : public QObject {
+public:
+    explicit KeptClearWatch(QWidget *bottomBar)
+        : QObject(bottomBar) {
+        bottomBar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            for (auto *w = static_cast<QWidget *>(watched); w; w = w->parentWidget()) {
+                if (auto *messenger = w->findChild<Messenger *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    // On the next turn, once the change has settled.
+                    QTimer::singleShot(0, messenger, [messenger] {
+                        if (messenger->m_showing)
+                            messenger->place();
+                    });
+                    break;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void Messenger::keepClear(QWidget *bottomBar) {
+    bottomBar->setProperty(kKeptClear, true);
+    new KeptClearWatch(bottomBar);
+}
+
 void Messenger::place() {
     QWidget *area = parentWidget();
     const int height = hasHeightForWidth() ? heightForWidth(area->width()) : sizeHint().height();
-    setGeometry(0, area->height() - height, area->width(), height);
+    setGeometry(0, clearBottom(area) - height, area->width(), height);
 }
 
 bool Messenger::eventFilter(QObject *watched, QEvent *event) {

@@ -22,11 +22,16 @@ struct MessageBar {
 };
 
 // Shows message bars along the bottom of the widget it is laid over, one at a time, each for its own
-// duration; bars shown meanwhile wait their turn in order.
+// duration; bars shown meanwhile wait their turn in order. A bar stands above a shown bar that its screen
+// keeps along the bottom (keepClear), so that it takes only the clicks on itself and leaves that bar
+// to the member.
 class Messenger : public QWidget {
     Q_OBJECT
 public:
     Messenger(QWidget *area, GlobalKey<Messenger> *key = nullptr, Clock &clock = Clock::system());
+
+    // Marks `bottomBar` (a tab bar, say) as one that message bars never cover while it shows.
+    static void keepClear(QWidget *bottomBar);
 
     void showMessageBar(const MessageBar &bar);
     // Through the application-wide key; nothing happens while no messenger exists.
@@ -39,6 +44,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    class KeptClearWatch;
+
     void showNext();
     void place();
 

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace vemora::toolkit {
 
@@ -18,6 +21,14 @@ constexpr int kDialogMinWidth = 280;
 
 bool takesFocus(const QWidget *w) {
     return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+bool isTextField(const QWidget *w) {
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    return false;
 }
 
 } // namespace
@@ -106,13 +117,21 @@ void Route::focusContent() {
         m_lastFocus->setFocus(Qt::OtherFocusReason);
         return;
     }
+    QWidget *first = nullptr;
     for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && takesFocus(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
+        if (!isAncestorOf(w) || !takesFocus(w))
+            continue;
+        if (isTextField(w)) {
+            first = w;
+            break;
         }
+        if (!first)
+            first = w;
     }
-    setFocus(Qt::OtherFocusReason);
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void Route::paintEvent(QPaintEvent *) {
@@ -150,7 +169,24 @@ void Route::keyPressEvent(QKeyEvent *event) {
         emit backRequested();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (QAbstractButton *button = enterButton()) {
+            button->click();
+            return;
+        }
+    }
     QWidget::keyPressEvent(event);
+}
+
+QAbstractButton *Route::enterButton() const {
+    auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (focused && isAncestorOf(focused) && !focused->isCheckable() && focused->isEnabled())
+        return focused;
+    for (QPushButton *button : m_content->findChildren<QPushButton *>()) {
+        if (button->isDefault() && button->isVisibleTo(this) && button->isEnabled())
+            return button;
+    }
+    return nullptr;
 }
 
 bool Route::focusNextPrevChild(bool next) {

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QAbstractButton;
+
 namespace vemora::toolkit {
 
 enum class RouteKind {
@@ -75,8 +77,9 @@ public:
 
     void finish(const QVariant &result);
     void rememberFocus();
-    // Gives the keyboard to the widget that had it when this route was covered, or else to the first
-    // widget of the route that takes focus.
+    // Gives the keyboard to the widget that had it when this route was covered, or else to the route's
+    // first text field, so that a form opens ready to type in, or else to its first widget that takes
+    // focus.
     void focusContent();
 
 signals:
@@ -93,6 +96,9 @@ protected:
 
 private:
     QRect contentGeometry() const;
+    // What Enter presses, as Space presses a focused button: the focused button itself, or else the
+    // content's default button (QPushButton::isDefault).
+    QAbstractButton *enterButton() const;
 
     QWidget *m_content;
     RouteOptions m_options;

@@ -97,6 +97,8 @@ ChoiceDialogBody::ChoiceDialogBody(QWidget *icon, const ChoiceDialogTexts &texts
     connect(cancel, &QPushButton::clicked, this, &ChoiceDialogBody::cancelRequested);
     m_save = dialogFooterButton(texts.save, theme.primary, theme.onSurfaceAt(0.38));
     m_save->setEnabled(false);
+    // Enter on a chosen row saves it.
+    m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, &ChoiceDialogBody::saveRequested);
     footer->addStretch(1);
     footer->addWidget(cancel);

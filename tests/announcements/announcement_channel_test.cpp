@@ -168,6 +168,18 @@ TEST_F(ChannelTest, ATextPostIsStoredTrimmedAndClearsTheField) {
     EXPECT_TRUE(spinUntil([this] { return card(0) && visibleTexts(card(0)).first() == "Hello all"; }));
 }
 
+TEST_F(ChannelTest, EnterPostsAndShiftEnterStartsANewLine) {
+    openChannel();
+    type("Hello");
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ShiftModifier);
+    type("all");
+    EXPECT_EQ(field()->toPlainText(), "Hello\nall");
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([] { return storedPosts().size() == 1; }));
+    EXPECT_EQ(storedPosts().first().value("text"), "Hello\nall");
+    EXPECT_TRUE(field()->toPlainText().isEmpty());
+}
+
 TEST_F(ChannelTest, BlanksAloneNeverOfferToPost) {
     openChannel();
     type("   ");

@@ -7,12 +7,25 @@
 
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace vemora::testing {
 namespace {
 
 using ChatSendTest = ChatTest;
+
+TEST_F(ChatSendTest, EnterSendsAndShiftEnterStartsANewLine) {
+    openChat();
+    type("Hello");
+    QTest::keyClick(chat_->textField(), Qt::Key_Return, Qt::ShiftModifier);
+    type("Anna");
+    EXPECT_EQ(chat_->textField()->toPlainText(), "Hello\nAnna");
+    QTest::keyClick(chat_->textField(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([] { return countOf("Messages/me/anna") == 1; }));
+    EXPECT_EQ(documents("Messages/me/anna")[0].value("message_text"), "Hello\nAnna");
+    EXPECT_TRUE(chat_->textField()->toPlainText().isEmpty());
+}
 
 TEST_F(ChatSendTest, ATextGoesToBothCopiesBothRowsAndTheNotice) {
     openChat();

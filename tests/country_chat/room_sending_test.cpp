@@ -80,6 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"SpacesAroundDoNotCount", "  \n" + QString(500, 'b') + " \t", QString(500, 'b')}),
     [](const ::testing::TestParamInfo<LengthCase> &info) { return std::string(info.param.name); });
 
+TEST_F(RoomSendingTest, EnterSendsAndShiftEnterStartsANewLine) {
+    type("Hello");
+    QTest::keyClick(room_->composer()->field(), Qt::Key_Return, Qt::ShiftModifier);
+    type("room");
+    EXPECT_EQ(fieldText(), "Hello\nroom");
+    QTest::keyClick(room_->composer()->field(), Qt::Key_Enter);
+    ASSERT_TRUE(spinUntil([] { return !myStoredTexts().isEmpty(); }));
+    EXPECT_EQ(myStoredTexts(), QStringList{"Hello\nroom"});
+    EXPECT_EQ(fieldText(), "");
+}
+
 TEST_F(RoomSendingTest, BlanksOnlyKeepTheSendControlOffAndAreNeverSent) {
     EXPECT_FALSE(room_->composer()->sendButton()->isEnabled());
     type("   \n  ");

@@ -1,3 +1,4 @@
+#include "app/dialogs/show_scaffold_message.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/screens/discover/discover_tab.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 namespace vemora::testing {
 namespace {
@@ -166,6 +168,24 @@ TEST_F(HomeTest, TappingTheSelectedTabKeepsItsView) {
 
     EXPECT_EQ(home_->currentTab(), discover);
     EXPECT_EQ(requests_->first, 2);
+}
+
+// A message bar stands above the tab bar and takes only the clicks on itself.
+TEST_F(HomeTest, AMessageBarLeavesTheTabBarToTheMember) {
+    openHome();
+    showScaffoldMessage("Saved");
+    ASSERT_EQ(messageBarText(), "Saved");
+    HomeTabEntry *friends = entry("Friends");
+    const QWidget *tabBar = friends->parentWidget();
+    const QWidget *messageBar = scaffoldMessengerKey.currentState();
+    ASSERT_TRUE(spinUntil([&] {
+        return messageBar->geometry().bottom() < tabBar->mapTo(messageBar->parentWidget(), QPoint(0, 0)).y();
+    }));
+
+    QTest::mouseClick(root_->windowHandle(), Qt::LeftButton, {},
+                      friends->mapTo(root_.get(), friends->rect().center()));
+    EXPECT_TRUE(spinUntil([friends] { return friends->isSelected(); }));
+    EXPECT_EQ(messageBarText(), "Saved");
 }
 
 TEST_F(HomeTest, TheMemberDocumentReachesTheModelAndItsDeletionChangesNothing) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,39 @@ TEST(MainWindowTest, KeepsItsFrameWhenTheEnginesViewBecomesItsContent) {
     EXPECT_EQ(window.centralWidget(), window.viewController());
     EXPECT_EQ(window.viewController()->registeredKeys().size(), 15);
     EXPECT_NE(qobject_cast<QLabel *>(window.viewController()->rootView()), nullptr);
+}
+
+struct ScreenCase {
+    const char *name;
+    QRect available; // the screen's free area
+    QRect frame;     // where the window's frame is expected, its title bar and borders included
+};
+
+class PlacementTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// The frame allowed for is 16 wide and 48 high, beyond the content.
+TEST_P(PlacementTest, TheWindowOpensCentredAndWholeOnItsScreen) {
+    const MainWindow::Placement placement = MainWindow::placementOn(GetParam().available, QSize(360, 480));
+    EXPECT_EQ(QRect(placement.frameTopLeft, placement.size + QSize(16, 48)), GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlacementTest,
+    ::testing::Values(ScreenCase{"wide", QRect(0, 0, 1920, 1080), QRect(502, 136, 916, 808)},
+                      ScreenCase{"belowAPanel", QRect(0, 32, 1920, 1048), QRect(502, 152, 916, 808)},
+                      ScreenCase{"secondScreen", QRect(1920, 0, 1280, 1024), QRect(2102, 108, 916, 808)},
+                      ScreenCase{"lowerThanTheWindow", QRect(0, 0, 1366, 700), QRect(225, 0, 916, 700)},
+                      ScreenCase{"smallerThanTheSmallestWindow", QRect(0, 0, 320, 400),
+                                 QRect(0, 0, 376, 528)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MainWindowTest, ShowsWholeOnItsScreenWithTheEnginesView) {
+    MainWindow window;
+    window.awakeFromNib(QStringLiteral(FAKE_APP_PATH));
+    window.show();
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
 }
 
 TEST(MainWindowTest, AMissingApplicationLibraryStopsTheWakeUp) {

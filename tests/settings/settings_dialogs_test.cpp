@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace vemora::testing {
 namespace {
@@ -79,6 +80,19 @@ TEST_F(SettingsDialogTest, ShowMeSavesTheTappedChoiceAndCloses) {
     EXPECT_TRUE(spinUntil([] { return topIsA<SettingsScreen>(); }));
     EXPECT_EQ(log_.count("Selected option: Male"), 1);
     EXPECT_EQ(log_.count("Show me option() -> saved"), 1);
+}
+
+TEST_F(SettingsDialogTest, EnterOnAChosenRowSaves) {
+    openSettings();
+    ASSERT_TRUE(openDialog<ShowMeDialog>("Show me"));
+
+    tap(row("Male"));
+    row("Male")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spinUntil([] { return row("Male")->hasFocus(); }));
+    QTest::keyClick(row("Male"), Qt::Key_Return);
+
+    ASSERT_TRUE(settingBecomes("user_show_me", "male"));
+    EXPECT_TRUE(spinUntil([] { return topIsA<SettingsScreen>(); }));
 }
 
 // The ways of leaving a dialog without saving.

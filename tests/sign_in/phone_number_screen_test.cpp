@@ -93,6 +93,13 @@ TEST_F(PhoneNumberScreenTest, AnEmptyFieldShowsTheErrorAndLooksNothingUp) {
     EXPECT_EQ(navigator().depth(), 2);
 }
 
+TEST_F(PhoneNumberScreenTest, OpensWithTheKeyboardInThePhoneNumber) {
+    openPhoneNumberScreen();
+    EXPECT_TRUE(spinUntil([] { return phoneEditor()->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), "5550");
+    EXPECT_EQ(phoneEditor()->text(), "5550");
+}
+
 TEST_F(PhoneNumberScreenTest, EnterSubmitsTheFormLikeContinue) {
     putMember(readyMember("m2", "+15550000000"));
     openPhoneNumberScreen();

@@ -12,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QTest>
 
 #include <functional>
 
@@ -79,6 +80,14 @@ TEST_F(SignInScreenTest, ThePhoneButtonOpensThePhoneNumberScreenOnTopWithoutEmai
     goBack();
     EXPECT_TRUE(waitForTop<SignInScreen>());
     EXPECT_EQ(navigator().depth(), 1);
+}
+
+TEST_F(SignInScreenTest, EnterPressesThePhoneButtonThatHasTheKeyboard) {
+    openSignIn();
+    QAbstractButton *phoneButton = pressable(top(), translate("sign_in_with_phone_number"));
+    ASSERT_TRUE(spinUntil([phoneButton] { return phoneButton->hasFocus(); }));
+    QTest::keyClick(phoneButton, Qt::Key_Return);
+    EXPECT_TRUE(waitForTop<PhoneNumberScreen>());
 }
 
 TEST_F(SignInScreenTest, TheTermsRowOpensTheSettingsPages) {

@@ -1,4 +1,5 @@
 #include "app/toolkit/messenger.h"
+#include "tests/support/spin_until.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <QLabel>
@@ -60,6 +61,27 @@ TEST_F(MessengerTest, ABarShownAfterTheQueueEmptiedShowsAtOnce) {
     clock.advance(1s);
     Messenger::showMessageBar(key, {.text = "Two", .duration = 1s});
     EXPECT_EQ(messenger->visibleText(), "Two");
+}
+
+TEST_F(MessengerTest, ABarStandsAboveABarKeptClearWhileThatShows) {
+    auto *tabs = new QWidget(&area);
+    tabs->setGeometry(0, 640, 500, 60);
+    Messenger::keepClear(tabs);
+    tabs->hide();
+    messenger->raise();
+    Messenger::showMessageBar(key, {.text = "Saved"});
+    EXPECT_EQ(messenger->geometry().bottom(), area.rect().bottom());
+
+    const struct {
+        bool tabsShown;
+        int barBottom;
+    } steps[] = {{true, 639}, {false, area.rect().bottom()}};
+    for (const auto &step : steps) {
+        tabs->setVisible(step.tabsShown);
+        EXPECT_TRUE(vemora::testing::spinUntil([&] {
+            return messenger->geometry().bottom() == step.barBottom;
+        })) << step.tabsShown;
+    }
 }
 
 TEST(MessengerWithoutTree, ShowingWithNoMessengerDoesNothing) {

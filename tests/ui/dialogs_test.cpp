@@ -6,6 +6,7 @@
 #include "tests/support/blocking_wait.h"
 #include "tests/ui/ui_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -145,6 +146,62 @@ INSTANTIATE_TEST_SUITE_P(
                    "GOT IT",
                    {},
                    false}),
+    [](const auto &info) { return info.param.name; });
+
+struct KeyCase {
+    const char *name;
+    std::function<RouteHandle(QWidget *context, Calls &calls)> open;
+    QStringList ran; // the actions that ran
+    bool staysOpen;
+};
+
+class DialogKeyTest : public UiTest, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        startApp();
+    }
+};
+
+// The button that has the keyboard when the dialog opens is pressed by Enter (either key) as by Space.
+TEST_P(DialogKeyTest, EnterPressesTheButtonAsSpaceDoes) {
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        Calls calls;
+        const RouteHandle dialog = GetParam().open(top(), calls);
+        ASSERT_EQ(top(), dialog.route()->content());
+        ASSERT_TRUE(spinUntil([&] {
+            const QWidget *focused = QApplication::focusWidget();
+            return focused && dialog.route() && dialog.route()->isAncestorOf(focused);
+        }));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(calls.ran, GetParam().ran) << key;
+        EXPECT_EQ(dialog.isActive(), GetParam().staysOpen) << key;
+        navigator().removeRoute(dialog);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DialogKeyTest,
+    ::testing::Values(
+        KeyCase{
+            "okAlone", [](QWidget *c, Calls &) { return errorDialog(c, "The upload failed"); }, {}, false},
+        KeyCase{"okRunsItsAction",
+                [](QWidget *c, Calls &calls) { return successDialog(c, "Saved", calls.record("ok")); },
+                {"ok"},
+                true},
+        KeyCase{"confirmWithoutCancel",
+                [](QWidget *c, Calls &calls) {
+                    return confirmDialog(c, "Delete this chat?", calls.record("delete"), "DELETE");
+                },
+                {"delete"},
+                true},
+        KeyCase{"cancelComesFirst",
+                [](QWidget *c, Calls &calls) {
+                    return confirmDialog(c, "Block her?", calls.record("block"), "BLOCK",
+                                         {.negativeAction = calls.record("cancel")});
+                },
+                {"cancel"},
+                true}),
     [](const auto &info) { return info.param.name; });
 
 class ProgressDialogTest : public UiTest {

@@ -15,6 +15,7 @@
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
+#include "app/widgets/composer_field.h"
 #include "app/widgets/image_source_sheet.h"
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/styled_text.h"
@@ -158,7 +159,7 @@ QWidget *AnnouncementChatScreen::_buildTextComposer() {
     connect(camera, &QToolButton::clicked, this, &AnnouncementChatScreen::_getImage);
     row->addWidget(camera, 0, Qt::AlignVCenter);
 
-    m_textController = new QPlainTextEdit;
+    m_textController = new ComposerField;
     m_textController->setPlaceholderText(QString::fromLatin1(kHint));
     m_textController->setFrameShape(QFrame::NoFrame);
     // No border: the composer's row is the field's frame.
@@ -179,6 +180,7 @@ QWidget *AnnouncementChatScreen::_buildTextComposer() {
     m_send = iconButton(kSendIcon, theme().onSurfaceAt(0.6));
     m_send->setObjectName(QStringLiteral("sendButton"));
     connect(m_send, &QToolButton::clicked, this, [this] { unawaited(sendText()); });
+    connect(m_textController, &ComposerField::sendRequested, this, [this] { unawaited(sendText()); });
     row->addWidget(m_send, 0, Qt::AlignVCenter);
     showSendState();
     return composer;

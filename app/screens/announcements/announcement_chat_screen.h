@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-class QPlainTextEdit;
+class ComposerField;
 class QStackedLayout;
 class QToolButton;
 class UserModel;
@@ -44,7 +44,7 @@ private:
     QList<DocumentSnapshot> m_shown;
     QStackedLayout *m_pages = nullptr;
     vemora::toolkit::LazyList *m_list = nullptr;
-    QPlainTextEdit *m_textController = nullptr;
+    ComposerField *m_textController = nullptr;
     QToolButton *m_send = nullptr;
     bool m_hasText = false;
 };

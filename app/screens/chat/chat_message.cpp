@@ -2,6 +2,7 @@
 
 #include "app/toolkit/network_image_view.h"
 #include "app/widgets/my_circular_progress.h"
+#include "app/widgets/wrapped_text.h"
 
 #include <QDebug>
 #include <QFontMetrics>
@@ -22,7 +23,6 @@ constexpr int kBubblePaddingY = 9;
 constexpr int kPicturePadding = 4;
 constexpr int kTimeGap = 3;
 constexpr qreal kBubbleRadius = 16;
-constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 // Shown where a picture cannot be had: a frame with a torn corner.
 class BrokenImageIcon : public QWidget {
@@ -110,8 +110,7 @@ ChatMessage::Geometry ChatMessage::geometryFor(int width) const {
     } else {
         const QFontMetrics metrics(m_textFont);
         const int textRoom = std::max(1, columnWidth - 2 * kBubblePaddingX);
-        const QRect needed =
-            metrics.boundingRect(QRect(0, 0, textRoom, 100000), kTextFlags, m_fields.messageText);
+        const QSize needed = WrappedText::size(m_fields.messageText, m_textFont, textRoom);
         const QSize textSize(std::min(textRoom, needed.width()), std::max(metrics.height(), needed.height()));
         shape.content = QRect(QPoint(kBubblePaddingX, kBubblePaddingY), textSize);
         bubbleSize = textSize + QSize(2 * kBubblePaddingX, 2 * kBubblePaddingY);
@@ -163,9 +162,8 @@ void ChatMessage::paintEvent(QPaintEvent *) {
     painter.setBrush(own ? m_look.ownBubble : m_look.peerBubble);
     painter.drawRoundedRect(shape.bubble, kBubbleRadius, kBubbleRadius);
     if (!m_fields.isImage) {
-        painter.setFont(m_textFont);
         painter.setPen(own ? m_look.ownText : m_look.peerText);
-        painter.drawText(shape.content, kTextFlags, m_fields.messageText);
+        WrappedText::draw(painter, shape.content, m_fields.messageText, m_textFont, Qt::AlignHCenter);
     }
     painter.setFont(m_timeFont);
     painter.setPen(m_look.time);

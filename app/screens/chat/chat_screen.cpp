@@ -21,6 +21,7 @@
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
+#include "app/widgets/composer_field.h"
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/image_source_sheet.h"
 #include "app/widgets/my_circular_progress.h"
@@ -330,7 +331,7 @@ QWidget *ChatScreen::_textComposer() {
     connect(location, &QToolButton::clicked, this, &ChatScreen::pressLocation);
     row->addWidget(location, 0, Qt::AlignBottom);
 
-    m_field = new QPlainTextEdit;
+    m_field = new ComposerField;
     m_field->setObjectName(QStringLiteral("messageField"));
     m_field->setPlaceholderText(text("type_a_message"));
     m_field->setFrameShape(QFrame::NoFrame);
@@ -342,6 +343,7 @@ QWidget *ChatScreen::_textComposer() {
     fieldFont.setPixelSize(15);
     m_field->setFont(fieldFont);
     connect(m_field, &QPlainTextEdit::textChanged, this, &ChatScreen::onTextChanged);
+    connect(m_field, &ComposerField::sendRequested, this, &ChatScreen::pressSend);
     row->addWidget(m_field, 1);
 
     m_send = iconButton({}, QStringLiteral("sendButton"));

@@ -4,13 +4,13 @@
 #include "app/screens/chat/chat_screen_state.h"
 #include "app/toolkit/route.h"
 #include "app/toolkit/screen.h"
+#include "app/widgets/composer_field.h"
 
 #include <QCoroTask>
 #include <QVariantAnimation>
 
 #include <memory>
 
-class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
 
@@ -73,7 +73,7 @@ private:
     QStackedWidget *m_messageArea = nullptr;
     vemora::toolkit::LazyList *m_list = nullptr;
     QWidget *m_composer = nullptr;
-    QPlainTextEdit *m_field = nullptr;
+    ComposerField *m_field = nullptr;
     QToolButton *m_send = nullptr;
     QVariantAnimation m_scroll;
     bool m_hasText = false;

@@ -1,10 +1,10 @@
 #include "app/screens/country_chat/room_composer.h"
 
 #include "app/screens/country_chat/country_chat_screen_state.h"
+#include "app/widgets/composer_field.h"
 #include "app/widgets/drawn_icons.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -16,7 +16,7 @@ constexpr int kMostLines = 4;
 
 RoomComposer::RoomComposer(QColor primary, QColor greyed, QWidget *parent)
     : QWidget(parent)
-    , m_field(new QPlainTextEdit)
+    , m_field(new ComposerField)
     , m_send(new QToolButton)
     , m_primary(std::move(primary))
     , m_greyed(std::move(greyed)) {
@@ -36,7 +36,6 @@ RoomComposer::RoomComposer(QColor primary, QColor greyed, QWidget *parent)
     QFont font = m_field->font();
     font.setPixelSize(15);
     m_field->setFont(font);
-    m_field->installEventFilter(this);
     row->addWidget(m_field, 1);
 
     m_send->setAutoRaise(true);
@@ -46,10 +45,12 @@ RoomComposer::RoomComposer(QColor primary, QColor greyed, QWidget *parent)
     row->addWidget(m_send, 0, Qt::AlignBottom);
 
     connect(m_field, &QPlainTextEdit::textChanged, this, &RoomComposer::onEdited);
-    connect(m_send, &QToolButton::clicked, this, [this] {
+    const auto send = [this] {
         if (m_canSend)
             emit sendRequested();
-    });
+    };
+    connect(m_send, &QToolButton::clicked, this, send);
+    connect(m_field, &ComposerField::sendRequested, this, send);
     onEdited();
 }
 
@@ -69,17 +70,4 @@ void RoomComposer::fitLines() {
     lines = std::clamp(lines, 1, kMostLines);
     const int margins = int(2 * m_field->document()->documentMargin()) + 4;
     m_field->setFixedHeight(lines * metrics.lineSpacing() + margins);
-}
-
-bool RoomComposer::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_field && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
-            if (m_canSend)
-                emit sendRequested();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "app/widgets/composer_field.h"
+
 #include <QWidget>
 
 class QToolButton;
@@ -23,14 +24,11 @@ public:
 signals:
     void sendRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void onEdited();
     void fitLines();
 
-    QPlainTextEdit *m_field;
+    ComposerField *m_field;
     QToolButton *m_send;
     QColor m_primary;
     QColor m_greyed;

@@ -3,6 +3,7 @@
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/relative_time.h"
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/wrapped_text.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -97,16 +98,27 @@ public:
         const int width = widest + margins.left() + margins.right() + 2;
         return {width, heightForWidth(width)};
     }
+    // A word longer than the row wraps inside itself, so the bubble may be as narrow as a letter.
+    QSize minimumSizeHint() const override {
+        const QMargins margins = contentsMargins();
+        const int width = margins.left() + margins.right() + fontMetrics().maxWidth();
+        return {width, heightForWidth(width)};
+    }
+    int heightForWidth(int width) const override {
+        const QMargins margins = contentsMargins();
+        const int room = std::max(1, width - margins.left() - margins.right());
+        return WrappedText::size(text(), font(), room).height() + margins.top() + margins.bottom();
+    }
 
 protected:
-    void paintEvent(QPaintEvent *event) override {
+    void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_tone);
         painter.drawRoundedRect(rect(), 14, 14);
-        painter.end();
-        QLabel::paintEvent(event);
+        painter.setPen(palette().color(QPalette::WindowText));
+        WrappedText::draw(painter, contentsRect(), text(), font(), Qt::AlignLeft);
     }
 
 private:

@@ -1,0 +1,18 @@
+#include "app/widgets/composer_field.h"
+
+#include <QKeyEvent>
+
+ComposerField::ComposerField(QWidget *parent)
+    : QPlainTextEdit(parent) {}
+
+void ComposerField::keyPressEvent(QKeyEvent *event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier)
+        textCursor().insertText(QStringLiteral("\n"));
+    else
+        emit sendRequested();
+}
