@@ -141,7 +141,7 @@ public:
                          .collection(LikesApi::kCollection)
                          .add({{LikesApi::kLikedUserId, "me"},
                                {LikesApi::kLikedByUserId, "anna"},
-               {"timestamp", FieldValue::serverTimestamp()}});
+                               {"timestamp", FieldValue::serverTimestamp()}}));
         auto *profile = new ProfileScreen(anna(), true, false);
         openOverFirstPage(profile);
         QWidget *heart = nullptr;
@@ -151,8 +151,7 @@ public:
         }));
         tap(heart);
         ASSERT_NE(waitForTop<ItsMatchDialog>(), nullptr);
-        ASSERT_TRUE(spinUntil([&] {
-            return messageBarText().contains(written); }));
+        ASSERT_TRUE(spinUntil([&] { return messageBarText().contains(written); }));
     }
 
     void chatScreen(const QString &written) { chat(written); }
