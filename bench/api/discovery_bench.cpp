@@ -20,9 +20,6 @@ using vemora::testing::blockingWait;
 
 namespace {
 
-// How long a step of a load may take once the indexes are built.
-constexpr int kStepMs = 10'000;
-
 // Fresh services over one data set, with one of its active members signed in.
 struct OpenSet {
     int count = 0;
@@ -51,14 +48,13 @@ struct FirstLoad {
     qsizetype shown = 0;
 };
 
-// Each step may take up to `limitMs`.
-FirstLoad loadFirst(UsersApi &api, int limitMs) {
+FirstLoad loadFirst(UsersApi &api) {
     FirstLoad load;
-    QList<DocumentSnapshot> members = blockingWait(api.getAscUsers(), limitMs);
-    members += blockingWait(api.getDescUsers(), limitMs);
+    QList<DocumentSnapshot> members = blockingWait(api.getAscUsers());
+    members += blockingWait(api.getDescUsers());
     load.loaded = members.size();
-    load.count = blockingWait(api.countUsers(), limitMs);
-    load.shown = blockingWait(api.filter({}, members), limitMs).size();
+    load.count = blockingWait(api.countUsers());
+    load.shown = blockingWait(api.filter({}, members)).size();
     return load;
 }
 
@@ -67,11 +63,10 @@ void BM_DiscoveryFirstLoad(benchmark::State &state) {
     if (!open(state, device))
         return;
     UsersApi api;
-    // The database builds the index of each new query shape once, on its first run, which takes a while
-    // over a million members.
-    FirstLoad load = loadFirst(api, vemora::bench::kIndexBuildMs);
+    // The sign-in built the indexes of these queries; the first load still warms the database's pages.
+    FirstLoad load = loadFirst(api);
     for (auto _ : state)
-        load = loadFirst(api, kStepMs);
+        load = loadFirst(api);
     state.counters["loaded"] = static_cast<double>(load.loaded);
     state.counters["count"] = static_cast<double>(load.count);
     state.counters["shown"] = static_cast<double>(load.shown);

@@ -44,10 +44,6 @@ QString deviceFolder() {
     return vemora::bench::generatedDataFolder() + QStringLiteral("/home-device");
 }
 
-void services() {
-    vemora::bench::openSignedInServices(kMembers, BACKEND_BENCH, deviceFolder());
-}
-
 template <typename Part> bool showsA(const QWidget &tab) {
     for (const Part *part : tab.findChildren<Part *>())
         if (part->isVisible())
@@ -71,27 +67,70 @@ HomeTabEntry *entryAt(const HomeScreen &home, int index) {
     return home.findChildren<HomeTabEntry *>().at(index);
 }
 
-// A tap on the entry at `index`, then events until the tab's content shows, then the frame.
-void selectTab(vemora::bench::ScreenWindow &window, HomeScreen &home, int index) {
+// A tap on the entry at `index`, then events until the tab's content shows (for up to `limitMs`), then
+// the frame; whether it showed.
+bool showTab(vemora::bench::ScreenWindow &window, HomeScreen &home, int index, int limitMs) {
     entryAt(home, index)->click();
-    if (!spinUntil(
-            [&] {
-                return home.currentTab() && home.state().selectedTab() == index &&
-                       contentShown(*home.currentTab());
-            },
-            vemora::bench::kIndexBuildMs))
-        throw std::runtime_error("the tab showed no content");
+    const bool shown = spinUntil(
+        [&] {
+            return home.currentTab() && home.state().selectedTab() == index &&
+                   contentShown(*home.currentTab());
+        },
+        limitMs);
     window.root.repaint();
+    return shown;
 }
 
-void BM_SelectTabToPaintedContent(benchmark::State &state) {
-    services();
-    vemora::bench::ScreenWindow window;
+void selectTab(vemora::bench::ScreenWindow &window, HomeScreen &home, int index) {
+    if (!showTab(window, home, index, vemora::bench::kIndexBuildMs))
+        throw std::runtime_error("the tab showed no content");
+}
+
+// A shell in `window`, once its tab bar shows.
+HomeScreen *openShell(vemora::bench::ScreenWindow &window) {
     window.root.provide<UserModel>(&UserModel::instance());
     auto *home = new HomeScreen;
     window.layout->addWidget(home);
     if (!spinUntil([&] { return home->findChildren<HomeTabEntry *>().size() == HomeScreenState::kTabCount; }))
         throw std::runtime_error("the shell showed no tab bar");
+    return home;
+}
+
+// On a freshly generated set the first visit of each tab builds the indexes of its queries over the
+// million members, side by side with the other tabs' and the badges'; a query that waits for another's
+// build past the database's patience fails ("database is locked") and leaves its tab without content.
+// Shells are opened and every tab visited until one shell shows them all, so that the benches find the
+// indexes built.
+void buildShellIndexes() {
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        vemora::bench::ScreenWindow window;
+        HomeScreen *home = openShell(window);
+        bool allShown = true;
+        for (int tab = 0; tab < HomeScreenState::kTabCount; ++tab)
+            allShown = showTab(window, *home, tab, vemora::bench::kIndexBuildMs) && allShown;
+        delete home;
+        QCoreApplication::processEvents();
+        if (allShown)
+            return;
+    }
+    throw std::runtime_error("the shell's tabs never all showed their content");
+}
+
+// The services, and on the first call the indexes of the shell's queries.
+void services() {
+    static bool indexesBuilt = false;
+    vemora::bench::openSignedInServices(kMembers, BACKEND_BENCH, deviceFolder());
+    if (!indexesBuilt) {
+        buildShellIndexes();
+        indexesBuilt = true;
+    }
+}
+
+void BM_SelectTabToPaintedContent(benchmark::State &state) {
+    services();
+    vemora::bench::ScreenWindow window;
+    HomeScreen *home = openShell(window);
     const int tab = int(state.range(0));
     // Another tab is shown before each tap, so that every tap builds the tab anew.
     const int before = (tab + 1) % HomeScreenState::kTabCount;

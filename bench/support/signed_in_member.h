@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/users_api.h"
 #include "app/models/user_model.h"
 #include "app/platform/cloud_app.h"
 #include "app/platform/document_database.h"
@@ -20,10 +21,20 @@ namespace vemora::bench {
 // query's shape on a freshly generated set).
 inline constexpr int kIndexBuildMs = 120'000;
 
+// Builds, one after the other, the indexes of discovery's first load for the signed-in member: on a
+// freshly generated set the discover tab would build them side by side, and one build would wait for the
+// other past the database's patience ("database is locked").
+inline void buildDiscoveryIndexes() {
+    UsersApi api;
+    vemora::testing::blockingWait(api.getAscUsers(), kIndexBuildMs);
+    vemora::testing::blockingWait(api.getDescUsers(), kIndexBuildMs);
+    vemora::testing::blockingWait(api.countUsers(), kIndexBuildMs);
+}
+
 // Opens the services over the generated set of `count` members (made by `generator` when missing), with
-// the device folder at `deviceFolder`, and signs in one of its active members. The member wants to see
-// women and sets no distance limit, so that every loaded member goes through every step of the filter.
-// Throws when the set holds no active member.
+// the device folder at `deviceFolder`, signs in one of its active members and builds the indexes of
+// discovery's first load. The member wants to see women and sets no distance limit, so that every loaded
+// member goes through every step of the filter. Throws when the set holds no active member.
 inline std::unique_ptr<engine::PluginRegistry> signInGeneratedMember(int count, const QString &generator,
                                                                      const QString &deviceFolder) {
     auto registry = vemora::testing::registerCloudServices();
@@ -45,6 +56,7 @@ inline std::unique_ptr<engine::PluginRegistry> signInGeneratedMember(int count, 
     settings.insert("user_max_distance", 20038.0);
     member.insert("user_settings", settings);
     UserModel::instance().updateUserObject(member);
+    buildDiscoveryIndexes();
     return registry;
 }
 
