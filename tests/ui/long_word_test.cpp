@@ -2,6 +2,7 @@
 #include "app/screens/country_chat/room_message_row.h"
 #include "tests/ui/ui_fixture.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QVBoxLayout>
 
@@ -24,7 +25,7 @@ QWidget *roomRow(const QString &text) {
     RoomMessage message;
     message.senderName = "Anna Lee";
     message.text = text;
-    return new RoomMessageRow(message, false, "now", {Qt::blue, Qt::black, Qt::lightGray, Qt::gray});
+    return new RoomMessageRow(message, false, QDateTime::currentDateTime(), {Qt::blue, Qt::black, Qt::lightGray, Qt::gray});
 }
 
 struct BubbleCase {
