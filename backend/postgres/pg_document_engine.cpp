@@ -2,6 +2,7 @@
 
 #include "backend/document_json.h"
 #include "backend/document_patch.h"
+#include "backend/postgres/pg_retry.h"
 #include "backend/postgres/pg_schema.h"
 
 #include <deque>
@@ -50,7 +51,6 @@ PgDocumentEngine::PgDocumentEngine(const ServerAddress &server)
     : _connection(server)
     , _planner(_connection) {
     pg_schema::open(_connection);
-    listen();
 }
 
 const std::filesystem::path &PgDocumentEngine::file() const {
@@ -60,14 +60,17 @@ const std::filesystem::path &PgDocumentEngine::file() const {
 
 void PgDocumentEngine::listen() {
     _connection.listen(pg_schema::channel);
+    _listening = true;
+    _gap = true; // what changed while it did not listen was announced to nobody
 }
 
 PgConnection &PgDocumentEngine::connection() {
     if (!_connection.connected()) {
         _connection.reconnect();
-        listen();
-        _gap = true; // what changed while it was away was announced to nobody
-        markChanged();
+        if (_listening) {
+            listen();
+            markChanged();
+        }
     }
     return _connection;
 }
@@ -84,8 +87,10 @@ std::string PgDocumentEngine::stored(const Map &data) {
 }
 
 DocumentSnapshot PgDocumentEngine::get(const DocumentPath &path) {
-    const PgResult row = connection().exec(
-        "SELECT data::text FROM documents WHERE collection = $1 AND id = $2", pathParams(path));
+    const PgResult row = runAgainWhenLost(_connection, [&] {
+        return connection().exec("SELECT data::text FROM documents WHERE collection = $1 AND id = $2",
+                                 pathParams(path));
+    });
     if (row.rows() == 0)
         return {path, false, {}};
     return {path, true, DocumentJson::decodeMap(row.text(0, 0))};
@@ -138,9 +143,11 @@ void PgDocumentEngine::remove(const DocumentPath &path) {
 }
 
 std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
-    PgConnection &db = connection(); // before planning, which may make an index
-    const PgPlannedQuery planned = _planner.plan(query, false);
-    const PgResult rows = db.exec(planned.sql, planned.params);
+    const PgResult rows = runAgainWhenLost(_connection, [&] {
+        PgConnection &db = connection(); // before planning, which may make an index
+        const PgPlannedQuery planned = _planner.plan(query, false);
+        return db.exec(planned.sql, planned.params);
+    });
     // Read into small blocks and moved into one vector at the end (see the SQLite engine's query()).
     std::deque<DocumentSnapshot> read;
     DocumentJson::Shape shape;
@@ -151,11 +158,13 @@ std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
 }
 
 std::int64_t PgDocumentEngine::count(const Query &query) {
-    PgConnection &db = connection();
-    const PgPlannedQuery planned = _planner.plan(query, true);
-    const std::int64_t found = db.exec(planned.sql, planned.params).integer(0, 0);
-    _planner.counted(query, found);
-    return found;
+    return runAgainWhenLost(_connection, [&] {
+        PgConnection &db = connection();
+        const PgPlannedQuery planned = _planner.plan(query, true);
+        const std::int64_t found = db.exec(planned.sql, planned.params).integer(0, 0);
+        _planner.counted(query, found);
+        return found;
+    });
 }
 
 DocumentStoreEngine::LiveReader PgDocumentEngine::planLive(const Query &query) {
@@ -189,13 +198,15 @@ std::optional<KeyedDocument> PgDocumentEngine::probe(const DocumentPath &path, c
 
 std::optional<DocumentStoreEngine::Changes> PgDocumentEngine::changes() {
     Changes found;
-    if (!_connection.connected()) {
+    if (!_listening || !_connection.connected()) {
         const auto now = std::chrono::steady_clock::now();
         if (now < _nextAttempt)
             return std::nullopt;
         _nextAttempt = now + reconnectPause;
         try {
             connection();
+            if (!_listening)
+                listen();
         } catch (const StoreError &) {
             return std::nullopt; // still away: the watches keep their results until it is back
         }

@@ -10,8 +10,11 @@ namespace vemora::backend {
 
 // The documents in a PostgreSQL database, as jsonb holding the stored form of DocumentJson. A trigger
 // announces every changed document with NOTIFY; the notifications arrive in commit order on this
-// engine's connection, which listens from the moment it opens, so every change committed after a
-// reading is announced after it.
+// engine's connection, which listens from the first look for changes on (before any watch is read), so
+// every change committed after a reading is announced after it. A store that is never asked for changes
+// (one that only reads) never listens: nothing would take the notifications, and an idle listener that
+// takes none holds back the server's notification queue for every program. A one-shot read on a
+// connection the server dropped is run again on a new one.
 class PgDocumentEngine : public DocumentStoreEngine {
 public:
     explicit PgDocumentEngine(const ServerAddress &server);
@@ -31,9 +34,10 @@ protected:
     bool recovers(const StoreError &error) const override;
 
 private:
-    // The open connection, opened again (listening again, with a gap for the watches) when it was lost;
-    // throws StoreError(Unavailable) while the server is away.
+    // The open connection, opened again (listening again, with a gap for the watches, once it listened)
+    // when it was lost; throws StoreError(Unavailable) while the server is away.
     PgConnection &connection();
+    // From now on, with a gap: what changed before was announced to nobody here.
     void listen();
     // The data as stored, with server timestamps set from the server's clock when it holds any.
     std::string stored(const Map &data);
@@ -42,6 +46,7 @@ private:
 
     PgConnection _connection;
     PgQueryPlanner _planner;
+    bool _listening = false;
     bool _gap = false;
     std::chrono::steady_clock::time_point _nextAttempt;
 };

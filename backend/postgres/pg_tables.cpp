@@ -1,5 +1,6 @@
 #include "backend/postgres/pg_tables.h"
 
+#include "backend/postgres/pg_retry.h"
 #include "backend/postgres/pg_schema.h"
 
 namespace vemora::backend {
@@ -25,16 +26,11 @@ void ensureTable(PgConnection &connection, const std::string &table, const std::
 
 PgResult runAgainWhenLost(PgConnection &connection, const std::string &sql, const PgParams &params,
                           PgFormat results) {
-    if (!connection.connected())
-        connection.reconnect();
-    try {
+    return runAgainWhenLost(connection, [&] {
+        if (!connection.connected())
+            connection.reconnect();
         return connection.exec(sql, params, results);
-    } catch (const StoreError &) {
-        if (connection.connected())
-            throw;
-    }
-    connection.reconnect();
-    return connection.exec(sql, params, results);
+    });
 }
 
 } // namespace vemora::backend
