@@ -69,6 +69,8 @@ void installErrorHooks() {
 } // namespace
 
 QCoro::Task<> vemora::main() {
+    // First, so that its secrets have left the environment before anything can start another program.
+    DeploymentSettings::current();
     const CloudOptions options = DeploymentSettings::cloudOptions();
     co_await CloudApp::initializeApp(options);
     UserModel::instance().init();
