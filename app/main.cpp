@@ -13,6 +13,7 @@
 #include "app/toolkit/async.h"
 #include "app/toolkit/centred_area.h"
 #include "app/toolkit/framework_errors.h"
+#include "app/widgets/cloud_unreachable_bar.h"
 #include "engine/view_controller.h"
 
 #include <QDebug>
@@ -165,5 +166,7 @@ void MyApp::showNavigationArea() {
     auto *layout = new QVBoxLayout(m_area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new Navigator(new SplashScreen, &navigatorKey));
+    new CloudUnreachableBar(m_area, {.text = m_localizations->translate(QStringLiteral("server_unreachable")),
+                                     .background = m_theme.feedback.error});
     new Messenger(m_area, &scaffoldMessengerKey);
 }

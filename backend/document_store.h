@@ -114,6 +114,9 @@ public:
 
     // Delivers what changed since the last call. Cheap when nothing did.
     void pollChanges();
+    // False from the moment pollChanges() finds the server's connection lost until it has opened it
+    // again; always true for a folder.
+    bool reachable() const;
     // Called (synchronously, from inside the store) when pollChanges() has something to deliver
     // because of this process: the owner schedules a poll on its next turn.
     void setWakeUp(std::function<void()> wakeUp);

@@ -26,6 +26,7 @@ public:
     void set(const DocumentPath &path, const Map &data) override;
     void update(const DocumentPath &path, const FieldChanges &fields) override;
     void remove(const DocumentPath &path) override;
+    bool reachable() const override { return _connection.connected(); }
 
 protected:
     bool insert(const DocumentPath &path, const Map &data) override;
