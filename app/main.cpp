@@ -13,6 +13,7 @@
 #include "app/toolkit/async.h"
 #include "app/toolkit/centred_area.h"
 #include "app/toolkit/framework_errors.h"
+#include "app/widgets/cloud_unreachable_bar.h"
 #include "engine/view_controller.h"
 
 #include <QDebug>
@@ -69,6 +70,8 @@ void installErrorHooks() {
 } // namespace
 
 QCoro::Task<> vemora::main() {
+    // First, so that its secrets have left the environment before anything can start another program.
+    DeploymentSettings::current();
     const CloudOptions options = DeploymentSettings::cloudOptions();
     co_await CloudApp::initializeApp(options);
     UserModel::instance().init();
@@ -164,5 +167,7 @@ void MyApp::showNavigationArea() {
     auto *layout = new QVBoxLayout(m_area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new Navigator(new SplashScreen, &navigatorKey));
+    new CloudUnreachableBar(m_area, {.text = m_localizations->translate(QStringLiteral("server_unreachable")),
+                                     .background = m_theme.feedback.error});
     new Messenger(m_area, &scaffoldMessengerKey);
 }

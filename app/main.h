@@ -17,7 +17,8 @@ class AppLocalizations;
 namespace vemora {
 
 // The library's start: the cloud app, the member model, the error hooks, the location timer and then
-// the root view. Throws when the cloud app cannot be started, before anything is shown.
+// the root view. Throws when the deployment settings file cannot be used or the cloud app cannot be
+// started, before anything is shown.
 QCoro::Task<> main();
 
 } // namespace vemora

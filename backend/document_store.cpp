@@ -100,6 +100,10 @@ void DocumentStore::pollChanges() {
     _engine->poll();
 }
 
+bool DocumentStore::reachable() const {
+    return _engine->reachable();
+}
+
 void DocumentStore::setWakeUp(std::function<void()> wakeUp) {
     _engine->setWakeUp(std::move(wakeUp));
 }

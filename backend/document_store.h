@@ -66,7 +66,8 @@ public:
     // credential (the message names the server by ServerAddress::describe(), never with its password),
     // DataLoss when the database holds another program's tables or a newer schema. Server timestamps
     // take the server's clock (to the microsecond). Texts holding the NUL character are refused with
-    // InvalidArgument, as jsonb cannot hold them. While the server is away writes throw
+    // InvalidArgument, as jsonb cannot hold them. A get, query or count that finds its connection dropped
+    // (the server restarted) runs again on a new one. While the server is away reads and writes throw
     // StoreError(Unavailable) and pollChanges() tries the connection again now and then; once it is back
     // every watch is read again in full, so no change made meanwhile is missed.
     explicit DocumentStore(const ServerAddress &server);
@@ -113,6 +114,9 @@ public:
 
     // Delivers what changed since the last call. Cheap when nothing did.
     void pollChanges();
+    // False from the moment pollChanges() finds the server's connection lost until it has opened it
+    // again; always true for a folder.
+    bool reachable() const;
     // Called (synchronously, from inside the store) when pollChanges() has something to deliver
     // because of this process: the owner schedules a poll on its next turn.
     void setWakeUp(std::function<void()> wakeUp);

@@ -39,6 +39,7 @@ public:
     bool watching(std::uint64_t id) const { return _watches.contains(id); }
     void poll();
     void setWakeUp(std::function<void()> wakeUp) { _wakeUp = std::move(wakeUp); }
+    virtual bool reachable() const { return true; }
 
 protected:
     // How a live query is read: its whole result with the sort keys, and one document's row when it

@@ -9,8 +9,10 @@ namespace vemora::backend {
 // messages and logs is describe(), never the address itself.
 class ServerAddress {
 public:
-    // Throws StoreError(InvalidArgument), without repeating the address, when it does not start with
-    // postgresql:// or postgres:// or cannot be read as a connection address.
+    // Throws StoreError(InvalidArgument), without repeating any part of the address, when it does not
+    // start with postgresql:// or postgres://, cannot be read as a connection address (naming an option
+    // that does not exist), or reads as a host, port or database that an unencoded @ or / in the user or
+    // password would give.
     explicit ServerAddress(std::string uri);
 
     // The whole address, for the connection alone.

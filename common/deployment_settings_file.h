@@ -7,7 +7,17 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <stdexcept>
+
 namespace vemora {
+
+// A settings file that exists but cannot be used. The program does not start on a guess then (a cloud
+// folder of its own instead of the deployment's server, say); the message names the file and the key,
+// never a value, since the file holds secrets.
+class DeploymentSettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The deployment's settings file: $XDG_CONFIG_HOME/vemora/settings.json, or the file named by
 // VEMORA_SETTINGS_FILE. It may hold secrets (the push credential, the cloud server's address), so it
@@ -20,36 +30,54 @@ inline QString deploymentSettingsFile() {
            QStringLiteral("/vemora/settings.json");
 }
 
-// The file's object; empty when it is missing, unreadable or not a JSON object (each logged, without
-// any of its values).
+[[noreturn]] inline void failDeploymentSettings(const QString &why) {
+    throw DeploymentSettingsError(QStringLiteral("the deployment settings file %1 %2")
+                                      .arg(deploymentSettingsFile(), why)
+                                      .toStdString());
+}
+
+// The file's object; empty when there is no file. Throws DeploymentSettingsError when it exists but
+// cannot be read or is not a JSON object.
 inline QJsonObject readDeploymentSettingsFile() {
     QFile file(deploymentSettingsFile());
     if (!file.exists())
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "Deployment settings file" << file.fileName()
-                           << "cannot be read:" << file.errorString();
-        return {};
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        failDeploymentSettings(QStringLiteral("cannot be read: %1").arg(file.errorString()));
     if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
         qDebug().noquote() << "Deployment settings file" << file.fileName()
                            << "is readable by other users; make it readable by its owner only (chmod 600)";
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!document.isObject()) {
-        qDebug().noquote() << "Deployment settings file" << file.fileName()
-                           << "is not a JSON object:" << error.errorString();
-        return {};
-    }
+    if (error.error != QJsonParseError::NoError)
+        failDeploymentSettings(
+            QStringLiteral("is not valid JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+    if (!document.isObject())
+        failDeploymentSettings(QStringLiteral("does not hold a JSON object"));
     return document.object();
 }
 
-// One setting: the environment variable when it is set, otherwise the file's key.
+// One setting: the environment variable when it is set, otherwise the file's key. Throws
+// DeploymentSettingsError when the file gives the key a value that is not a text.
 inline QString deploymentSetting(const QJsonObject &file, const char *environmentVariable,
                                  const char *fileKey) {
+    const QJsonValue inFile = file.value(QLatin1StringView(fileKey));
+    if (!inFile.isUndefined() && !inFile.isString())
+        failDeploymentSettings(
+            QStringLiteral("gives %1 a value that is not a text").arg(QLatin1StringView(fileKey)));
     if (qEnvironmentVariableIsSet(environmentVariable))
         return qEnvironmentVariable(environmentVariable);
-    return file.value(QLatin1StringView(fileKey)).toString();
+    return inFile.toString();
+}
+
+// A secret setting, read like deploymentSetting(). Its variable then leaves this process's environment,
+// so that no program started from here (the browser for a link, a file chooser's helper) inherits it;
+// read it once and keep the value.
+inline QString takeDeploymentSecret(const QJsonObject &file, const char *environmentVariable,
+                                    const char *fileKey) {
+    QString value = deploymentSetting(file, environmentVariable, fileKey);
+    qunsetenv(environmentVariable);
+    return value;
 }
 
 } // namespace vemora

@@ -36,6 +36,14 @@ QCoro::Task<> CloudApp::initializeApp(const CloudOptions &options) {
                         });
 }
 
+engine::EventSubscription CloudApp::watchReachability(std::function<void(bool reachable)> onChange) {
+    return engine::EventChannel(QString::fromLatin1(vemora::channels::kCloudReachability))
+        .listen({}, {.onEvent = [onChange = std::move(onChange)](
+                                    const QVariant &event) { onChange(event.toBool()); },
+                     .onError = {},
+                     .onDone = {}});
+}
+
 QString CloudApp::storageAddress() {
     const QString &started = startedStorageAddress();
     return started.isEmpty()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "engine/event_channel.h"
+
 #include <QCoroTask>
 #include <QString>
+
+#include <functional>
 
 // The deployment's settings for the default cloud app.
 struct CloudOptions {
@@ -25,4 +29,8 @@ public:
     // What every download address of the started app's object store begins with, ending in "/" (before
     // the start: the file address of the process's cloud folder's storage folder).
     static QString storageAddress();
+    // Tells `onChange` whether the cloud can be reached, at once and after every change, until the
+    // subscription ends.
+    [[nodiscard]] static engine::EventSubscription
+    watchReachability(std::function<void(bool reachable)> onChange);
 };

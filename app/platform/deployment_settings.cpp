@@ -24,9 +24,10 @@ DeploymentSettings DeploymentSettings::load() {
     DeploymentSettings settings;
     settings.m_pushEndpointHost =
         vemora::deploymentSetting(file, "VEMORA_PUSH_ENDPOINT_HOST", "push_endpoint_host");
-    settings.m_pushCredential = vemora::deploymentSetting(file, "VEMORA_PUSH_CREDENTIAL", "push_credential");
+    settings.m_pushCredential =
+        vemora::takeDeploymentSecret(file, "VEMORA_PUSH_CREDENTIAL", "push_credential");
     settings.m_clickAction = vemora::deploymentSetting(file, "VEMORA_PUSH_CLICK_ACTION", "push_click_action");
-    settings.m_mapsKey = vemora::deploymentSetting(file, "VEMORA_MAPS_KEY", "maps_key");
+    settings.m_mapsKey = vemora::takeDeploymentSecret(file, "VEMORA_MAPS_KEY", "maps_key");
     settings.m_keptPictureUrl =
         vemora::deploymentSetting(file, "VEMORA_KEPT_PICTURE_URL", "kept_picture_url");
     return settings;

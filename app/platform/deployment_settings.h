@@ -11,9 +11,11 @@ class DeploymentSettings {
 public:
     static CloudOptions cloudOptions();
 
-    // Read once per process.
+    // Read once per process, at the start (before anything can start another program).
     static const DeploymentSettings &current();
-    // Reads the settings file and the environment now.
+    // Reads the settings file and the environment now, and takes the secrets' variables out of the
+    // environment. Throws vemora::DeploymentSettingsError for a settings file that exists but cannot be
+    // used.
     static DeploymentSettings load();
 
     // Host of the push service's send endpoint.

@@ -2,6 +2,7 @@
 
 #include "backend/document_json.h"
 #include "backend/document_patch.h"
+#include "backend/postgres/pg_retry.h"
 #include "backend/postgres/pg_schema.h"
 
 #include <charconv>
@@ -70,7 +71,7 @@ PgDocumentEngine::PgDocumentEngine(const ServerAddress &server)
     : _connection(server)
     , _planner(_connection) {
     pg_schema::open(_connection);
-    listen();
+    announceAfterCommit();
 }
 
 const std::filesystem::path &PgDocumentEngine::file() const {
@@ -78,12 +79,18 @@ const std::filesystem::path &PgDocumentEngine::file() const {
     return none;
 }
 
-void PgDocumentEngine::listen() {
+void PgDocumentEngine::announceAfterCommit() {
+    // This program's writes announce themselves once committed (announce()), not from inside the commit.
     _connection.execute("SET vemora.announce = 'after_commit'");
+}
+
+void PgDocumentEngine::listen() {
     _connection.listen(pg_schema::channel);
     _horizon =
         std::string(_connection.exec("SELECT pg_snapshot_xmin(pg_current_snapshot())::text").text(0, 0));
     _seen.clear();
+    _listening = true;
+    _gap = true; // what changed while it did not listen was announced to nobody
 }
 
 void PgDocumentEngine::announce() {
@@ -119,13 +126,16 @@ void PgDocumentEngine::readChanges(Changes &found) {
         _connection.execute(pg_schema::pruneChangesSql);
     }
 }
+}
 
 PgConnection &PgDocumentEngine::connection() {
     if (!_connection.connected()) {
         _connection.reconnect();
-        listen();
-        _gap = true; // what changed while it was away was announced to nobody
-        markChanged();
+        announceAfterCommit();
+        if (_listening) {
+            listen();
+            markChanged();
+        }
     }
     return _connection;
 }
@@ -142,8 +152,10 @@ std::string PgDocumentEngine::stored(const Map &data) {
 }
 
 DocumentSnapshot PgDocumentEngine::get(const DocumentPath &path) {
-    const PgResult row = connection().exec(
-        "SELECT data::text FROM documents WHERE collection = $1 AND id = $2", pathParams(path));
+    const PgResult row = runAgainWhenLost(_connection, [&] {
+        return connection().exec("SELECT data::text FROM documents WHERE collection = $1 AND id = $2",
+                                 pathParams(path));
+    });
     if (row.rows() == 0)
         return {path, false, {}};
     return {path, true, DocumentJson::decodeMap(row.text(0, 0))};
@@ -197,9 +209,11 @@ void PgDocumentEngine::remove(const DocumentPath &path) {
 }
 
 std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
-    PgConnection &db = connection(); // before planning, which may make an index
-    const PgPlannedQuery planned = _planner.plan(query, false);
-    const PgResult rows = db.exec(planned.sql, planned.params);
+    const PgResult rows = runAgainWhenLost(_connection, [&] {
+        PgConnection &db = connection(); // before planning, which may make an index
+        const PgPlannedQuery planned = _planner.plan(query, false);
+        return db.exec(planned.sql, planned.params);
+    });
     // Read into small blocks and moved into one vector at the end (see the SQLite engine's query()).
     std::deque<DocumentSnapshot> read;
     DocumentJson::Shape shape;
@@ -210,11 +224,13 @@ std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
 }
 
 std::int64_t PgDocumentEngine::count(const Query &query) {
-    PgConnection &db = connection();
-    const PgPlannedQuery planned = _planner.plan(query, true);
-    const std::int64_t found = db.exec(planned.sql, planned.params).integer(0, 0);
-    _planner.counted(query, found);
-    return found;
+    return runAgainWhenLost(_connection, [&] {
+        PgConnection &db = connection();
+        const PgPlannedQuery planned = _planner.plan(query, true);
+        const std::int64_t found = db.exec(planned.sql, planned.params).integer(0, 0);
+        _planner.counted(query, found);
+        return found;
+    });
 }
 
 DocumentStoreEngine::LiveReader PgDocumentEngine::planLive(const Query &query) {
@@ -248,13 +264,15 @@ std::optional<KeyedDocument> PgDocumentEngine::probe(const DocumentPath &path, c
 
 std::optional<DocumentStoreEngine::Changes> PgDocumentEngine::changes() {
     Changes found;
-    if (!_connection.connected()) {
+    if (!_listening || !_connection.connected()) {
         const auto now = std::chrono::steady_clock::now();
         if (now < _nextAttempt)
             return std::nullopt;
         _nextAttempt = now + reconnectPause;
         try {
             connection();
+            if (!_listening)
+                listen();
         } catch (const StoreError &) {
             return std::nullopt; // still away: the watches keep their results until it is back
         }

@@ -12,9 +12,13 @@ namespace vemora::backend {
 
 // The documents in a PostgreSQL database, as jsonb holding the stored form of DocumentJson. A trigger
 // keeps every changed document's path in vemora_changes, and a notification follows each change's
-// commit; this engine's connection listens from the moment it opens and, at each notification, reads the
-// changes of every transaction that was still running at its previous reading (its horizon), so every
-// change committed after a reading reaches it, even one whose own notification was lost.
+// commit. This engine's connection listens from the first look for changes on (before any watch is read)
+// and, at each notification, reads the changes of every transaction that was still running at its
+// previous reading (its horizon), so every change committed after a reading reaches it, even one whose own
+// notification was lost. A store that is never asked for changes (one that only reads) never listens:
+// nothing would take the notifications, and an idle listener that takes none holds back the server's
+// notification queue for every program. A one-shot read on a connection the server dropped is run again
+// on a new one.
 class PgDocumentEngine : public DocumentStoreEngine {
 public:
     explicit PgDocumentEngine(const ServerAddress &server);
@@ -26,6 +30,7 @@ public:
     void set(const DocumentPath &path, const Map &data) override;
     void update(const DocumentPath &path, const FieldChanges &fields) override;
     void remove(const DocumentPath &path) override;
+    bool reachable() const override { return _connection.connected(); }
 
 protected:
     bool insert(const DocumentPath &path, const Map &data) override;
@@ -34,9 +39,11 @@ protected:
     bool recovers(const StoreError &error) const override;
 
 private:
-    // The open connection, opened again (listening again, with a gap for the watches) when it was lost;
-    // throws StoreError(Unavailable) while the server is away.
+    // The open connection, opened again (listening again, with a gap for the watches, once it listened)
+    // when it was lost; throws StoreError(Unavailable) while the server is away.
     PgConnection &connection();
+    void announceAfterCommit();
+    // From now on, with a gap: what changed before was announced to nobody here.
     void listen();
     // After a write of this program: the watches here are due a poll, and the other programs are told.
     void announce();
@@ -48,6 +55,7 @@ private:
 
     PgConnection _connection;
     PgQueryPlanner _planner;
+    bool _listening = false;
     bool _gap = false;
     std::chrono::steady_clock::time_point _nextAttempt;
     std::chrono::steady_clock::time_point _nextPrune;

@@ -84,6 +84,8 @@ void CloudBackend::close() {
     m_objects.reset();
     m_documents.reset();
     m_location = {};
+    if (!std::exchange(m_reachable, true))
+        tellReachability();
 }
 
 void CloudBackend::requireOpen() const {
@@ -139,4 +141,19 @@ void CloudBackend::poll() {
     } catch (const std::exception &error) {
         qDebug().noquote() << "Live queries could not be brought up to date:" << error.what();
     }
+    if (m_documents->reachable() != m_reachable) {
+        m_reachable = !m_reachable;
+        tellReachability();
+    }
+}
+
+void CloudBackend::watchReachability(engine::EventSink sink) {
+    sink.success(m_reachable);
+    m_reachabilitySinks.push_back(std::move(sink));
+}
+
+void CloudBackend::tellReachability() {
+    std::erase_if(m_reachabilitySinks, [](const engine::EventSink &sink) { return sink.isCancelled(); });
+    for (const engine::EventSink &sink : m_reachabilitySinks)
+        sink.success(m_reachable);
 }

@@ -3,6 +3,7 @@
 #include "backend/crash_reports.h"
 #include "backend/document_store.h"
 #include "backend/object_store.h"
+#include "engine/event_channel.h"
 #include "host/services/cloud_location.h"
 #include "host/services/document_readers.h"
 
@@ -37,12 +38,16 @@ public:
     DocumentReaders &counts() const;
     vemora::backend::ObjectStore &objects() const;
     vemora::backend::CrashReports &crashReports() const;
+    // Tells `sink` whether the cloud can be reached, at once and after every change (noticed by the
+    // live watches' polling), until it cancels; also before open().
+    void watchReachability(engine::EventSink sink);
 
 private:
     CloudBackend() = default;
     void requireOpen() const;
     void schedulePoll();
     void poll();
+    void tellReachability();
 
     CloudLocation m_location;
     std::unique_ptr<vemora::backend::DocumentStore> m_documents;
@@ -53,4 +58,6 @@ private:
     // Parented to the application so that it never outlives the event loop's thread data.
     QPointer<QTimer> m_pollTimer;
     bool m_pollScheduled = false;
+    bool m_reachable = true;
+    std::vector<engine::EventSink> m_reachabilitySinks;
 };

@@ -3,6 +3,7 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "common/data_folders.h"
+#include "engine/event_channel.h"
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
 #include "host/services/cloud_backend.h"
@@ -37,6 +38,11 @@ QVariant initializeApp(const QVariantMap &arguments) {
 
 void CloudCorePlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
     CloudBackend::instance().close();
+    engine::EventChannel(QString::fromLatin1(channels::kCloudReachability), registrar->messenger())
+        .setStreamHandler(
+            {.onListen = [](const QVariant &,
+                            engine::EventSink sink) { CloudBackend::instance().watchReachability(sink); },
+             .onCancel = {}});
     engine::MethodChannel(QString::fromLatin1(channels::kCloudCore), registrar->messenger())
         .setMethodCallHandler([](const engine::MethodCall &call, engine::MethodResult result) {
             if (call.method != method::kInitializeApp) {

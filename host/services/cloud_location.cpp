@@ -9,7 +9,7 @@ QString CloudLocation::describe() const {
 
 CloudLocation cloudLocation(const QString &folder) {
     const QString address =
-        vemora::deploymentSetting(vemora::readDeploymentSettingsFile(), "VEMORA_CLOUD_URL", "cloud_url");
+        vemora::takeDeploymentSecret(vemora::readDeploymentSettingsFile(), "VEMORA_CLOUD_URL", "cloud_url");
     if (address.isEmpty())
         return {.folder = folder, .server = std::nullopt};
     return {.folder = {}, .server = vemora::backend::ServerAddress(address.toStdString())};

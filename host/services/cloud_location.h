@@ -18,6 +18,7 @@ struct CloudLocation {
 };
 
 // The deployment's server (cloud_url in the settings file, or VEMORA_CLOUD_URL in the environment, which
-// wins) when one is set, otherwise `folder`. Throws StoreError(InvalidArgument) for a server address
-// that is not a postgresql:// address, without repeating it.
+// wins, and which this takes out of the environment) when one is set, otherwise `folder`. Throws
+// StoreError(InvalidArgument) for a server address that is not a postgresql:// address, without
+// repeating it, and vemora::DeploymentSettingsError for a settings file that cannot be used.
 CloudLocation cloudLocation(const QString &folder);

@@ -20,13 +20,19 @@ struct ConnectCase {
     std::function<ServerAddress(PostgresServer &)> address;
 };
 
+// The process's server, with the role "member" (password "right-s3cret") owning the database "members".
+PostgresServer &serverWithMember() {
+    PostgresServer &server = PostgresServer::shared();
+    static const bool memberMade = (server.createMember("member", "right-s3cret", "members"), true);
+    EXPECT_TRUE(memberMade);
+    return server;
+}
+
 class FailedStarts : public ::testing::TestWithParam<ConnectCase> {};
 
 // A store that cannot reach its server fails at once, naming the server and never the password.
 TEST_P(FailedStarts, SayWhichServerAndNeverThePassword) {
-    PostgresServer &server = PostgresServer::shared();
-    static const bool memberMade = (server.createMember("member", "right-s3cret", "members"), true);
-    ASSERT_TRUE(memberMade);
+    PostgresServer &server = serverWithMember();
     const ServerAddress address = GetParam().address(server);
     try {
         DocumentStore store(address);
@@ -53,6 +59,41 @@ INSTANTIATE_TEST_SUITE_P(
                         return ServerAddress("postgresql://member:s3cret@127.0.0.1:" +
                                              std::to_string(s.port() == 1 ? 2 : 1) + "/members");
                     }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A password written into the address as it is, without percent-encoding.
+struct RawPassword {
+    const char *name;
+    const char *password;
+};
+
+class RawPasswords : public ::testing::TestWithParam<RawPassword> {};
+
+// However libpq splits such an address, the message that stops the start shows no piece of the password.
+TEST_P(RawPasswords, NeverShowAnyPieceOfThePassword) {
+    const std::string password = GetParam().password;
+    const std::string uri = "postgresql://member:" + password +
+                            "@127.0.0.1:" + std::to_string(serverWithMember().port()) + "/members";
+    std::string message;
+    try {
+        DocumentStore store{ServerAddress(uri)};
+        FAIL() << "opened";
+    } catch (const StoreError &error) {
+        message = error.what();
+    }
+    for (std::size_t at = 0; at + 3 <= password.size(); ++at)
+        for (std::size_t length = 3; at + length <= password.size(); ++length)
+            EXPECT_EQ(message.find(password.substr(at, length)), std::string::npos)
+                << password.substr(at, length) << " in: " << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RawPasswords,
+    ::testing::Values(RawPassword{"At", "Qz7@Kx4!Wv"}, RawPassword{"Slash", "Qz7/Kx4!Wv"},
+                      RawPassword{"Colon", "Qz7:Kx4!Wv"}, RawPassword{"Percent", "Qz7%Kx4!Wv"},
+                      RawPassword{"Hash", "Qz7#Kx4!Wv"}, RawPassword{"HashThenAt", "9!x#y@Kx4Wv"},
+                      RawPassword{"DigitsThenSlash", "5432/Kx4!Wv"},
+                      RawPassword{"Every", "Qz7@Kx4/Wv9:Jm%Tb#Lp"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A database that is not a document store of this version, or that holds any name the schema would make,

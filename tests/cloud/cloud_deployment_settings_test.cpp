@@ -40,22 +40,15 @@ TEST(CloudDeploymentSettingsTest, TheSettingsFileGivesValuesAndTheEnvironmentWin
     EXPECT_EQ(settings.keptPictureUrl(), "https://example.org/kept.png");
 }
 
-TEST(CloudDeploymentSettingsTest, AMissingOrBrokenFileLeavesTheValuesEmpty) {
+TEST(CloudDeploymentSettingsTest, AMissingFileLeavesTheValuesEmpty) {
     QTemporaryDir dir;
-    QFile broken(dir.filePath("broken.json"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("{not json");
-    broken.close();
-
-    for (const QString &path : {dir.filePath("missing.json"), broken.fileName()}) {
-        Environment environment;
-        for (const char *name : kVariables)
-            environment.unset(name);
-        environment.set("VEMORA_SETTINGS_FILE", path.toUtf8());
-        const DeploymentSettings settings = DeploymentSettings::load();
-        EXPECT_TRUE(settings.pushEndpointHost().isEmpty()) << path.toStdString();
-        EXPECT_TRUE(settings.pushCredential().isEmpty()) << path.toStdString();
-    }
+    Environment environment;
+    for (const char *name : kVariables)
+        environment.unset(name);
+    environment.set("VEMORA_SETTINGS_FILE", dir.filePath("missing.json").toUtf8());
+    const DeploymentSettings settings = DeploymentSettings::load();
+    EXPECT_TRUE(settings.pushEndpointHost().isEmpty());
+    EXPECT_TRUE(settings.pushCredential().isEmpty());
 }
 
 TEST(CloudDeploymentSettingsTest, TheCloudOptionsAreTheBuildsOwn) {

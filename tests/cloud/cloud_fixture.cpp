@@ -38,15 +38,28 @@ void CloudTest::SetUp() {
     blockingWait(CloudApp::initializeApp(optionsFor(cloudDir_.path())));
 }
 
+namespace {
+
+backend::ServerAddress deployedTestServer(Environment &environment) {
+    backend::ServerAddress server = PostgresServer::shared().freshDatabase();
+    environment.set("VEMORA_CLOUD_URL", QByteArray::fromStdString(server.uri()));
+    return server;
+}
+
+} // namespace
+
+void CloudOnServerTest::SetUp() {
+    server_ = deployedTestServer(environment_);
+    CloudTest::SetUp();
+}
+
 std::string CloudOnEitherTest::kindName(const ::testing::TestParamInfo<CloudKind> &info) {
     return info.param == CloudKind::Folder ? "Folder" : "Server";
 }
 
 void CloudOnEitherTest::SetUp() {
-    if (GetParam() == CloudKind::Server) {
-        server_ = PostgresServer::shared().freshDatabase();
-        environment_.set("VEMORA_CLOUD_URL", QByteArray::fromStdString(server_->uri()));
-    }
+    if (GetParam() == CloudKind::Server)
+        server_ = deployedTestServer(environment_);
     CloudTest::SetUp();
 }
 

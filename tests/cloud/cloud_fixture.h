@@ -45,6 +45,16 @@ protected:
     std::unique_ptr<engine::PluginRegistry> registry_;
 };
 
+// The cloud on a fresh database of the test process's PostgreSQL server, as a deployment sets it (the
+// address in VEMORA_CLOUD_URL); the cloud app starts there.
+class CloudOnServerTest : public CloudTest {
+protected:
+    void SetUp() override;
+
+    std::optional<backend::ServerAddress> server_;
+    Environment environment_;
+};
+
 enum class CloudKind { Folder, Server };
 
 // The same, with the cloud in the folder or, as a deployment sets it, on a fresh database of the test

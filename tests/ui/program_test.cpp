@@ -1,5 +1,6 @@
 #include "tests/support/postgres_server.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -48,6 +49,50 @@ TEST(ProgramTest, WhenTheCloudAppCannotStartTheProgramShowsNothingAndFails) {
     EXPECT_EQ(ended.exitCode, 1);
     EXPECT_TRUE(ended.output.contains("Vemora cannot start")) << ended.output.toStdString();
 }
+
+struct SettingsFileCase {
+    const char *name;
+    const char *content; // nullptr: the settings file's path is a folder
+    const char *named;   // the key the message names, nullptr: none
+};
+
+class ProgramSettingsFileTest : public ::testing::TestWithParam<SettingsFileCase> {};
+
+// A settings file that cannot be used never means the cloud folder: the message names the file and the
+// key, and none of the file's values.
+TEST_P(ProgramSettingsFileTest, AnUnusableSettingsFileStopsTheStart) {
+    QTemporaryDir folders;
+    const QString settings = folders.filePath("settings.json");
+    if (GetParam().content) {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().content);
+    } else {
+        ASSERT_TRUE(QDir().mkpath(settings));
+    }
+    const Ended ended = runProgram(
+        folders, {{"VEMORA_SETTINGS_FILE", settings}, {"VEMORA_CLOUD_DIR", folders.filePath("cloud")}});
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_TRUE(ended.output.contains("Vemora cannot start")) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains(settings.toUtf8())) << ended.output.toStdString();
+    if (GetParam().named) {
+        EXPECT_TRUE(ended.output.contains(GetParam().named)) << ended.output.toStdString();
+    }
+    EXPECT_FALSE(ended.output.contains("Qz7s3cret")) << ended.output.toStdString();
+    EXPECT_FALSE(QFile::exists(folders.filePath("cloud"))) << "the folder is not the fallback";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramSettingsFileTest,
+    ::testing::Values(
+        SettingsFileCase{"TrailingComma", R"({"cloud_url": "postgresql://m:Qz7s3cret@127.0.0.1/vemora",})",
+                         nullptr},
+        SettingsFileCase{"AnAddressThatIsNotAText", R"({"cloud_url": {"password": "Qz7s3cret"}})",
+                         "cloud_url"},
+        SettingsFileCase{"ASecretThatIsNotAText", R"({"push_credential": ["Qz7s3cret"]})", "push_credential"},
+        SettingsFileCase{"NotAnObject", R"(["Qz7s3cret"])", nullptr},
+        SettingsFileCase{"Unreadable", nullptr, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct ServerCase {
     const char *name;
