@@ -18,7 +18,7 @@ void setRelativeTimeClock(Clock &clock);
 // How long ago `then` was, as an English phrase ("just now", "a minute ago", "5 minutes ago",
 // "3 hours ago", "2 days ago", "4 months ago", "a year ago"). A time up to a few minutes ahead of
 // `now` (a server clock slightly ahead of ours) reads "just now", as does any later one.
-QString relativeTime(const QDateTime &then, const QDateTime &now);
+QString relativeTime(const QDateTime &then, const QDateTime &now = relativeTimeClock().now());
 
 // Calls `refresh` with the time now, and again once a minute for as long as `owner` lives, so that a
 // shown "5 minutes ago" does not stay so. Every caller shares one timer, which runs only while some

@@ -67,13 +67,14 @@ TEST_F(ChatLiveListTest, AMessageWithoutItsServerTimeYetReadsAsNowUntilTheTimeAr
 }
 
 TEST_F(ChatLiveListTest, AMessagesTimeMovesOnWhileItIsShown) {
-    ManualClock clock(QDateTime::currentDateTime());
+    // Half a minute before the message is stamped: the shown time moves at each minute's tick.
+    ManualClock clock(QDateTime::currentDateTime().addSecs(-30));
     const RelativeTimesOn times(clock);
     annaSends("Hi Mia");
     openChat();
     ASSERT_TRUE(spinUntil([this] { return shownRows().size() == 1; }));
     EXPECT_EQ(shownRows().first()->fields().relativeTime, "just now");
-    clock.advance(std::chrono::seconds(5 * 60 + 30));
+    clock.advance(std::chrono::minutes(6));
     EXPECT_EQ(shownRows().first()->fields().relativeTime, "5 minutes ago");
 }
 

@@ -69,14 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RowCase> &info) { return std::string(info.param.name); });
 
 TEST_F(NotificationsTest, ANoticesTimeMovesOnWhileTheListIsShown) {
-    ManualClock clock(QDateTime::currentDateTime());
+    // Half a minute before the notice is stamped: the shown time moves at each minute's tick.
+    ManualClock clock(QDateTime::currentDateTime().addSecs(-30));
     const RelativeTimesOn times(clock);
     putNotice({"n1", "like", "anna", "Anna Lee", "Anna liked you", false, 0});
     openList();
     NotificationTile *row = rowOf("n1");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(visibleTexts(row).contains("Anna liked you\njust now"));
-    clock.advance(std::chrono::seconds(10 * 60 + 30));
+    clock.advance(std::chrono::minutes(11));
     EXPECT_TRUE(visibleTexts(row).contains("Anna liked you\n10 minutes ago"))
         << visibleTexts(row).join("|").toStdString();
 }
