@@ -126,7 +126,6 @@ void PgDocumentEngine::readChanges(Changes &found) {
         _connection.execute(pg_schema::pruneChangesSql);
     }
 }
-}
 
 PgConnection &PgDocumentEngine::connection() {
     if (!_connection.connected()) {
