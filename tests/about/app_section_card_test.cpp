@@ -12,6 +12,8 @@
 namespace vemora::testing {
 namespace {
 
+using vemora::testing::PrintTo;
+
 // Stands for the desktop's browser: the links it was handed.
 class Browser : public QObject {
     Q_OBJECT
@@ -120,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CardRowTest,
                                                    "https://vemora.example/privacy"},
                                            RowCase{"termsThatOpens", "Terms of Service", kLinks, "",
                                                    "https://vemora.example/terms"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(AppSectionCardTest, SharingHandsTheStoreLinkToTheShareSheet) {
     openCard(kLinks);
@@ -135,3 +137,4 @@ TEST_F(AppSectionCardTest, SharingHandsTheStoreLinkToTheShareSheet) {
 } // namespace vemora::testing
 
 #include "app_section_card_test.moc"
+#include "tests/support/table_cases.h"

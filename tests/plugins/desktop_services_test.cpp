@@ -37,6 +37,8 @@ using vemora::testing::MemberFileChooser;
 
 namespace {
 
+using vemora::testing::PrintTo;
+
 class DesktopServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, FilePanelTest,
                          ::testing::Values(FilePanelCase{"cancelled", "", std::nullopt},
                                            FilePanelCase{"chosen", "/pictures/photo.png",
                                                          "/pictures/photo.png"}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 // The desktop's panel over a home folder of the test's own.
 class DesktopFilePanelTest : public ::testing::Test {
@@ -192,3 +194,4 @@ TEST_F(DesktopFilePanelTest, ItOpensInThePicturesFolderWithNothingTyped) {
 } // namespace
 
 #include "desktop_services_test.moc"
+#include "tests/support/table_cases.h"
