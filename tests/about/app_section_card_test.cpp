@@ -5,6 +5,7 @@
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
 #include "tests/account_removal/account_removal_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -137,4 +138,3 @@ TEST_F(AppSectionCardTest, SharingHandsTheStoreLinkToTheShareSheet) {
 } // namespace vemora::testing
 
 #include "app_section_card_test.moc"
-#include "tests/support/table_cases.h"

@@ -12,6 +12,7 @@
 #include "tests/support/blocking_wait.h"
 #include "tests/support/environment.h"
 #include "tests/support/member_file_chooser.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -194,4 +195,3 @@ TEST_F(DesktopFilePanelTest, ItOpensInThePicturesFolderWithNothingTyped) {
 } // namespace
 
 #include "desktop_services_test.moc"
-#include "tests/support/table_cases.h"

@@ -2,6 +2,7 @@
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/pull_to_refresh.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QCoroSignal>
 #include <QLabel>
@@ -222,4 +223,3 @@ TEST_F(PullTest, ScrolledDownTheWheelScrollsInsteadOfPulling) {
 } // namespace
 
 #include "lazy_views_test.moc"
-#include "tests/support/table_cases.h"
