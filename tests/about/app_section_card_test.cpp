@@ -5,12 +5,15 @@
 #include "common/channel_names.h"
 #include "engine/method_channel.h"
 #include "tests/account_removal/account_removal_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // Stands for the desktop's browser: the links it was handed.
 class Browser : public QObject {
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CardRowTest,
                                                    "https://vemora.example/privacy"},
                                            RowCase{"termsThatOpens", "Terms of Service", kLinks, "",
                                                    "https://vemora.example/terms"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(AppSectionCardTest, SharingHandsTheStoreLinkToTheShareSheet) {
     openCard(kLinks);

@@ -16,6 +16,7 @@
 #include "host/services/cloud_backend.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -23,6 +24,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // A kind of relation document between two members, named here "from-to".
 struct RelationKind {
@@ -247,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ProfilePicturesTest,
                                                        false,
                                                        1,
                                                        {"", "https://pictures.example/mia.jpg"}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 // A call the deletion makes that the services refuse until the test lets them through.
 struct FailureCase {
@@ -323,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "TheMemberDocument", channels::kDocumentDatabase,
             [](const QVariantMap &arguments) { return arguments.value(cloud::key::kPath) == "Users/me"; }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -6,9 +6,12 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/account_removal/account_removal_fixture.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // The card on the home shell's profile tab, over the program's first page.
 class SignOutCardTest : public AccountRemovalTest {
@@ -90,7 +93,7 @@ TEST_P(DeleteDialogDismissalTest, ChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Ways, DeleteDialogDismissalTest,
                          ::testing::Values(DialogDismissal{"Cancel", false},
                                            DialogDismissal{"TapOutside", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(SignOutCardTest, DeleteOpensTheDeletionPageAsTheOnlyPage) {
     // The deletion waits at its first picture, so that the page can be looked at.

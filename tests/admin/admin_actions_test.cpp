@@ -7,11 +7,14 @@
 #include "host/services/cloud_backend.h"
 #include "tests/admin/admin_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <functional>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using AdminActions::Outcome;
 
@@ -126,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ActionCase{"block", [](User shown) { return AdminActions::blockUser(shown.userId); }},
                       ActionCase{"clear_images",
                                  [](User shown) { return AdminActions::clearUserImages(shown); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -9,6 +9,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/announcements/announcements_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <QPlainTextEdit>
@@ -17,6 +18,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // The channel opened over the first page by "me", an administrator unless a test says otherwise.
 class ChannelTest : public AnnouncementsTest {
@@ -70,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposerOfferTest,
                          ::testing::Values(ComposerCase{"Administrator", true, true},
                                            ComposerCase{"NotAdministrator", false, false},
                                            ComposerCase{"NoRightStored", QVariant(), false}),
-                         [](const ::testing::TestParamInfo<ComposerCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 // One post whose time is not a time shows without one; the others show theirs, and theirs move on.
 TEST_F(ChannelTest, APostWithoutAProperTimeShowsWithoutOneBesideTheOthers) {
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TextTypeIgnoresAnAddress", {{"imageUrl", "file:///missing.jpg"}}, false, {"Hello", "just now"}},
         CardCase{
             "MissingTimeReadsDots", {{"timestamp", QVariant::fromValue(nullptr)}}, false, {"Hello", "..."}}),
-    [](const ::testing::TestParamInfo<CardCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(ChannelTest, ATextPostIsStoredTrimmedAndClearsTheField) {
     openChannel();

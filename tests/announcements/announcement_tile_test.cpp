@@ -5,9 +5,12 @@
 #include "app/screens/announcements/announcement_conversation_tile.h"
 #include "tests/announcements/announcements_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class AnnouncementTileTest : public AnnouncementsTest {
 protected:
@@ -58,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadgeCase{"EqualMilliseconds", kPostedMillis, Newest::timed, false},
                       BadgeCase{"OneMillisecondLess", kPostedMillis - 1, Newest::timed, true},
                       BadgeCase{"NoAnnouncement", std::nullopt, Newest::none, false}),
-    [](const ::testing::TestParamInfo<BadgeCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(AnnouncementTileTest, ANewestPostWithoutTimeShowsNoBadgeAndATapStoresNothingButOpensTheChannel) {
     putPost("newest", {{"timestamp", QVariant::fromValue(nullptr)}});

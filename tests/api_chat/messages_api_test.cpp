@@ -7,12 +7,15 @@
 #include "common/cloud_protocol.h"
 #include "tests/api_chat/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::ApiChatTest;
 using vemora::testing::blockingWait;
@@ -248,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       }},
                       PictureLinkCase{"OfAnotherStore",
                                       [] { return QString("https://elsewhere.example/a.jpg"); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(MessagesApiTest, DeleteChatStopsAtAMessageItCannotHandle) {
     struct Case {

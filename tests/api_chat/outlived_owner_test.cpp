@@ -6,11 +6,14 @@
 #include "tests/api_chat/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/closing_owner.h"
+#include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using namespace vemora::testing;
 
@@ -107,6 +110,6 @@ TEST_P(OutlivedChatOwnerTest, TheWorkFinishesAfterItsOwnerHasGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataAccess, OutlivedChatOwnerTest, ::testing::ValuesIn(kOutlivedCalls),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 } // namespace

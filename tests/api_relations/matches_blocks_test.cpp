@@ -3,12 +3,15 @@
 #include "app/platform/document_database.h"
 #include "tests/api_relations/relations_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::blockingWait;
 using vemora::testing::memberDocument;
@@ -72,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckMatchTest,
                          ::testing::Values(MatchCase{"AlreadyMatched", true, true, std::nullopt},
                                            MatchCase{"NotLikedBack", false, false, false},
                                            MatchCase{"LikedBack", false, true, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(MatchesTest, UnmatchingLowersTheOtherMembersLikesOnlyWhileAMatchExists) {
     putMatch("me", "anna", 1);

@@ -6,6 +6,7 @@
 #include "app/platform/document_database.h"
 #include "tests/api_relations/relations_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <optional>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::blockingWait;
 using vemora::testing::RelationsTest;
@@ -100,8 +103,7 @@ TEST_P(PagesTest, LoadingMoreNeedsTheLastDocument) {
     EXPECT_EQ(log_.startingWith(QString::fromLatin1(GetParam().name) + "() -> error: ").size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(MemberLists, PagesTest, ::testing::ValuesIn(kPagedLists),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MemberLists, PagesTest, ::testing::ValuesIn(kPagedLists), vemora::testing::caseName);
 
 class UnpagedTest : public RelationsTest {};
 
@@ -188,6 +190,6 @@ TEST_P(BulkDeletionTest, NothingToDeleteLogsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AccountDeletion, BulkDeletionTest, ::testing::ValuesIn(kBulkDeletions),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 } // namespace

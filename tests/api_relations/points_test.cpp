@@ -3,12 +3,15 @@
 #include "app/platform/document_database.h"
 #include "tests/api_relations/relations_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::blockingWait;
 using vemora::testing::RelationsTest;
@@ -56,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3},
         PointsCase{"Fractional", {{{"point_amount", qlonglong(1)}}, {{"point_amount", 2.5}}}, std::nullopt},
         PointsCase{"Text", {{{"point_amount", "7"}}}, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 class DeletePointsTest : public PointsTest {};
 

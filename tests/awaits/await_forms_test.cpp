@@ -1,5 +1,6 @@
 #include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
+#include "tests/support/table_cases.h"
 
 #include <QCoroTimer>
 
@@ -14,6 +15,8 @@
 // values shows one that was never destroyed. (The forms the check refuses crash here.)
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     co_return 0;
                                 },
                                 [] { return 1; }}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

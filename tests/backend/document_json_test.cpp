@@ -1,5 +1,6 @@
 #include "backend/document_json.h"
 #include "backend/store_error.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 using namespace vemora::backend;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 // A value nested `levels` deep: lists around `inner`, the whole the value of one field.
 Map nested(int levels, Value inner) {
@@ -64,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A typed value at the deepest level the store accepts.
         RoundTrip{"DeepestTimestamp", nested(64, Timestamp{1, 2})},
         RoundTrip{"DeepestGeoPoint", nested(64, GeoPoint{1, 2})}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 struct StoredText {
     const char *name;
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"a":-0,"b":1e2,"c":1E-2,"d":9223372036854775807,"e":9223372036854775808,"f":-42})",
             {{"a", 0}, {"b", 100.0}, {"c", 0.01}, {"d", int64Max}, {"e", 9223372036854775808.0}, {"f", -42}}},
         StoredText{"UnicodeEscapes", R"({"\u0061":"\u00e9\ud83d\ude00\u0e20\/\b\f"})", {{"a", "é😀ภ/\b\f"}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 // Texts are searched for their end sixteen and eight bytes at a time: a quote or backslash at any place
 // of those blocks still ends or escapes the text where it is.

@@ -1,4 +1,5 @@
 #include "backend/document_store.h"
+#include "tests/support/table_cases.h"
 
 #include <QTemporaryDir>
 
@@ -12,6 +13,8 @@
 using namespace vemora::backend;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 std::string contents(const std::filesystem::path &file) {
     std::ifstream in(file, std::ios::binary);
@@ -90,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   { DocumentStore store(file); }
                                   runSql(file, "PRAGMA user_version = 99");
                               }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 void expectUnavailable(const std::filesystem::path &location) {
     try {

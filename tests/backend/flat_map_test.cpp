@@ -1,4 +1,5 @@
 #include "backend/flat_map.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 using namespace vemora::backend;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
@@ -44,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Inserts{"RepeatedLast", {{"a", 1}, {"b", 2}, {"b", 3}}},
                       Inserts{"RepeatedFirst", {{"a", 1}, {"b", 2}, {"a", 3}}},
                       Inserts{"LongKeys", {{"a key longer than fifteen", 1}, {"another long key here", 2}}}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 TEST(FlatMap, FindsCountsAndAtsOnlyWhatIsThere) {
     const FlatMap<std::string, int> map{{"b", 2}, {"a", 1}, {"a", 9}};

@@ -1,6 +1,7 @@
 #include "backend/postgres/pg_connection.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/spin_until.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@ using namespace vemora::backend;
 using vemora::testing::PostgresServer;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 struct AddressCase {
     const char *name;
@@ -46,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"OtherScheme", "mysql://alice:s3cret@host/db", nullptr},
         AddressCase{"KeywordForm", "host=db password=s3cret", nullptr},
         AddressCase{"BadEscapeInPassword", "postgresql://alice:s3cret%zz@host/db", nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 class PgConnections : public ::testing::Test {
 protected:
@@ -152,6 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"OtherOption", "&options=-cstatement_timeout%3D5s", "on", "5s"},
                       OptionsCase{"Both", "&options=-cstatement_timeout%3D5s%20-csynchronous_commit%3Doff",
                                   "off", "5s"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "backend/postgres/pg_crash_reports.h"
 #include "backend/postgres/pg_object_store.h"
 #include "tests/support/postgres_server.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ using namespace vemora::backend;
 using vemora::testing::PostgresServer;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 struct ConnectCase {
     const char *name;
@@ -59,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return ServerAddress("postgresql://member:s3cret@127.0.0.1:" +
                                              std::to_string(s.port() == 1 ? 2 : 1) + "/members");
                     }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 // A password written into the address as it is, without percent-encoding.
 struct RawPassword {
@@ -192,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDatabase{"AnotherProgramsMark", true,
                                   "UPDATE vemora_schema SET application = 'other'"},
                       BadDatabase{"NewerVersion", true, "UPDATE vemora_schema SET version = 99"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 // What one program's watches have received.
 struct Watcher {

@@ -2,6 +2,7 @@
 #include "app/platform/document_reference.h"
 #include "tests/chat_screen/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -11,6 +12,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 DocumentReference messageAt(const QString &id) {
     return DocumentDatabase::instance().doc(QStringLiteral("Messages/me/anna/") + id);
@@ -77,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"One", "Two, edited", "Three"}},
         ChangeCase{
             "MovedToTheEnd", [] { putMessage("m1", "One, again", 5); }, {"Two", "Three", "One, again"}}),
-    [](const ::testing::TestParamInfo<ChangeCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -6,12 +6,15 @@
 #include "common/cloud_protocol.h"
 #include "tests/chat_screen/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 const QStringList kFixedEntries{"Delete conversation", "Remove friend", "Report"};
 
@@ -191,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            "Connections/me/Matches", 1},
                       OrphanedConfirmation{"block", "BLOCK", "BLOCK", false, "BlockedUsers", 0},
                       OrphanedConfirmation{"unblock", "UNBLOCK", "UNBLOCK", true, "BlockedUsers", 1}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -4,6 +4,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/chat_screen/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QJsonDocument>
 #include <QPlainTextEdit>
@@ -12,6 +13,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using ChatSendTest = ChatTest;
 
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SendControlTest,
                          ::testing::Values(FieldCase{"nothing", "", false}, FieldCase{"spaces", "   ", false},
                                            FieldCase{"line_breaks", " \n \t", false},
                                            FieldCase{"a_letter_in_spaces", "  a  ", true}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 TEST_F(ChatSendTest, APeerWhoBlockedTheMemberGetsNothingAndTheMemberSeesTheMessage) {
     blockBy("anna", "me");
@@ -147,7 +150,7 @@ TEST_P(FailingSaveTest, SaysSoRecordsItAndGivesTheTextBack) {
 INSTANTIATE_TEST_SUITE_P(Saves, FailingSaveTest,
                          ::testing::Values(FailingSave{"the_members_copy", "Messages/me/anna", 0},
                                            FailingSave{"the_peers_copy", "Messages/anna/me", 1}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 struct FailingCheck {
     const char *name;
@@ -184,7 +187,7 @@ TEST_P(FailingCheckTest, AStepBeforeTheSaveGivesTheTextBackUnderTheRedBar) {
 INSTANTIATE_TEST_SUITE_P(Checks, FailingCheckTest,
                          ::testing::Values(FailingCheck{"TheBlockCheck", "BlockedUsers"},
                                            FailingCheck{"ThePeerLookUp", "Users"}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 TEST_F(ChatSendTest, APictureIsUploadedOnceAndNamedByBothCopies) {
     filePanel_->pick = decodablePictureFile("beach.jpg");

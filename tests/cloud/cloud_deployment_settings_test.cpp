@@ -2,6 +2,7 @@
 #include "backend/store_error.h"
 #include "host/services/cloud_location.h"
 #include "tests/support/environment.h"
+#include "tests/support/table_cases.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::Environment;
 
@@ -108,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "postgres://m:s3cret@env.example/cloud?sslmode=verify-full",
                                    "env.example:5432/cloud"},
                       LocationCase{"AnEmptyVariableLeavesTheFolder", nullptr, "", nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST(CloudLocationRefusalTest, AnAddressOfAnotherKindIsRefusedWithoutRepeatingIt) {
     Environment environment;

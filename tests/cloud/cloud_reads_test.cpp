@@ -7,6 +7,7 @@
 #include "engine/binary_messenger.h"
 #include "host/services/cloud_backend.h"
 #include "tests/cloud/cloud_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,8 @@
 #include <functional>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::blockingWait;
 using vemora::testing::CloudTest;
@@ -104,7 +107,7 @@ TEST_P(CloudReadAfterWriteTest, AReadAskedAfterAWriteReturnedSeesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, CloudReadAfterWriteTest, ::testing::ValuesIn(kReadsAfterWrites),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 class CloudReadsTest : public CloudTest {};
 

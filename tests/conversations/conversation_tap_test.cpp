@@ -3,9 +3,12 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/conversations/conversations_fixture.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // What a tap on a conversation leaves behind, once everything it started has settled.
 class ConversationTapTest : public ConversationsTest {
@@ -93,12 +96,12 @@ TEST_P(FailingTapTest, AFailingStepClosesTheProgressSaysSoAndCleansNothing) {
     EXPECT_EQ(storedRow("gone").value("message_read").toBool(), GetParam().markedRead);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, FailingTapTest,
-    ::testing::Values(FailingStep{"MarkingRead", cloud::method::kUpdate, "Connections/me/Conversations/gone",
-                                  false},
-                      FailingStep{"ReadingTheMember", cloud::method::kGet, "Users/gone", true}),
-    [](const ::testing::TestParamInfo<FailingStep> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, FailingTapTest,
+                         ::testing::Values(FailingStep{"MarkingRead", cloud::method::kUpdate,
+                                                       "Connections/me/Conversations/gone", false},
+                                           FailingStep{"ReadingTheMember", cloud::method::kGet, "Users/gone",
+                                                       true}),
+                         vemora::testing::caseName);
 
 TEST_F(ConversationTapTest, AFailingLookUpOfAPresentMemberOpensNothing) {
     putRow("anna");

@@ -2,6 +2,7 @@
 #include "app/screens/announcements/announcement_conversation_tile.h"
 #include "app/widgets/build_title.h"
 #include "tests/conversations/conversations_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QDateTime>
 #include <QLayout>
@@ -9,6 +10,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 QVariant secondsAgo(qint64 seconds) {
     return QVariant::fromValue(Timestamp{QDateTime::currentSecsSinceEpoch() - seconds, 0});
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Anna", "Photo", "New"}},
                       EntryCase{
                           "AnyOtherTypeShowsPhoto", {{"message_type", "voice"}}, {"Anna", "Photo", "New"}}),
-    [](const ::testing::TestParamInfo<EntryCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(ConversationsTest, UnreadEntriesAreTintedAndReadOnesAreNot) {
     putRow("anna", {{"timestamp", secondsAgo(10)}});

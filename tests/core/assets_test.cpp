@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace {
 
 QString assetPath(const QString &relative) {
@@ -106,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "icons/message_icon.svg", "icons/message_2_icon.svg", "icons/people_icon.svg",
                       "icons/people_2_icon.svg", "icons/phone_icon.svg", "icons/search_icon.svg",
                       "icons/settings_icon.svg", "icons/star_icon.svg", "icons/trash_icon.svg",
-                      "icons/user_icon.svg", "icons/user_2_icon.svg"));
+                      "icons/user_icon.svg", "icons/user_2_icon.svg"),
+    // "icons/bell_icon.svg" runs as icons_bell_icon_svg.
+    [](const auto &info) {
+        std::string name = info.param;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+            '_');
+        return name;
+    });
 
 } // namespace

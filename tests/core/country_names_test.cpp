@@ -1,4 +1,5 @@
 #include "app/constants/country_names.h"
+#include "tests/support/table_cases.h"
 
 #include <QSet>
 
@@ -8,27 +9,34 @@ namespace {
 
 struct LookUp {
     const char *name;
+    const char *text;
     std::optional<QString> code;
 };
+
+using vemora::testing::PrintTo;
 
 class CountryNameToCode : public ::testing::TestWithParam<LookUp> {};
 
 TEST_P(CountryNameToCode, FindsTheFirstMatchingCountryOfThePasses) {
-    EXPECT_EQ(countryNameToCode(QString::fromUtf8(GetParam().name)), GetParam().code);
+    EXPECT_EQ(countryNameToCode(QString::fromUtf8(GetParam().text)), GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CountryNameToCode,
                          ::testing::Values(
                              // exact, then any case
-                             LookUp{"Thailand", "TH"}, LookUp{"thailand", "TH"}, LookUp{"HONG KONG", "HK"},
+                             LookUp{"Exact", "Thailand", "TH"}, LookUp{"LowerCase", "thailand", "TH"},
+                             LookUp{"UpperCase", "HONG KONG", "HK"},
                              // a part of a name: the first in table order that contains it
-                             LookUp{"Korea", "KR"}, LookUp{"United", "GB"}, LookUp{"a", "TH"},
-                             LookUp{"Niger", "NG"},
+                             LookUp{"PartOfOne", "Korea", "KR"}, LookUp{"PartOfSeveral", "United", "GB"},
+                             LookUp{"OneLetter", "a", "TH"}, LookUp{"PartOfALongerName", "Niger", "NG"},
                              // a longer name that contains a country's name
-                             LookUp{"Republic of South Korea", "KR"}, LookUp{"Hong Kong SAR", "HK"},
+                             LookUp{"AroundOne", "Republic of South Korea", "KR"},
+                             LookUp{"AroundAnother", "Hong Kong SAR", "HK"},
                              // the place name of a hidden location, nothing, and a country not listed
-                             LookUp{"Unknown", std::nullopt}, LookUp{"", std::nullopt},
-                             LookUp{"Guinea", std::nullopt}));
+                             LookUp{"HiddenPlace", "Unknown", std::nullopt},
+                             LookUp{"Nothing", "", std::nullopt},
+                             LookUp{"NotListed", "Guinea", std::nullopt}),
+                         vemora::testing::caseName);
 
 TEST(CountryNames, HoldDistinctTwoLetterCodesAndNames) {
     QSet<QString> codes;

@@ -1,14 +1,18 @@
 #include "app/plugins/geo/geo_factory.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct HashCase {
+    const char *name;
     double latitude;
     double longitude;
     const char *hash;
 };
+
+using vemora::testing::PrintTo;
 
 class GeohashOfAPoint : public ::testing::TestWithParam<HashCase> {};
 
@@ -20,15 +24,19 @@ TEST_P(GeohashOfAPoint, HasNineCharactersOfTheStandardAlphabet) {
 INSTANTIATE_TEST_SUITE_P(Points, GeohashOfAPoint,
                          ::testing::Values(
                              // a coordinate equal to the middle of its interval goes to the lower half
-                             HashCase{0, 0, "7zzzzzzzz"},
+                             HashCase{"MiddleOfBothIntervals", 0, 0, "7zzzzzzzz"},
                              // the first nine characters of the standard geohash
-                             HashCase{57.64911, 10.40744, "u4pruydqq"},
-                             HashCase{13.7563, 100.5018, "w4rqqbr0m"},
+                             HashCase{"NorthernDenmark", 57.64911, 10.40744, "u4pruydqq"},
+                             HashCase{"Bangkok", 13.7563, 100.5018, "w4rqqbr0m"},
                              // the poles and both sides of the antimeridian, at the edges of the intervals
-                             HashCase{90, 0, "gzzzzzzzz"}, HashCase{-90, 0, "5bpbpbpbp"},
-                             HashCase{0, 180, "rzzzzzzzz"}, HashCase{0, -180, "2pbpbpbpb"}));
+                             HashCase{"NorthPole", 90, 0, "gzzzzzzzz"},
+                             HashCase{"SouthPole", -90, 0, "5bpbpbpbp"},
+                             HashCase{"EastOfTheAntimeridian", 0, 180, "rzzzzzzzz"},
+                             HashCase{"WestOfTheAntimeridian", 0, -180, "2pbpbpbpb"}),
+                         vemora::testing::caseName);
 
 struct DistanceCase {
+    const char *name;
     Coordinates from;
     Coordinates to;
     double km;
@@ -43,18 +51,20 @@ TEST_P(DistanceBetweenPoints, IsTheGreatCircleInKilometresToThreeDecimals) {
     EXPECT_DOUBLE_EQ(MathUtils().kmDistance(c.to, c.from), c.km);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, DistanceBetweenPoints,
-                         ::testing::Values(DistanceCase{{0, 0}, {0, 1}, 111.142},
-                                           DistanceCase{{13.7563, 100.5018}, {0, 0}, 11136.175},
-                                           DistanceCase{{13.7563, 100.5018}, {13.7563, 100.5018}, 0.0},
-                                           // across the antimeridian the short way round
-                                           DistanceCase{{0, 179.5}, {0, -179.5}, 111.142},
-                                           // a quarter and half of the equator, and pole to pole
-                                           DistanceCase{{0, 0}, {0, 90}, 10002.823},
-                                           DistanceCase{{0, 0}, {0, 180}, 20005.645},
-                                           DistanceCase{{90, 0}, {-90, 0}, 20005.645},
-                                           // every longitude at a pole is the same place
-                                           DistanceCase{{90, 0}, {90, 120}, 0.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Points, DistanceBetweenPoints,
+    ::testing::Values(DistanceCase{"OneDegreeOfLongitude", {0, 0}, {0, 1}, 111.142},
+                      DistanceCase{"BangkokToTheOrigin", {13.7563, 100.5018}, {0, 0}, 11136.175},
+                      DistanceCase{"SamePlace", {13.7563, 100.5018}, {13.7563, 100.5018}, 0.0},
+                      // across the antimeridian the short way round
+                      DistanceCase{"AcrossTheAntimeridian", {0, 179.5}, {0, -179.5}, 111.142},
+                      // a quarter and half of the equator, and pole to pole
+                      DistanceCase{"QuarterOfTheEquator", {0, 0}, {0, 90}, 10002.823},
+                      DistanceCase{"HalfOfTheEquator", {0, 0}, {0, 180}, 20005.645},
+                      DistanceCase{"PoleToPole", {90, 0}, {-90, 0}, 20005.645},
+                      // every longitude at a pole is the same place
+                      DistanceCase{"AroundAPole", {90, 0}, {90, 120}, 0.0}),
+    vemora::testing::caseName);
 
 TEST(GeoFirePoint, StoresTheDatabaseGeoPointBesideItsHash) {
     const QVariantMap data = GeoFactory().point(13.7563, 100.5018).data();

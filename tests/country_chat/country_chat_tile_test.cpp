@@ -1,4 +1,5 @@
 #include "app/screens/country_chat/country_chat_tile.h"
+#include "tests/support/table_cases.h"
 
 #include <QImage>
 #include <QTest>
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 struct FlagCase {
     const char *name;
@@ -24,9 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlagEmojiTest,
                                            FlagCase{"LowerCase", "th", "🇹🇭"}, FlagCase{"Global", "GL", "🇬🇱"},
                                            FlagCase{"Empty", "", "🌍"}, FlagCase{"OneLetter", "T", "🌍"},
                                            FlagCase{"ThreeLetters", "THA", "🌍"}),
-                         [](const ::testing::TestParamInfo<FlagCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 struct GradientCase {
     const char *name;
@@ -50,9 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GradientTest,
                                            GradientCase{"Global", "GL", 0xFF2884DF, 0xFF9C27B0},
                                            GradientCase{"Unlisted", "BR", 0xFF2884DF, 0xFF9C27B0},
                                            GradientCase{"Empty", "", 0xFF2884DF, 0xFF9C27B0}),
-                         [](const ::testing::TestParamInfo<GradientCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 TEST(CountryChatTileView, RunsFromTheFirstColourTopLeftToTheSecondBottomRightAndATapRunsItsAction) {
     int taps = 0;

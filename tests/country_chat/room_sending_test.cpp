@@ -5,6 +5,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/country_chat/country_chat_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QInputMethodEvent>
 #include <QJsonArray>
@@ -14,6 +15,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using namespace CountryChatKeys;
 
@@ -72,13 +75,14 @@ TEST_P(MessageLengthTest, FiveHundredUnitsAfterTrimmingAreSentAndOneMoreIsRefuse
 
 const QString kEmoji = QStringLiteral("😀"); // outside the basic plane: two code units
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MessageLengthTest,
-    ::testing::Values(
-        LengthCase{"FiveHundredWithAnEmoji", QString(498, 'a') + kEmoji, QString(498, 'a') + kEmoji},
-        LengthCase{"FiveHundredOneWithAnEmoji", QString(499, 'a') + kEmoji, {}},
-        LengthCase{"SpacesAroundDoNotCount", "  \n" + QString(500, 'b') + " \t", QString(500, 'b')}),
-    [](const ::testing::TestParamInfo<LengthCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MessageLengthTest,
+                         ::testing::Values(LengthCase{"FiveHundredWithAnEmoji", QString(498, 'a') + kEmoji,
+                                                      QString(498, 'a') + kEmoji},
+                                           LengthCase{
+                                               "FiveHundredOneWithAnEmoji", QString(499, 'a') + kEmoji, {}},
+                                           LengthCase{"SpacesAroundDoNotCount",
+                                                      "  \n" + QString(500, 'b') + " \t", QString(500, 'b')}),
+                         vemora::testing::caseName);
 
 TEST_F(RoomSendingTest, EnterSendsAndShiftEnterStartsANewLine) {
     type("Hello");
@@ -164,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                             });
                     },
                     "Failed to send message. Please try again."}),
-    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(RoomSendingTest, AFailedSendLeavesANewlyStartedMessageAlone) {
     divertCalls(

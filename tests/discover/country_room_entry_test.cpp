@@ -3,9 +3,12 @@
 #include "app/screens/discover/discover_tab_state.h"
 #include "tests/discover/discover_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 struct CountryCase {
     const char *name;
@@ -33,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountryCase{"KoreaWithinSouthKorea", "Korea", "KR", "Korea", "Vemora Korea"},
                       CountryCase{"Unknown", "Unknown", "GL", "Unknown", "Vemora Unknown"},
                       CountryCase{"Empty", "", "GL", "Global", "Vemora Global"}),
-    [](const ::testing::TestParamInfo<CountryCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 struct RoomCase {
     const char *name;
@@ -66,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoomCase{"WithoutTheKey", QVariantMap{{"room_name", "Vemora Thailand"}}, true},
                       RoomCase{"WithoutAValue", QVariantMap{{"is_active", QVariant::fromValue(nullptr)}},
                                true}),
-    [](const ::testing::TestParamInfo<RoomCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(MemberGridTest, ARoomWhoseActiveMarkIsNoBooleanOpensNothing) {
     blockingWait(DocumentDatabase::instance()

@@ -11,11 +11,14 @@
 #include "app/screens/member_lists/member_list_screens.h"
 #include "tests/discover/discover_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QDir>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 struct Sight {
     const char *name;
@@ -74,9 +77,7 @@ TEST_P(DiscoverDemo, Sights) {
 INSTANTIATE_TEST_SUITE_P(Cases, DiscoverDemo,
                          ::testing::Values(Sight{"light_en", false, "en"}, Sight{"dark_en", true, "en"},
                                            Sight{"light_th", false, "th"}, Sight{"dark_th", true, "th"}),
-                         [](const ::testing::TestParamInfo<Sight> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -3,6 +3,7 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/discover/discover_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QDate>
@@ -13,6 +14,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class DiscoverPagingTest : public MemberGridTest {
 protected:
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"NoCount", 60, 0, -1, 1.0, 0, 0, 50},
                       PagingCase{"AscendingWhileItHasMembers", 60, 60, {}, 1.0, 1, 0, 110},
                       PagingCase{"DescendingAfterAnEmptyAscendingPage", 0, 60, {}, 1.0, 0, 1, 60}),
-    [](const ::testing::TestParamInfo<PagingCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(DiscoverPagingTest, APageOfFartherMembersLeavesTheCellsInViewAsTheyWereBuilt) {
     placeMembers("a", 60, true);

@@ -12,9 +12,12 @@
 #include "common/cloud_protocol.h"
 #include "tests/discover/discover_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class DiscoverTabTest : public MemberGridTest {
 protected:
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         FailedStep{"Count", [](const engine::MethodCall &c) { return c.method == cloud::method::kCount; },
                    true, false}),
-    [](const ::testing::TestParamInfo<FailedStep> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 class EmptyDiscoverTest : public DiscoverTabTest, public ::testing::WithParamInterface<bool> {};
 

@@ -13,6 +13,7 @@
 #include "app/widgets/no_data.h"
 #include "tests/discover/discover_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -20,6 +21,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // "mia" is near "me" and the two have matched.
 class MemberCardGestureTest : public MemberGridTest {
@@ -92,9 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GestureTest,
                                            GestureCase{"DiscoverLongPress", false, true, true},
                                            GestureCase{"MatchesTap", true, false, true},
                                            GestureCase{"MatchesLongPress", true, true, false}),
-                         [](const ::testing::TestParamInfo<GestureCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 TEST_F(MemberCardGestureTest, WithoutMatchesTheTabShowsTheHeartAndNoFriend) {
     auto *tab = new MatchesTab;

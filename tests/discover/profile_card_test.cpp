@@ -1,10 +1,13 @@
 #include "app/screens/discover/profile_card.h"
 #include "tests/discover/discover_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QDate>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 struct CardCase {
     const char *name;
@@ -44,9 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileCardTest,
                          ::testing::Values(CardCase{"BirthdayTomorrow", 1, 12.5, "Kim Park, 19", "13km"},
                                            CardCase{"BirthdayToday", 0, 12.4, "Kim Park, 20", "12km"},
                                            CardCase{"BirthdayYesterday", -1, 0.2, "Kim Park, 20", "0km"}),
-                         [](const ::testing::TestParamInfo<CardCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

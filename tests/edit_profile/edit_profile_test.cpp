@@ -8,6 +8,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,6 +16,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // "me" on the editing screen, with a photo and, unless a test empties it, pictures in slots 0, 1 and 2.
 class EditProfileTest : public AccountRemovalTest {
@@ -179,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, GenderLabelsTest,
     ::testing::Values(GenderCase{"English", "en", {"Male", "Female", "Transgender"}},
                       GenderCase{"Thai", "th", {"Male - ชาย", "Female - หญิง", "Transgender - คนข้ามเพศ"}}),
-    [](const ::testing::TestParamInfo<GenderCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(EditProfileTest, SaveWritesSchoolAndJobTitleAsLoadedThenOpensTheProfile) {
     open({}, {{"user_school", "  Chula  "}, {"user_job_title", " Baker "}, {"user_gender", "Female"}});
@@ -280,11 +283,11 @@ TEST_P(RefusedSaveTest, SaveStoresNothingAndSaysWhy) {
     EXPECT_EQ(storedMember("me").value("user_bio"), "Before");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, RefusedSaveTest,
-    ::testing::Values(RefusedCase{"BlankBio", "   \n ", "Male", "Please write a few words about yourself"},
-                      RefusedCase{"NoGender", "Hello", "", "Please select your gender"}),
-    [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Checks, RefusedSaveTest,
+                         ::testing::Values(RefusedCase{"BlankBio", "   \n ", "Male",
+                                                       "Please write a few words about yourself"},
+                                           RefusedCase{"NoGender", "Hello", "", "Please select your gender"}),
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

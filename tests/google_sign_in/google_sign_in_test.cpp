@@ -6,6 +6,7 @@
 #include "tests/google_sign_in/web_browser.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/table_cases.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -20,6 +21,8 @@ using vemora::testing::LogCapture;
 using vemora::testing::WebBrowser;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 constexpr char kClientId[] = "vemora-test-client.apps.example";
 
@@ -170,6 +173,6 @@ const FailureCase kFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoogleSignInFailureTest, ::testing::ValuesIn(kFailures),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/svg_icon.h"
 #include "tests/home/home_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 TEST_F(HomeTest, OpensOnDiscoverWithTheFiveTabsInTheirOrder) {
     openHome();
@@ -81,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Notices, BellBadgeTest,
                                            BellCase{"HundredTwentyInFull", 120, 0, 0, "120"},
                                            BellCase{"WithoutReadFieldNotCounted", 1, 0, 2, "1"},
                                            BellCase{"OnlyWithoutReadField", 0, 0, 2, ""}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(HomeTest, TheBellFollowsNoticesAsTheyAreReadAndArrive) {
     putNotice("n1", false);

@@ -1,6 +1,7 @@
 #include "engine/view_controller.h"
 #include "host/app_delegate.h"
 #include "host/main_window.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 TEST(MainWindowTest, KeepsItsFrameWhenTheEnginesViewBecomesItsContent) {
     MainWindow window;
@@ -47,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"lowerThanTheWindow", QRect(0, 0, 1366, 700), QRect(225, 0, 916, 700)},
                       ScreenCase{"smallerThanTheSmallestWindow", QRect(0, 0, 320, 400),
                                  QRect(0, 0, 376, 528)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST(MainWindowTest, ShowsWholeOnItsScreenWithTheEnginesView) {
     MainWindow window;

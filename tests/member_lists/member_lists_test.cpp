@@ -8,9 +8,12 @@
 #include "app/widgets/no_data.h"
 #include "tests/member_lists/member_list_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class EveryListTest : public MemberListTest, public ::testing::WithParamInterface<ListCase> {};
 
@@ -123,10 +126,7 @@ const ListCase kLists[] = {
      "Profiles you blocked", "No blocked profiles", "require_vip", false, true, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, EveryListTest, ::testing::ValuesIn(kLists),
-                         [](const ::testing::TestParamInfo<ListCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, EveryListTest, ::testing::ValuesIn(kLists), vemora::testing::caseName);
 
 struct ScrollCase {
     const char *name;
@@ -151,9 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExactEndTest,
                          ::testing::Values(ScrollCase{"OnePixelShort", -1, false},
                                            ScrollCase{"Exact", 0, true},
                                            ScrollCase{"Overscrolled", 1, false}),
-                         [](const ::testing::TestParamInfo<ScrollCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 struct PlaceCase {
     const char *name;
@@ -207,9 +205,7 @@ TEST_P(KeptPlaceTest, TheGridStaysWhereTheMemberLeftIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptPlaceTest,
                          ::testing::Values(PlaceCase{"ProfileClosed", false}, PlaceCase{"MemberGone", true}),
-                         [](const ::testing::TestParamInfo<PlaceCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -2,12 +2,15 @@
 #include "app/datas/document_fields.h"
 #include "app/datas/user.h"
 #include "tests/models/model_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 // A member document as sign-up leaves it, with the server's timestamps resolved.
 QVariantMap signUpDocument() {
@@ -107,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        d["user_platform"] = qlonglong(1);
                                    },
                                    [](const User &u) { EXPECT_EQ(u.userId, "u1"); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST(UserFromDocument, MissingRegistrationDateIsTheTimeOfReading) {
     for (const QVariant &missing : {QVariant(), kNull}) {
@@ -174,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"GeoPointWithoutPoint", withGeo({{"geohash", "7zzzzzzzz"}})},
         RefusedCase{"GeoPointAsMap",
                     withGeo({{"geopoint", QVariantMap{{"latitude", 1.0}}}, {"geohash", "7zzzzzzzz"}})}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST(AppInfoFromDocument, AMissingDocumentGivesTheDefaults) {
     const AppInfo info = AppInfo::fromDocument({});

@@ -4,10 +4,13 @@
 #include "app/platform/document_database.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::blockingWait;
 using vemora::testing::memberDocument;
@@ -67,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Pins, PhoneLookupTest,
                                            PhoneCase{"EmptyPin", QString(), "onNoPin"},
                                            PhoneCase{"StoredPin", UserModel::getPinHash("123456"),
                                                      "onHasPin"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(UserLookupTest, PhoneLookUpWithoutAMemberCallsNotFound) {
     putMember(memberDocument("m1", "+66811111111"));
@@ -217,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccountCase{"NullHideLocation", hideLocation(QVariant::fromValue(nullptr)), "onNeedLocation", false},
         AccountCase{"LocationShown", hideLocation(false), "onHome", true},
         AccountCase{"LocationHidden", hideLocation(true), "onHome", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(UserLookupTest, SignOutEndsTheSessionsButKeepsTheRecord) {
     holdMember(memberDocument("m1"));

@@ -9,10 +9,13 @@
 #include "tests/models/model_fixture.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/environment.h"
+#include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::blockingWait;
 using vemora::testing::Environment;
@@ -337,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const QString &, const QString &slotTwo) {
                             return completion(UserModel::instance().deleteGalleryImage(slotTwo, 2));
                         }}),
-    [](const ::testing::TestParamInfo<RefusedFlowCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(UserWritesTest, ARefusedProfileSaveIsRecordedAndLeavesTheCallbackUncalled) {
     holdMember(memberDocument("m1"));
@@ -410,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           blockingWait(UserModel::instance().deleteGalleryImage(kept, 1));
                                       },
                                       "user_gallery"}),
-    [](const ::testing::TestParamInfo<KeptPictureCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(UserWritesTest, AGalleryPictureAlreadyGoneStillEmptiesItsSlot) {
     const QString gone = storeObject("uploads/users/gallery/m1/gone.jpg", "gone");

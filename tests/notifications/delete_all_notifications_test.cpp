@@ -3,6 +3,7 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/notifications/notifications_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class DeleteAllTest : public NotificationsTest {
 protected:
@@ -60,9 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, DeleteAllCasesTest,
                                                       {{"a", "like", "anna", "Anna", "one"},
                                                        {"b", "visit", "ben", "Ben", "two", true},
                                                        {"c", "alert", "", "Vemora", "three"}}}),
-                         [](const ::testing::TestParamInfo<DeleteCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 TEST_F(DeleteAllTest, CancelDeletesNothing) {
     putNotice({"a", "like", "anna", "Anna", "one"});

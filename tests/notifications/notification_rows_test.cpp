@@ -8,6 +8,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/notifications/notifications_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <QJsonDocument>
@@ -15,6 +16,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 NotificationAvatar *avatarOf(NotificationTile *row) {
     return row->findChild<NotificationAvatar *>();
@@ -66,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"AlertShowsTheWholeName",
                               {"n1", "alert", "", "Vemora Team News", "We have news", false, 60 * 24 * 2},
                               {"Vemora Team News", "We have news\n2 days ago"}}),
-    [](const ::testing::TestParamInfo<RowCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(NotificationsTest, ANoticesTimeMovesOnWhileTheListIsShown) {
     // Half a minute before the notice is stamped: the shown time moves at each minute's tick.
@@ -189,9 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Senders, NotificationAvatarTest,
                          ::testing::Values(AvatarCase{"WithPhoto", "anna", true},
                                            AvatarCase{"WithoutPhoto", "ben", false},
                                            AvatarCase{"DocumentGone", "ghost", false}),
-                         [](const ::testing::TestParamInfo<AvatarCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

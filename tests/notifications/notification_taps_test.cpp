@@ -4,6 +4,7 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/notifications/notifications_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -11,6 +12,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 enum class Opens { profile, information, nothing };
 
@@ -63,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"MessageOpensNothing", {"n1", "message", "anna", "Anna", "Hi"}, Opens::nothing},
                       TapCase{
                           "UnknownTypeOpensNothing", {"n1", "gift", "anna", "Anna", "Hi"}, Opens::nothing}),
-    [](const ::testing::TestParamInfo<TapCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(NotificationsTest, TheTappedRowLosesItsTintAndBadgeInPlace) {
     putNotice({"n1", "message", "anna", "Anna", "Hi"});

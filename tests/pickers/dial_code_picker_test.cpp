@@ -2,6 +2,7 @@
 #include "app/toolkit/pickers/country_select_dialog.h"
 #include "app/toolkit/pickers/dial_code_picker.h"
 #include "tests/pickers/picker_host.h"
+#include "tests/support/table_cases.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,9 +75,12 @@ TEST_F(DialCodePickerTest, GoingBackFromTheDialogKeepsTheCode) {
 }
 
 struct SearchCase {
+    const char *name;
     const char *typed;
     QStringList shown;
 };
+
+using vemora::testing::PrintTo;
 
 class CountrySearchTest : public ::testing::TestWithParam<SearchCase> {};
 
@@ -99,16 +103,19 @@ TEST_P(CountrySearchTest, KeepsTheCountriesWhoseNameOrCodeMatches) {
     EXPECT_EQ(shown, GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Searches, CountrySearchTest,
-                         ::testing::Values(SearchCase{"CAMBO", {"Cambodia"}},
-                                           SearchCase{"+855", {"Cambodia"}}, SearchCase{"66", {"Thailand"}},
-                                           SearchCase{
-                                               "44", {"Guernsey", "Isle Of Man", "Jersey", "United Kingdom"}},
-                                           SearchCase{"ประเทศไทย", {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Searches, CountrySearchTest,
+    ::testing::Values(SearchCase{"NameInCapitals", "CAMBO", {"Cambodia"}},
+                      SearchCase{"CodeWithPlus", "+855", {"Cambodia"}},
+                      SearchCase{"CodeDigits", "66", {"Thailand"}},
+                      SearchCase{"SharedCode", "44", {"Guernsey", "Isle Of Man", "Jersey", "United Kingdom"}},
+                      SearchCase{"OtherScript", "ประเทศไทย", {}}),
+    vemora::testing::caseName);
 
 struct CodeCase {
-    const char *region;
     const char *name;
+    const char *region;
+    const char *country;
     const char *dialCode;
 };
 
@@ -117,16 +124,17 @@ class CallingCodeTest : public ::testing::TestWithParam<CodeCase> {};
 TEST_P(CallingCodeTest, ComesFromThePhoneNumberLibraryWithItsEnglishName) {
     const CallingCountry *country = callingCountry(GetParam().region);
     ASSERT_NE(country, nullptr);
-    EXPECT_EQ(country->name, GetParam().name);
+    EXPECT_EQ(country->name, GetParam().country);
     EXPECT_EQ(country->dialCode(), GetParam().dialCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, CallingCodeTest,
-                         ::testing::Values(CodeCase{"US", "United States", "+1"},
-                                           CodeCase{"TH", "Thailand", "+66"},
-                                           CodeCase{"KH", "Cambodia", "+855"},
-                                           CodeCase{"GB", "United Kingdom", "+44"},
-                                           CodeCase{"JP", "Japan", "+81"}));
+                         ::testing::Values(CodeCase{"US", "US", "United States", "+1"},
+                                           CodeCase{"TH", "TH", "Thailand", "+66"},
+                                           CodeCase{"KH", "KH", "Cambodia", "+855"},
+                                           CodeCase{"GB", "GB", "United Kingdom", "+44"},
+                                           CodeCase{"JP", "JP", "Japan", "+81"}),
+                         vemora::testing::caseName);
 
 TEST(CallingCountries, AreOrderedByNameEachWithAPlusAndDigits) {
     const QList<CallingCountry> &countries = callingCountries();

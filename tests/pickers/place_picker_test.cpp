@@ -2,6 +2,7 @@
 #include "app/toolkit/pickers/place_picker.h"
 #include "tests/pickers/picker_host.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -80,11 +81,14 @@ TEST(PlaceList, HasAPlaceInEveryCountryOfTheCountryTable) {
 }
 
 struct NearestCase {
+    const char *name;
     double latitude;
     double longitude;
     const char *first;
     const char *second;
 };
+
+using vemora::testing::PrintTo;
 
 class NearbyTest : public PlacePickerTest, public ::testing::WithParamInterface<NearestCase> {};
 
@@ -98,12 +102,14 @@ TEST_P(NearbyTest, ListsThePlacesNearestToTheMarkedPointFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, NearbyTest,
-                         ::testing::Values(NearestCase{13.7563, 100.5018, "Bangkok", "Pattaya"},
-                                           NearestCase{48.80, 2.30, "Paris", "London"},
-                                           NearestCase{-33.0, 151.0, "Sydney", "Canberra"},
-                                           NearestCase{40.0, -75.0, "New York", "Washington"}));
+                         ::testing::Values(NearestCase{"Bangkok", 13.7563, 100.5018, "Bangkok", "Pattaya"},
+                                           NearestCase{"Paris", 48.80, 2.30, "Paris", "London"},
+                                           NearestCase{"Sydney", -33.0, 151.0, "Sydney", "Canberra"},
+                                           NearestCase{"NewYork", 40.0, -75.0, "New York", "Washington"}),
+                         vemora::testing::caseName);
 
 struct SearchCase {
+    const char *name;
     const char *typed;
     QStringList shown;
 };
@@ -118,12 +124,14 @@ TEST_P(PlaceSearchTest, ListsTheMatchingPlacesNearestFirst) {
     EXPECT_FALSE(shows("Nearby places"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Searches, PlaceSearchTest,
-                         ::testing::Values(SearchCase{"chiang", {"Chiang Mai"}},
-                                           SearchCase{"Cambodia", {"Siem Reap", "Phnom Penh"}},
-                                           SearchCase{"sao paulo", {"São Paulo"}},
-                                           SearchCase{"Bogota", {"Bogotá"}}, SearchCase{"Atlantis", {}},
-                                           SearchCase{"กรุงเทพ", {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Searches, PlaceSearchTest,
+    ::testing::Values(SearchCase{"PartOfALocality", "chiang", {"Chiang Mai"}},
+                      SearchCase{"Country", "Cambodia", {"Siem Reap", "Phnom Penh"}},
+                      SearchCase{"WithoutAccentsAndCapitals", "sao paulo", {"São Paulo"}},
+                      SearchCase{"WithoutAccent", "Bogota", {"Bogotá"}},
+                      SearchCase{"NoSuchPlace", "Atlantis", {}}, SearchCase{"OtherScript", "กรุงเทพ", {}}),
+    vemora::testing::caseName);
 
 TEST_F(PlacePickerTest, ATappedPlaceClosesThePageWithItsPositionCountryAndLocality) {
     open(13.7563, 100.5018);
@@ -138,6 +146,7 @@ TEST_F(PlacePickerTest, ATappedPlaceClosesThePageWithItsPositionCountryAndLocali
 }
 
 struct MarkedCase {
+    const char *name;
     const char *typed; // empty: the starting point
     double latitude;
     double longitude;
@@ -163,10 +172,12 @@ TEST_P(MarkedPointTest, TheConfirmRowPicksTheMarkedPointWithTheNamesAroundIt) {
     EXPECT_EQ(place.locality, GetParam().locality);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, MarkedPointTest,
-                         ::testing::Values(MarkedCase{"", 13.75, 100.49, "Thailand", "Bangkok"},
-                                           MarkedCase{"34.7, 135.5", 34.7, 135.5, "Japan", "Osaka"},
-                                           MarkedCase{"-4.5 37.0", -4.5, 37.0, "Kenya", "Unnamed location"}));
+INSTANTIATE_TEST_SUITE_P(
+    Points, MarkedPointTest,
+    ::testing::Values(MarkedCase{"StartingPoint", "", 13.75, 100.49, "Thailand", "Bangkok"},
+                      MarkedCase{"TypedWithComma", "34.7, 135.5", 34.7, 135.5, "Japan", "Osaka"},
+                      MarkedCase{"TypedFarFromPlaces", "-4.5 37.0", -4.5, 37.0, "Kenya", "Unnamed location"}),
+    vemora::testing::caseName);
 
 TEST_F(PlacePickerTest, GoingBackGivesNothing) {
     open(13.7563, 100.5018);

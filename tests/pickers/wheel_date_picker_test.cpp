@@ -2,6 +2,7 @@
 #include "app/toolkit/pickers/wheel_date_picker.h"
 #include "tests/pickers/picker_host.h"
 #include "tests/support/contrast.h"
+#include "tests/support/table_cases.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,11 +32,14 @@ void tapRow(Wheel *wheel, int steps) {
 enum class Column { Year, Month, Day };
 
 struct TurnCase {
+    const char *name;
     QDate shown;
     Column column;
     int steps;
     QDate expected;
 };
+
+using vemora::testing::PrintTo;
 
 class WheelTurnTest : public ::testing::TestWithParam<TurnCase> {};
 
@@ -63,15 +67,16 @@ TEST_P(WheelTurnTest, ShowsAValidDateWithinTheBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Turns, WheelTurnTest,
-    ::testing::Values(TurnCase{{2023, 1, 31}, Column::Month, 1, {2023, 2, 28}},
-                      TurnCase{{2020, 1, 31}, Column::Month, 1, {2020, 2, 29}}, // a leap year
-                      TurnCase{{2020, 2, 29}, Column::Year, -1, {2019, 2, 28}},
-                      TurnCase{{2023, 3, 31}, Column::Month, 1, {2023, 4, 30}},
-                      TurnCase{{2023, 5, 15}, Column::Day, -2, {2023, 5, 13}},
-                      TurnCase{{2023, 12, 31}, Column::Year, 1, {2024, 6, 15}}, // no month after June 2024
-                      TurnCase{{2024, 5, 20}, Column::Month, 2, {2024, 6, 15}}, // no day after the 15th
-                      TurnCase{{1920, 1, 1}, Column::Day, -1, {1920, 1, 1}},    // nothing before the earliest
-                      TurnCase{{1921, 1, 1}, Column::Year, -2, {1920, 1, 1}}));
+    ::testing::Values(TurnCase{"MonthOntoAShorterOne", {2023, 1, 31}, Column::Month, 1, {2023, 2, 28}},
+                      TurnCase{"MonthOntoALeapFebruary", {2020, 1, 31}, Column::Month, 1, {2020, 2, 29}},
+                      TurnCase{"YearFromALeapDay", {2020, 2, 29}, Column::Year, -1, {2019, 2, 28}},
+                      TurnCase{"MonthOntoThirtyDays", {2023, 3, 31}, Column::Month, 1, {2023, 4, 30}},
+                      TurnCase{"DaysBack", {2023, 5, 15}, Column::Day, -2, {2023, 5, 13}},
+                      TurnCase{"YearOntoTheLatestMonth", {2023, 12, 31}, Column::Year, 1, {2024, 6, 15}},
+                      TurnCase{"MonthOntoTheLatestDay", {2024, 5, 20}, Column::Month, 2, {2024, 6, 15}},
+                      TurnCase{"DayBeforeTheEarliest", {1920, 1, 1}, Column::Day, -1, {1920, 1, 1}},
+                      TurnCase{"YearsBeforeTheEarliest", {1921, 1, 1}, Column::Year, -2, {1920, 1, 1}}),
+    vemora::testing::caseName);
 
 TEST(WheelDatePicker, StartsOnTheShownDateKeptWithinTheBounds) {
     PickerHost host;
@@ -174,6 +179,6 @@ TEST_P(WheelDatePickerPanelTest, ThePanelTakesTheThemesCardColourAndItsRowsRead)
 INSTANTIATE_TEST_SUITE_P(Themes, WheelDatePickerPanelTest,
                          ::testing::Values(PanelCase{"light", Theme::light()},
                                            PanelCase{"dark", Theme::darkTheme()}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/screens/pin_keypad.h"
 #include "app/toolkit/wakeup.h"
 #include "tests/pin/pin_screens_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +13,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // The keypad's owner: records each code it is asked to check and answers as the test says, at once or
 // once the test releases it.
@@ -111,8 +114,7 @@ TEST_P(KeypadEntryTest, FillsTheBoxesInOrderAndChecksSixDigitsAsText) {
     EXPECT_EQ(owner_.checked, GetParam().checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeypadEntryTest, ::testing::ValuesIn(kEntries),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, KeypadEntryTest, ::testing::ValuesIn(kEntries), vemora::testing::caseName);
 
 void PrintTo(const EntryCase &entry, std::ostream *out) {
     *out << entry.name;
@@ -221,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ResultCase{"accepted", std::nullopt, {"120589"}, {}, "______"},
                       ResultCase{"message", "Wrong code", {}, {"otp msg: Wrong code"}, "______"},
                       ResultCase{"emptyMessageKeepsTheDigits", "", {}, {}, "120589"}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 TEST_F(KeypadTest, AFailedCheckFreesTheKeypadAndIsReported) {
     owner_.fails = true;
@@ -278,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackCase{"headerClosesOwnRoute", false, nullptr, KeypadBackTest::pressHeader, 0, false},
         BackCase{"arrowClosesOwnRoute", true, nullptr, KeypadBackTest::pressArrow, 0, false},
         BackCase{"escapeClosesOwnRoute", true, nullptr, KeypadBackTest::pressEscape, 0, false}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 TEST_F(KeypadTest, TheDefaultBackActionKeepsTheOnlyScreen) {
     OtpScreen *only = OtpScreen::withGradientBackground(owner_.options());

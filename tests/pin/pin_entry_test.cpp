@@ -7,9 +7,12 @@
 #include "app/screens/verification_pin_screen.h"
 #include "tests/pin/pin_screens_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 const QString kPhone = QStringLiteral("+66811112222");
 const QStringList kWrongPinDialog{"Error", "We were unable to verify your PIN. Please try again.", "OK"};
@@ -98,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        store(member);
                                    },
                                    &topIsA<UpdateLocationScreen>}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 TEST_F(PinEntryTest, EachWrongPinShowsTheErrorAndTheMemberMayTryAgain) {
     holdAndAsk();
@@ -149,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, PinEntryBackTest,
                          ::testing::Values(EntryBackCase{"arrow", [] { tap(backArrow()); }},
                                            EntryBackCase{"headerIcon", [] { tap(headerIcon()); }},
                                            EntryBackCase{"escape", pressEscape}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -3,9 +3,12 @@
 #include "app/screens/update_location_screen.h"
 #include "app/screens/verification_pin_set_screen.h"
 #include "tests/pin/pin_screens_fixture.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 const QString kMember = QStringLiteral("pin-m2");
 const QStringList kErrorDialog{"Error", "We were unable to verify your PIN. Please try again.", "OK"};
@@ -85,7 +88,7 @@ TEST_P(RefusedPinTest, APinThatCannotBeStoredClosesTheProgressAndShowsTheError) 
 INSTANTIATE_TEST_SUITE_P(Stores, RefusedPinTest,
                          ::testing::Values(RefusedPinCase{"Preferences", false},
                                            RefusedPinCase{"MemberDocument", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 struct SetupBackCase {
     const char *name;
@@ -118,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, PinSetupBackTest,
                                            SetupBackCase{"resetEscape", true, pressEscape, true},
                                            SetupBackCase{"firstPinHeader", false, pressHeader, false},
                                            SetupBackCase{"firstPinEscape", false, pressEscape, false}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

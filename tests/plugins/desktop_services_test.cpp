@@ -12,6 +12,7 @@
 #include "tests/support/blocking_wait.h"
 #include "tests/support/environment.h"
 #include "tests/support/member_file_chooser.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,6 +37,8 @@ using vemora::testing::Environment;
 using vemora::testing::MemberFileChooser;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 class DesktopServicesTest : public ::testing::Test {
 protected:
@@ -155,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, FilePanelTest,
                          ::testing::Values(FilePanelCase{"cancelled", "", std::nullopt},
                                            FilePanelCase{"chosen", "/pictures/photo.png",
                                                          "/pictures/photo.png"}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 // The desktop's panel over a home folder of the test's own.
 class DesktopFilePanelTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -13,6 +14,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // "me" reports "anna" through the report sheet's report entry.
 class FlagDialogTest : public AccountRemovalTest {
@@ -165,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Pretends to be someone else", "Thank you! The profile will be reviewed."},
         ReportCase{
             "ThaiLabel", "th", "รายงาน", "เนื้อหาทางเพศ", {}, "เนื้อหาทางเพศ", "ขอบคุณ! เราจะตรวจสอบโปรไฟล์นี้"}),
-    [](const ::testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

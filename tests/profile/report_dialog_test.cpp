@@ -4,12 +4,15 @@
 #include "common/cloud_protocol.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QJsonDocument>
 #include <QLabel>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // "me" looks at the report sheet about "anna", opened over a page of its own.
 class ReportSheetTest : public AccountRemovalTest {
@@ -109,11 +112,11 @@ TEST_P(BlockFromSheetTest, ConfirmedBlockEndsWithItsMessageOverThePage) {
     EXPECT_TRUE(spinUntil([&] { return onlyThePageIsLeft(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlockFromSheetTest,
-    ::testing::Values(BlockCase{"NewBlock", false, "The user has been blocked."},
-                      BlockCase{"AlreadyBlocked", true, "You have already blocked this user."}),
-    [](const ::testing::TestParamInfo<BlockCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BlockFromSheetTest,
+                         ::testing::Values(BlockCase{"NewBlock", false, "The user has been blocked."},
+                                           BlockCase{"AlreadyBlocked", true,
+                                                     "You have already blocked this user."}),
+                         vemora::testing::caseName);
 
 TEST_F(ReportSheetTest, BlockSaysSoOnlyOnceTheBlockIsStored) {
     auto heldWrite = std::make_shared<HeldCalls>();

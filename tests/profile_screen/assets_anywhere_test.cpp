@@ -2,12 +2,15 @@
 #include "app/screens/announcements/announcement_chat_screen.h"
 #include "app/screens/chat/chat_screen.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class AssetsAnywhereTest;
 
@@ -75,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_NE(waitForTop<ChatScreen>(), nullptr);
                    }},
         ScreenCase{"AnnouncementChannel", [](AssetsAnywhereTest &test) { test.showChannel(); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -5,11 +5,14 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QJsonDocument>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 constexpr char kLikeSent[] = "Like sent to Anna Lee";
 constexpr char kNotice[] = "Mia, liked your profile. Tap to see who!";
@@ -111,9 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchDialogTest,
                          ::testing::Values(MatchCase{"NewMutualLike", true, false, true},
                                            MatchCase{"OneSidedLike", false, false, false},
                                            MatchCase{"MatchAlreadyThere", true, true, false}),
-                         [](const ::testing::TestParamInfo<MatchCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 TEST_F(MatchDialogTest, SendAMessageReplacesTheDialogByTheChat) {
     storeLike("anna", "me");
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"LikeAfterDislike", false, true, "likeButton", true, false, kLikeSent},
                       ToggleCase{"HeartAfterDislike", false, true, "heartNotLiked", true, false, kLikeSent},
                       ToggleCase{"DislikeAgain", false, true, "dislikedButton", false, false, {}}),
-    [](const ::testing::TestParamInfo<ToggleCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 // The like's look-up answers after the member has left the profile.
 TEST_F(LikeTest, ALikeAnsweredAfterTheProfileClosedShowsNothing) {

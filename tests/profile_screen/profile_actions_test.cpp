@@ -6,6 +6,7 @@
 #include "common/cloud_protocol.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -13,6 +14,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class ProfileActionsTest : public ProfileScreenTest {};
 
@@ -59,11 +62,11 @@ TEST_P(BlockTest, AConfirmedBlockSaysSoAndClosesTheProfileOnlyWhenNew) {
         EXPECT_TRUE(spinUntil([] { return navigator().depth() == 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlockTest,
-    ::testing::Values(BlockCase{"NewBlock", false, "The user has been blocked.", false},
-                      BlockCase{"AlreadyBlocked", true, "You have already blocked this user.", true}),
-    [](const ::testing::TestParamInfo<BlockCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BlockTest,
+                         ::testing::Values(BlockCase{"NewBlock", false, "The user has been blocked.", false},
+                                           BlockCase{"AlreadyBlocked", true,
+                                                     "You have already blocked this user.", true}),
+                         vemora::testing::caseName);
 
 TEST_F(ProfileActionsTest, AFailedBlockLeavesNoSpinnerAndTheProfileOpen) {
     divertCalls(
@@ -147,12 +150,12 @@ TEST_P(AdminMenuTest, EachEntryReachesItsConfirmedAction) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdminMenuTest,
-    ::testing::Values(AdminCase{"Block", "Block User", "Block This User", "Block", "User has been blocked."},
-                      AdminCase{"ClearImages", "Clear Users Images", "Clear All Images", "Clear Images",
-                                "All user images have been cleared."}),
-    [](const ::testing::TestParamInfo<AdminCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AdminMenuTest,
+                         ::testing::Values(AdminCase{"Block", "Block User", "Block This User", "Block",
+                                                     "User has been blocked."},
+                                           AdminCase{"ClearImages", "Clear Users Images", "Clear All Images",
+                                                     "Clear Images", "All user images have been cleared."}),
+                         vemora::testing::caseName);
 
 TEST_F(ProfileActionsTest, AMemberWhoIsNoAdministratorHasNoMenu) {
     ProfileScreen *profile = openProfile("anna");

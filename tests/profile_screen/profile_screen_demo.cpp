@@ -4,6 +4,7 @@
 #include "app/screens/profile/its_match_dialog.h"
 #include "app/screens/profile/profile_screen.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 QString outputFolder;
 
@@ -35,8 +38,9 @@ protected:
                     storeColouredPicture("uploads/users/profiles/anna/photo.png", QColor(0xFFB07A5A)));
         anna.insert(
             "user_gallery",
-            QVariantMap{{"image_0", storeColouredPicture("uploads/users/gallery/anna/0.png", QColor(0xFF5A7AB0))},
-                        {"image_1", storeColouredPicture("uploads/users/gallery/anna/1.png", QColor(0xFF6AA05A))}});
+            QVariantMap{
+                {"image_0", storeColouredPicture("uploads/users/gallery/anna/0.png", QColor(0xFF5A7AB0))},
+                {"image_1", storeColouredPicture("uploads/users/gallery/anna/1.png", QColor(0xFF6AA05A))}});
         anna.insert("user_is_verified", true);
         anna.insert("user_locality", "Chiang Mai");
         anna.insert("user_country", "Thailand");
@@ -92,9 +96,7 @@ TEST_P(ProfileSights, Save) {
 INSTANTIATE_TEST_SUITE_P(Looks, ProfileSights,
                          ::testing::Values(Look{"light_en", "light", "en"}, Look{"dark_en", "dark", "en"},
                                            Look{"light_th", "light", "th"}, Look{"dark_th", "dark", "th"}),
-                         [](const ::testing::TestParamInfo<Look> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

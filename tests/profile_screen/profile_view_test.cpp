@@ -5,6 +5,7 @@
 #include "app/toolkit/page_view.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
 #include "tests/support/screen_queries.h"
+#include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <QImage>
@@ -12,6 +13,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class ProfileViewTest : public ProfileScreenTest {
 protected:
@@ -95,9 +98,7 @@ TEST_P(OwnProfileTest, TheOwnProfileOffersNoActionAboutOneself) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OwnProfileTest,
                          ::testing::Values(OwnCase{"Member", false}, OwnCase{"Administrator", true}),
-                         [](const ::testing::TestParamInfo<OwnCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 TEST_F(ProfileViewTest, TheChatButtonIsLeftOutWhenAsked) {
     startApp();
@@ -146,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureLayoutTest,
                          ::testing::Values(LayoutCase{"Tall", QSize(500, 800), true},
                                            LayoutCase{"ExactlyTheRatio", QSize(500, 600), false},
                                            LayoutCase{"Wide", QSize(500, 450), false}),
-                         [](const ::testing::TestParamInfo<LayoutCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 struct DotsCase {
     const char *name;
@@ -179,9 +178,7 @@ TEST_P(PictureDotsTest, DotsShowOnlyForMoreThanOnePicture) {
 INSTANTIATE_TEST_SUITE_P(Cases, PictureDotsTest,
                          ::testing::Values(DotsCase{"PhotoOnly", 1, false},
                                            DotsCase{"PhotoAndGallery", 3, true}),
-                         [](const ::testing::TestParamInfo<DotsCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 TEST_F(ProfileViewTest, TurningAPageMovesTheCurrentPicture) {
     giveAnnaPictures(3);

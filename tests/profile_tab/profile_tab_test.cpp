@@ -9,6 +9,7 @@
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/home/home_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -16,6 +17,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // "me" on the profile tab of the home shell.
 class ProfileTabTest : public HomeTest {
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"ThreeWords", "Mia Rose Chan", "Bangkok", "Thailand", {"Mia, 31", "Bangkok,", "Thailand"}},
         HeaderCase{"OneWord", "Mia", "Chiang Mai", "Thailand", {"Mia, 31", "Chiang Mai,", "Thailand"}},
         HeaderCase{"NoLocality", "Mia Chan", "", "Cambodia", {"Mia, 31", ",", "Cambodia"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(ProfileTabTest, TheHeaderStartsAPointsReadAndShowsNothingOfIt) {
     QStringList queried;
@@ -128,7 +131,7 @@ TEST_P(StatisticsCountersTest, ShowsTheTotalsAndNoCounterForLikes) {
 INSTANTIATE_TEST_SUITE_P(Totals, StatisticsCountersTest,
                          ::testing::Values(CountersCase{"Zero", 0, 0, 0}, CountersCase{"Some", 5, 2, 1},
                                            CountersCase{"Large", 12345, 99, 100}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 // The rows of the statistics card and the lists they open.
 struct ListRowCase {

@@ -3,6 +3,7 @@
 #include "app/screens/settings/show_me_dialog.h"
 #include "app/screens/splash_screen.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +11,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // The dialogs that the settings screen opens: their rows, what is marked and when SAVE may be pressed.
 class SettingsDialogTest : public SettingsTest {
@@ -66,7 +69,7 @@ TEST_P(ShowMeOpeningTest, MarksThePresentChoiceAndWaitsForATapBeforeSaving) {
 INSTANTIATE_TEST_SUITE_P(StoredChoices, ShowMeOpeningTest,
                          ::testing::Values(ShowMeCase{"male", "male", {"Male"}},
                                            ShowMeCase{"none", QVariant(), {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(SettingsDialogTest, ShowMeSavesTheTappedChoiceAndCloses) {
     openSettings();
@@ -120,7 +123,7 @@ TEST_P(ShowMeLeavingTest, StoresNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, ShowMeLeavingTest,
                          ::testing::Values(Leaving{"cancel", false}, Leaving{"outside", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(SettingsDialogTest, TheLanguageDialogMarksTheCurrentLanguageAndWaitsForATap) {
     openSettings();

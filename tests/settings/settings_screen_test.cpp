@@ -3,6 +3,7 @@
 #include "app/toolkit/pickers/place_picker.h"
 #include "app/toolkit/range_slider.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using toolkit::RangeSlider;
 
@@ -113,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Releases, AgeRangeTest,
                          ::testing::Values(AgeRelease{"at38_5", 18, 100, true, 25, 39, 100, "39 - 100"},
                                            AgeRelease{"at18", 30, 100, true, 0, 18, 100, "18 - 100"},
                                            AgeRelease{"at100", 18, 60, false, 100, 18, 100, "18 - 100"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(SettingsTest, UpdateWithAHiddenLocationAsksToUnhideItAndWritesNothing) {
     openSettings({{"user_country", "Laos"}}, {{"user_hide_location", true}});

@@ -6,9 +6,12 @@
 #include "common/cloud_protocol.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 TEST_F(SettingsTest, HidingTheLocationStoresTheUnknownPlaceWithoutAMessage) {
     openSettings({{"user_country", "Laos"}, {"user_geo_point", GeoFactory().point(17.97, 102.6).data()}});
@@ -132,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedSwitchCase{"HideProfileRead", "Hide profile", cloud::method::kGet},
                       RefusedSwitchCase{"HideProfileWrite", "Hide profile", cloud::method::kUpdate},
                       RefusedSwitchCase{"HideLocationWrite", "Hide location", cloud::method::kUpdate}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 // Always-ask switched from one value to the other, and what the next start does.
 struct AlwaysAskCase {
@@ -167,7 +170,7 @@ TEST_P(AlwaysAskTest, StoresTheChoiceAndDecidesWhetherTheNextStartAsks) {
 INSTANTIATE_TEST_SUITE_P(BothWays, AlwaysAskTest,
                          ::testing::Values(AlwaysAskCase{"on", false, true},
                                            AlwaysAskCase{"off", true, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -12,6 +12,7 @@
 #include "app/toolkit/pickers/dial_code_picker.h"
 #include "app/widgets/text_form_field.h"
 #include "tests/sign_in/sign_in_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PhoneTypingTest,
                                            TypingCase{"PlusSign", "+15551", "15551"},
                                            TypingCase{"Spaces", "555 123 4", "5551234"},
                                            TypingCase{"Punctuation", "(555)-12.3", "555123"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(PhoneNumberScreenTest, PastedCharactersOtherThanDigitsAreDropped) {
     openPhoneNumberScreen();
@@ -185,8 +186,7 @@ TEST_P(PhoneRouteTest, TheLookUpDecidesThePage) {
     EXPECT_EQ(navigator().depth(), GetParam().depth) << "the progress dialog is closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, PhoneRouteTest, ::testing::ValuesIn(kRoutes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Members, PhoneRouteTest, ::testing::ValuesIn(kRoutes), vemora::testing::caseName);
 
 TEST_F(PhoneNumberScreenTest, TheChosenCountrysCodeGoesBeforeTheNumberWithItsLeadingZero) {
     openPhoneNumberScreen();
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookUpFailureCase{"UnreadableMemberDocument",
                                         [] { return with(memberWithPin(), "user_fullname", qlonglong(7)); },
                                         false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

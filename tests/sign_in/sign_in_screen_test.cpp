@@ -9,6 +9,7 @@
 #include "engine/plugin_registry.h"
 #include "plugins/apple_sign_in/apple_sign_in_plugin.h"
 #include "tests/sign_in/sign_in_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProviderSwitchCase{"OnlyApple", {{"ena_apple_auth", true}, {"ena_google_auth", false}}, true, false},
         ProviderSwitchCase{
             "OnlyGoogle", {{"ena_apple_auth", false}, {"ena_google_auth", true}}, false, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(SignInScreenTest, SettingsLoadedMeanwhileChangeTheProviderButtons) {
     openSignIn();
@@ -158,7 +159,7 @@ TEST_P(GoogleFoundTest, TheAccountCheckReplacesEveryPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, GoogleFoundTest, ::testing::ValuesIn(kAccountChecks),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(SignInScreenTest, AGoogleAccountOfNoMemberOpensThePhoneNumberScreenCarryingTheEmail) {
     putMember(readyMember("m1"));
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 answerApple({{"userIdentifier", ""}, {"email", "m@vemora.example"}});
                             },
                             {"Apple Sign-In Failed: The Apple ID credential has no user identifier"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 // Sign in with Apple.
 

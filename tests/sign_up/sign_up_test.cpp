@@ -16,6 +16,7 @@
 #include "app/widgets/image_source_sheet.h"
 #include "app/widgets/text_form_field.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -30,6 +31,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using namespace std::chrono_literals;
 using toolkit::Messenger;
@@ -233,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AgeCase{"seventeenYears364Days", QDate::currentDate().addYears(-18).addDays(1), true},
                       AgeCase{"eighteenToday", QDate::currentDate().addYears(-18), false},
                       AgeCase{"earliest", QDate(1920, 1, 1), false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 struct BlankCase {
     const char *name;
@@ -267,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlankCase{"blankBio", "Anna", " \n  ", {"", "", "please_write_your_bio"}},
                       BlankCase{
                           "both", "  ", " ", {"please_enter_your_fullname", "", "please_write_your_bio"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(SignUpTest, WithoutAGenderTheDropDownShowsItsText) {
     openSignUp();

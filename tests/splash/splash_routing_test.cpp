@@ -11,6 +11,7 @@
 #include "app/widgets/app_logo.h"
 #include "app/widgets/my_circular_progress.h"
 #include "tests/splash/splash_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +20,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 const QString kPin = UserModel::getPinHash("123456");
 
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                         storePinSession("gone");
                     },
                     is<SignInScreen>, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 class SplashTest : public SplashUiTest {};
 

@@ -106,7 +106,8 @@ TEST_P(SplashStoreVersionTest, ANewerStoreVersionOpensOnlyTheUpdateNotice) {
     EXPECT_EQ(navigator().depth(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(NewerVersions, SplashStoreVersionTest, ::testing::Values(2, 5));
+INSTANTIATE_TEST_SUITE_P(NewerVersions, SplashStoreVersionTest, ::testing::Values(2, 5),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace vemora::testing

@@ -4,11 +4,14 @@
 #include "app/screens/update_location_screen.h"
 #include "app/widgets/app_bar.h"
 #include "tests/splash/splash_fixture.h"
+#include "tests/support/table_cases.h"
 
 #include <QToolButton>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 struct ChoiceCase {
     const char *name;
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, UpdateLocationChoiceTest,
     ::testing::Values(ChoiceCase{"Continue", "CONTINUE", "Thailand", "Bangkok", 13.7563, 100.5018, false},
                       ChoiceCase{"HideLocation", "HIDE LOCATION", "Unknown", "Unknown", 0, 0, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 class RefusedChoiceTest : public UpdateLocationTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
@@ -112,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, RefusedChoiceTest,
     ::testing::Values(ChoiceCase{"Continue", "CONTINUE", "Thailand", "Bangkok", 13.7563, 100.5018, false},
                       ChoiceCase{"HideLocation", "HIDE LOCATION", "Unknown", "Unknown", 0, 0, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 TEST_F(UpdateLocationTest, AMemberWithoutSettingsGetsTheSettingWrittenIntoTheDocument) {
     QVariantMap member = memberDocument("u1");

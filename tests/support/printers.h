@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/cloud_protocol.h"
+#include "tests/support/table_cases.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -48,17 +49,3 @@ inline void PrintTo(const GeoPoint &point, std::ostream *out) {
 }
 
 } // namespace vemora::cloud
-
-namespace vemora::testing {
-
-// Table cases print as their names. A test file brings it beside its cases with
-// `using vemora::testing::PrintTo;`.
-template <typename Case>
-requires requires(const Case &tableCase) {
-    tableCase.name;
-}
-void PrintTo(const Case &tableCase, std::ostream *out) {
-    *out << tableCase.name;
-}
-
-} // namespace vemora::testing

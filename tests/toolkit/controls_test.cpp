@@ -3,6 +3,7 @@
 #include "app/toolkit/relative_time.h"
 #include "app/toolkit/shimmer.h"
 #include "app/toolkit/svg_icon_renderer.h"
+#include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <QLabel>
@@ -17,9 +18,12 @@ using namespace vemora::toolkit;
 namespace {
 
 struct RelativeCase {
+    const char *name;
     qint64 secondsAgo;
     const char *phrase;
 };
+
+using vemora::testing::PrintTo;
 
 class RelativeTimeTest : public ::testing::TestWithParam<RelativeCase> {};
 
@@ -30,13 +34,15 @@ TEST_P(RelativeTimeTest, ReadsAsAnEnglishPhrase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ages, RelativeTimeTest,
-    ::testing::Values(RelativeCase{-600, "just now"}, // a server clock ahead of ours
-                      RelativeCase{-5, "just now"}, RelativeCase{0, "just now"}, RelativeCase{59, "just now"},
-                      RelativeCase{60, "a minute ago"}, RelativeCase{5 * 60 + 30, "5 minutes ago"},
-                      RelativeCase{3600, "an hour ago"}, RelativeCase{3 * 3600, "3 hours ago"},
-                      RelativeCase{86400, "a day ago"}, RelativeCase{29 * 86400, "29 days ago"},
-                      RelativeCase{95 * 86400, "3 months ago"}, RelativeCase{400 * 86400, "a year ago"},
-                      RelativeCase{800 * 86400, "2 years ago"}));
+    ::testing::Values(
+        RelativeCase{"ServerClockAhead", -600, "just now"}, RelativeCase{"SlightlyAhead", -5, "just now"},
+        RelativeCase{"Now", 0, "just now"}, RelativeCase{"UnderAMinute", 59, "just now"},
+        RelativeCase{"AMinute", 60, "a minute ago"}, RelativeCase{"Minutes", 5 * 60 + 30, "5 minutes ago"},
+        RelativeCase{"AnHour", 3600, "an hour ago"}, RelativeCase{"Hours", 3 * 3600, "3 hours ago"},
+        RelativeCase{"ADay", 86400, "a day ago"}, RelativeCase{"Days", 29 * 86400, "29 days ago"},
+        RelativeCase{"Months", 95 * 86400, "3 months ago"}, RelativeCase{"AYear", 400 * 86400, "a year ago"},
+        RelativeCase{"Years", 800 * 86400, "2 years ago"}),
+    vemora::testing::caseName);
 
 TEST(RelativeTimeRefresh, ShownTimesFollowTheClockWhileTheirOwnerLives) {
     vemora::testing::ManualClock clock;

@@ -4,6 +4,7 @@
 #include "engine/plugin_registry.h"
 #include "plugins/sqlite/sqlite_plugin.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <QBuffer>
@@ -203,19 +204,31 @@ TEST_F(ImageCacheTest, ALoadFailureReachesEveryWaiterAndIsNotKept) {
     EXPECT_EQ(image(missing).pixelColor(1, 1), QColor(Qt::yellow));
 }
 
-class RefusedAddressTest : public ImageCacheTest, public ::testing::WithParamInterface<const char *> {};
+struct RefusedAddress {
+    const char *name;
+    const char *address;
+};
+
+using vemora::testing::PrintTo;
+
+class RefusedAddressTest : public ImageCacheTest, public ::testing::WithParamInterface<RefusedAddress> {};
 
 TEST_P(RefusedAddressTest, IsNeverLoaded) {
     makeCache();
-    EXPECT_THROW(image(GetParam()), RefusedImageAddress);
+    EXPECT_THROW(image(GetParam().address), RefusedImageAddress);
     EXPECT_TRUE(loader->loads.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
-                         ::testing::Values("file:///etc/passwd", "ftp://pics.example/red.png",
-                                           "data:image/png;base64,iVBORw0KGgo=", "javascript:alert(1)", "",
-                                           "pics.example/red.png", "http:///red.png",
-                                           "https://pics.example/red .png"));
+                         ::testing::Values(RefusedAddress{"LocalFile", "file:///etc/passwd"},
+                                           RefusedAddress{"Ftp", "ftp://pics.example/red.png"},
+                                           RefusedAddress{"Inline", "data:image/png;base64,iVBORw0KGgo="},
+                                           RefusedAddress{"Script", "javascript:alert(1)"},
+                                           RefusedAddress{"Empty", ""},
+                                           RefusedAddress{"NoScheme", "pics.example/red.png"},
+                                           RefusedAddress{"NoHost", "http:///red.png"},
+                                           RefusedAddress{"Space", "https://pics.example/red .png"}),
+                         vemora::testing::caseName);
 
 TEST(ImageAddresses, ObjectStoreAndWebAddressesAreLoadable) {
     QTemporaryDir cloud;

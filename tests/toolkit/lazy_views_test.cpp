@@ -2,6 +2,7 @@
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/pull_to_refresh.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QCoroSignal>
 #include <QLabel>
@@ -15,6 +16,8 @@
 using namespace vemora::toolkit;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 QWidget *numbered(int index) {
     auto *cell = new QLabel(QString::number(index));
@@ -130,9 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, GridFillTest,
                          ::testing::Values(FillCase{"OneRow", 3, true}, FillCase{"TwoRows", 6, true},
                                            FillCase{"FourRows", 10, false}, FillCase{"Empty", 0, false},
                                            FillCase{"Many", 300, false}),
-                         [](const ::testing::TestParamInfo<FillCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 // A message of `lines` lines, as high as its text needs.
 QWidget *message(int lines) {

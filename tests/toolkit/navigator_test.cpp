@@ -2,6 +2,7 @@
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +16,8 @@
 using namespace vemora::toolkit;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 // A screen a member would recognise by its text, with a field that takes the keyboard.
 QWidget *screen(const QString &name) {
@@ -166,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Modals, BarrierTest,
                                            BarrierCase{"sheet", RouteOptions::bottomSheet(), true},
                                            BarrierCase{"transparentSheet", RouteOptions::bottomSheet(true),
                                                        true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(NavigatorTest, ModalsSitWhereTheirKindSays) {
     auto dialog = navigator->push(dialogContent("dialog"), RouteOptions::dialog());

@@ -8,6 +8,7 @@
 #include "app/screens/splash_screen.h"
 #include "app/widgets/app_logo.h"
 #include "app/widgets/image_source_sheet.h"
+#include "tests/support/table_cases.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QLabel>
@@ -15,6 +16,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using toolkit::RouteOptions;
 
@@ -142,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QObject::connect(context, &QObject::destroyed, [progress] {});
                       progress->show("Saving");
                   }}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "app/widgets/own_route.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using toolkit::RouteHandle;
 
@@ -146,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "GOT IT",
                    {},
                    false}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 struct KeyCase {
     const char *name;
@@ -202,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"cancel"},
                 true}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 class ProgressDialogTest : public UiTest {
 protected:

@@ -2,6 +2,7 @@
 #include "app/screens/sign_up_gender_field.h"
 #include "app/widgets/terms_of_service_row.h"
 #include "app/widgets/text_form_field.h"
+#include "tests/support/table_cases.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QComboBox>
@@ -19,6 +20,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class FormControlsTest : public StartedUiTest {
 public:
@@ -97,7 +100,7 @@ TEST_P(DropDownWheelTest, TheWheelOverAClosedDropDownScrollsThePageAndKeepsTheCh
 INSTANTIATE_TEST_SUITE_P(DropDowns, DropDownWheelTest,
                          ::testing::Values(DropDownCase{"genderField", DropDownWheelTest::genderField},
                                            DropDownCase{"plain", DropDownWheelTest::plainDropDown}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 TEST_F(FormControlsTest, TheWheelOverASliderScrollsThePageAndKeepsTheValue) {
     auto *slider = new QSlider(Qt::Horizontal);

@@ -2,11 +2,14 @@
 #include "app/models/user_model.h"
 #include "app/platform/cloud_auth.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, LocationSettingsTest,
                                            SettingsCase{"shown", QVariant(false), true},
                                            SettingsCase{"hiddenAsText", QVariant("true"), true},
                                            SettingsCase{"hidden", QVariant(true), false}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

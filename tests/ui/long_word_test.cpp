@@ -1,5 +1,6 @@
 #include "app/screens/chat/chat_message.h"
 #include "app/screens/country_chat/room_message_row.h"
+#include "tests/support/table_cases.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QDateTime>
@@ -8,6 +9,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 constexpr int kRowWidth = 400;
 
@@ -25,7 +28,8 @@ QWidget *roomRow(const QString &text) {
     RoomMessage message;
     message.senderName = "Anna Lee";
     message.text = text;
-    return new RoomMessageRow(message, false, QDateTime::currentDateTime(), {Qt::blue, Qt::black, Qt::lightGray, Qt::gray});
+    return new RoomMessageRow(message, false, QDateTime::currentDateTime(),
+                              {Qt::blue, Qt::black, Qt::lightGray, Qt::gray});
 }
 
 struct BubbleCase {
@@ -75,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BubbleCase{"chatOwn", [](const QString &text) { return chatRow(text, true); }},
                       BubbleCase{"chatPeer", [](const QString &text) { return chatRow(text, false); }},
                       BubbleCase{"countryRoom", &roomRow}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -1,4 +1,5 @@
 #include "tests/support/postgres_server.h"
+#include "tests/support/table_cases.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <functional>
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using vemora::testing::PostgresServer;
 
@@ -133,6 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      return std::string("postgresql://member:s3cret@127.0.0.1:1/members");
                                  },
                                  "127.0.0.1:1/members"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/helpers/app_localizations.h"
 #include "app/platform/shared_preferences.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 class TranslationsTest : public ModelTest {
 protected:
@@ -70,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguagePreferenceTest,
                                            PreferenceCase{"khmer", "kh", "យល់ព្រម"},
                                            PreferenceCase{"isoKhmer", "km", "OK"},
                                            PreferenceCase{"french", "fr", "OK"}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 struct BrokenCase {
     const char *name;
@@ -93,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenFileTest,
                                            BrokenCase{"notJson", QByteArray("{\"OK\": \"ตกลง\"")},
                                            BrokenCase{"array", QByteArray("[\"ตกลง\"]")},
                                            BrokenCase{"text", QByteArray("\"ตกลง\"")}),
-                         [](const auto &info) { return info.param.name; });
+                         vemora::testing::caseName);
 
 TEST_F(TranslationsTest, WithoutAnEnglishFileTheLoadFails) {
     useBundle({{"th.json", "[]"}});
@@ -133,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"tinyFraction", "1.25e-7", "0.000000125"},
                       NumberCase{"writtenWithExponent", "2e6", "2000000"},
                       NumberCase{"beyondDoubles", "9007199254740993", "9007199254740993"}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 TEST_F(TranslationsTest, SetlangLoadsTheLanguageAndLeavesThePreferenceAlone) {
     AppLocalizations table;

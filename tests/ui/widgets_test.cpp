@@ -10,6 +10,7 @@
 #include "app/widgets/processing.h"
 #include "app/widgets/show_full_image_screen.h"
 #include "app/widgets/svg_icon.h"
+#include "tests/support/table_cases.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QLabel>
@@ -18,6 +19,8 @@
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using toolkit::RouteOptions;
 
@@ -50,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ProcessingTest,
     ::testing::Values(ProcessingCase{"defaultText", std::nullopt, {"Processing...", "Please wait"}},
                       ProcessingCase{"ownText", "Uploading", {"Uploading", "Please wait"}}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 TEST_F(WidgetsTest, ABadgeIsAsWideAsWhatItHoldsWithAGapOnlyAfterAnIcon) {
     auto *plain = place(new CustomBadge("new"));
@@ -200,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPickCase{"emptyFile", "Gallery", {}, "This file is not a picture."},
                       RefusedPickCase{"cutOffPicture", "Gallery", QByteArray("\x89PNG\r\n\x1a\n", 8),
                                       "This file is not a picture."}),
-    [](const auto &info) { return info.param.name; });
+    vemora::testing::caseName);
 
 TEST_F(ImageSourceSheetTest, TheCloseButtonClosesOnlyTheSheet) {
     tap(sheet->findChild<QAbstractButton *>("closeButton"));
