@@ -8,6 +8,7 @@
 #include "app/platform/document_reference.h"
 #include "app/screens/way_in.h"
 #include "app/toolkit/async.h"
+#include "app/toolkit/provider.h"
 #include "app/widgets/default_button.h"
 #include "app/widgets/processing.h"
 #include "app/widgets/styled_text.h"
@@ -29,8 +30,9 @@ void log(const char *line) {
 
 } // namespace
 
-DeleteAccountScreenState::DeleteAccountScreenState(QObject *parent)
+DeleteAccountScreenState::DeleteAccountScreenState(UserModel &model, QObject *parent)
     : QObject(parent)
+    , m_model(&model)
     , m_database(&DocumentDatabase::instance()) {}
 
 void DeleteAccountScreenState::start() {
@@ -67,7 +69,7 @@ QCoro::Task<> DeleteAccountScreenState::run() {
 }
 
 QCoro::Task<> DeleteAccountScreenState::_deleteUserAccount() {
-    const QString memberId = UserModel::instance().user().userId;
+    const QString memberId = m_model->user().userId;
 
     QCoro::Task<> images = deleteProfileImages();
     co_await std::move(images);
@@ -96,8 +98,7 @@ QCoro::Task<> DeleteAccountScreenState::_deleteUserAccount() {
 }
 
 QCoro::Task<> DeleteAccountScreenState::deleteProfileImages() {
-    UserModel &model = UserModel::instance();
-    const QStringList links = model.getUserProfileImages(model.user());
+    const QStringList links = m_model->getUserProfileImages(m_model->user());
     for (const QString &link : links) {
         QCoro::Task<> removing = within(this, deleteMemberPicture(link));
         co_await std::move(removing);
@@ -141,13 +142,13 @@ QList<DeleteAccountScreenState::Step> DeleteAccountScreenState::relationDeletion
 
 DeleteAccountScreen::DeleteAccountScreen(QWidget *parent)
     : Screen(parent)
-    , m_state(new DeleteAccountScreenState(this))
-    , m_pages(new QStackedLayout(this)) {
-    connect(m_state, &DeleteAccountScreenState::statusChanged, this, &DeleteAccountScreen::showStatus);
-    m_state->start();
-}
+    , m_pages(new QStackedLayout(this)) {}
 
 void DeleteAccountScreen::build() {
+    m_state = new DeleteAccountScreenState(Provider::of<UserModel>(this), this);
+    connect(m_state, &DeleteAccountScreenState::statusChanged, this, &DeleteAccountScreen::showStatus);
+    m_state->start();
+
     m_pages->insertWidget(processingPage, new Processing(text("deleting_your_account")));
 
     auto *failure = new QWidget;

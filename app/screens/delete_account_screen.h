@@ -19,16 +19,17 @@
 
 class DocumentDatabase;
 class QStackedLayout;
+class UserModel;
 
 // Removes the held member's pictures, relation documents and, last, the member document. A failed step stops
 // the run; the next run starts again from the top, and what is already gone counts as deleted, so that a
-// retry finishes the job.
+// retry finishes the job. The member is the one `model` holds.
 class DeleteAccountScreenState : public QObject {
     Q_OBJECT
 public:
     enum class Status { deleting, failed, deleted };
 
-    explicit DeleteAccountScreenState(QObject *parent = nullptr);
+    explicit DeleteAccountScreenState(UserModel &model, QObject *parent = nullptr);
 
     Status status() const { return m_status; }
     // Starts a run unless one is going on.
@@ -49,6 +50,7 @@ private:
     QList<Step> relationDeletions() const;
     void setStatus(Status status);
 
+    UserModel *m_model;
     DocumentDatabase *m_database;
     NotificationsApi m_notificationsApi;
     ConversationsApi m_conversationsApi;
@@ -78,6 +80,7 @@ protected:
 private:
     void showStatus(DeleteAccountScreenState::Status status);
 
-    DeleteAccountScreenState *m_state;
+    // Made in build(), where the held member's model is found; the run starts there.
+    DeleteAccountScreenState *m_state = nullptr;
     QStackedLayout *m_pages;
 };

@@ -190,14 +190,6 @@ QWidget *ChatScreen::menuButton() {
     return button;
 }
 
-QStringList ChatScreen::menuValues() const {
-    QStringList values{kDeleteChat, kDeleteMatch, kReport};
-    // Until the first check answers nobody knows which the entry would be.
-    if (m_state->isPeerBlocked())
-        values.append(kBlock);
-    return values;
-}
-
 void ChatScreen::showMenu() {
     // Made anew each time: the block entry follows the block state of the moment.
     auto *menu = new QMenu(this);

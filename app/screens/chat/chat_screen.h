@@ -30,8 +30,6 @@ public:
     QPlainTextEdit *textField() const { return m_field; }
     QToolButton *sendButton() const { return m_send; }
     QWidget *composer() const { return m_composer; }
-    // The menu as it would open now: its entries' values, in order.
-    QStringList menuValues() const;
     // What choosing the entry of `value` in the menu does.
     void onMenuSelected(const QString &value);
 

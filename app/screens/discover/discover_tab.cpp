@@ -1,5 +1,6 @@
 #include "app/screens/discover/discover_tab.h"
 
+#include "app/models/user_model.h"
 #include "app/screens/chat/chat_screen.h"
 #include "app/screens/country_chat/country_chat_screen.h"
 #include "app/screens/country_chat/country_chat_tile.h"
@@ -8,6 +9,7 @@
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
 #include "app/toolkit/pull_to_refresh.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/no_data.h"
@@ -99,7 +101,7 @@ QCoro::Task<> DiscoverTab::openCountryRoom(CountryRoomEntry entry) {
 QWidget *DiscoverTab::memberCell(int index) {
     const DocumentSnapshot &member = m_state->shownList()->at(index - 1);
     return new MemberCell(
-        member.id(),
+        Provider::of<UserModel>(this), member.id(),
         {.pending = {.shape = CornerShape::square(), .margin = {}},
          .pageLabel = QStringLiteral("matches"),
          .card = {.cardPadding = {}, .cardShape = CornerShape::square()},

@@ -5,15 +5,15 @@
 
 using namespace vemora::toolkit;
 
-MemberCell::MemberCell(QString userId, MemberCellLook look, QWidget *parent)
+MemberCell::MemberCell(UserModel &model, QString userId, MemberCellLook look, QWidget *parent)
     : QWidget(parent)
     , m_look(std::move(look)) {
     display(new LoadingCard(m_look.pending));
-    unawaited(load(std::move(userId)));
+    unawaited(load(model, std::move(userId)));
 }
 
-QCoro::Task<> MemberCell::load(QString userId) {
-    QCoro::Task<DocumentSnapshot> reading = UserModel::instance().getUser(userId);
+QCoro::Task<> MemberCell::load(UserModel &model, QString userId) {
+    QCoro::Task<DocumentSnapshot> reading = model.getUser(userId);
     const DocumentSnapshot member = co_await within(this, std::move(reading));
     if (!member.exists()) {
         display(new LoadingCard);

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class UserModel;
+
 // How a grid shows its members: the placeholder while the member is read, the card's label and look,
 // and what a tap, a long press and a member who no longer exists do.
 struct MemberCellLook {
@@ -22,12 +24,12 @@ struct MemberCellLook {
 };
 
 // One grid cell: it reads the member's document anew when it is made, so that the card shows the
-// member as stored now. It keeps a placeholder while the read is pending, when the member is gone (a
-// card of the default shape) and when the read fails.
+// member as stored now, through the model its grid hands it. It keeps a placeholder while the read is
+// pending, when the member is gone (a card of the default shape) and when the read fails.
 class MemberCell : public QWidget {
     Q_OBJECT
 public:
-    MemberCell(QString userId, MemberCellLook look, QWidget *parent = nullptr);
+    MemberCell(UserModel &model, QString userId, MemberCellLook look, QWidget *parent = nullptr);
 
     // The card, once the member has been read; nullptr until then.
     ProfileCard *card() const { return m_card; }
@@ -36,7 +38,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> load(QString userId);
+    QCoro::Task<> load(UserModel &model, QString userId);
     void display(QWidget *content);
 
     MemberCellLook m_look;

@@ -11,6 +11,7 @@
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/image_source_sheet.h"
@@ -103,14 +104,14 @@ void EditProfileScreen::build() {
     column->addStretch();
 
     setPage(form, appBar);
-    connect(&UserModel::instance(), &UserModel::changed, this, &EditProfileScreen::showMember);
+    connect(&Provider::of<UserModel>(this), &UserModel::changed, this, &EditProfileScreen::showMember);
     showMember();
 }
 
 void EditProfileScreen::showMember() {
     if (!m_photo)
         return;
-    const User &member = UserModel::instance().user();
+    const User &member = Provider::of<UserModel>(this).user();
     m_photo->setPhotoLink(member.userPhotoLink);
     m_gallery->showMember(member);
 }
@@ -118,28 +119,28 @@ void EditProfileScreen::showMember() {
 void EditProfileScreen::_selectImage(QString type, std::optional<QString> oldLink, int slotIndex) {
     // The sheet's own route, so that the stored picture closes that sheet and nothing else.
     auto sheetRoute = std::make_shared<RouteHandle>();
-    auto *sheet = new ImageSourceSheet([screen = QPointer(this), sheetRoute, type, oldLink,
-                                        slotIndex](const QString &file) {
-        if (!screen || file.isEmpty())
-            return;
-        unawaited(screen->underPictureProgress(
-            *sheetRoute,
-            UserModel::instance().updateProfileImage(file, oldLink.value_or(QString()), type, slotIndex)));
-    });
+    auto *sheet = new ImageSourceSheet(
+        [screen = QPointer(this), sheetRoute, type, oldLink, slotIndex](const QString &file) {
+            if (!screen || file.isEmpty())
+                return;
+            unawaited(screen->underPictureProgress(*sheetRoute,
+                                                   Provider::of<UserModel>(screen).updateProfileImage(
+                                                       file, oldLink.value_or(QString()), type, slotIndex)));
+        });
     *sheetRoute = navigator().push(sheet, RouteOptions::bottomSheet(true));
 }
 
 void EditProfileScreen::_deleteGalleryImage(int slotIndex, QString link) {
     auto confirm = std::make_shared<RouteHandle>();
     const auto closeConfirm = [confirm] { closeOwnRoute(confirm->route()); };
-    *confirm =
-        confirmDialog(this, text("photo_will_be_deleted"),
-                      [screen = QPointer(this), confirm, slotIndex, link] {
-                          if (screen)
-                              unawaited(screen->underPictureProgress(
-                                  *confirm, UserModel::instance().deleteGalleryImage(link, slotIndex)));
-                      },
-                      text("DELETE"), {.negativeAction = closeConfirm});
+    *confirm = confirmDialog(
+        this, text("photo_will_be_deleted"),
+        [screen = QPointer(this), confirm, slotIndex, link] {
+            if (screen)
+                unawaited(screen->underPictureProgress(
+                    *confirm, Provider::of<UserModel>(screen).deleteGalleryImage(link, slotIndex)));
+        },
+        text("DELETE"), {.negativeAction = closeConfirm});
 }
 
 QCoro::Task<> EditProfileScreen::underPictureProgress(RouteHandle under, QCoro::Task<> work) {
@@ -176,6 +177,6 @@ void EditProfileScreen::showSaved() {
     *dialog = successDialog(this, text("profile_updated_successfully"), [screen = QPointer(this), dialog] {
         closeOwnRoute(dialog->route());
         if (screen)
-            screen->navigator().push(new ProfileScreen(UserModel::instance().user(), false, false));
+            screen->navigator().push(new ProfileScreen(Provider::of<UserModel>(screen).user(), false, false));
     });
 }

@@ -1,11 +1,13 @@
 #include "app/screens/matches/matches_tab.h"
 
+#include "app/models/user_model.h"
 #include "app/screens/chat/chat_screen.h"
 #include "app/screens/discover/member_cell.h"
 #include "app/screens/discover/users_grid.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
 #include "app/widgets/build_title.h"
 #include "app/widgets/no_data.h"
 #include "app/widgets/processing.h"
@@ -58,7 +60,7 @@ QWidget *MatchesTab::_showMatches() {
         return new NoData("heart_icon", text("no_friend"));
     m_grid = new UsersGrid(int(matches->size()), [this](int index) -> QWidget * {
         return new MemberCell(
-            m_state->matches()->at(index).id(),
+            Provider::of<UserModel>(this), m_state->matches()->at(index).id(),
             {.pending = {},
              .pageLabel = QStringLiteral("matches"),
              .card = {},

@@ -127,7 +127,7 @@ QWidget *MemberListScreen::cell(int index) {
         return new QWidget;
     const int list = m_state->shownIndex();
     const QString documentId = m_state->shown().documents->at(index).id();
-    return new MemberCell(m_state->memberIdAt(index),
+    return new MemberCell(Provider::of<UserModel>(this), m_state->memberIdAt(index),
                           {.pending = {},
                            .pageLabel = QString::fromLatin1(m_kind.pageLabel),
                            .card = {},

@@ -7,6 +7,7 @@
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -26,7 +27,7 @@ void AppNotifications::onNotificationClick(QWidget *context, const QString &mess
 }
 
 QCoro::Task<> AppNotifications::_goToProfileScreen(QWidget *context, QString userId) {
-    QCoro::Task<User> reading = within(context, UserModel::instance().getUserObject(userId));
+    QCoro::Task<User> reading = within(context, Provider::of<UserModel>(context).getUserObject(userId));
     User user = co_await std::move(reading);
     Navigator::of(context).push(new ProfileScreen(std::move(user), true, false));
 }

@@ -159,7 +159,7 @@ void ProfileBasicInfoCard::build() {
         new SvgIcon(QStringLiteral("eye_icon"), {.width = 20, .height = 20, .colour = QColor(Qt::white)}),
         text("view"));
     connect(view, &QAbstractButton::clicked, this, [this] {
-        Navigator::of(this).push(new ProfileScreen(UserModel::instance().user(), false, false));
+        Navigator::of(this).push(new ProfileScreen(Provider::of<UserModel>(this).user(), false, false));
     });
     QColor faint = theme().primary;
     faint.setAlphaF(0.3);

@@ -136,9 +136,9 @@ void ProfileStatisticsCard::_getCurrentUserUpdates() {
     m_userStream = model.getUserStream();
     draw();
     m_userListening = m_userStream->snapshots(
-        [](const DocumentSnapshot &snapshot) {
+        [&model](const DocumentSnapshot &snapshot) {
             if (snapshot.exists())
-                UserModel::instance().updateUserObject(snapshot.data());
+                model.updateUserObject(snapshot.data());
         },
         [](const engine::PlatformException &error) { reportUncaughtError(std::make_exception_ptr(error)); });
 }

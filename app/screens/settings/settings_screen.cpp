@@ -48,8 +48,7 @@ QString kilometres(double km) {
 } // namespace
 
 SettingsScreen::SettingsScreen(QWidget *parent)
-    : Screen(parent)
-    , m_state(UserModel::instance(), DocumentDatabase::instance()) {}
+    : Screen(parent) {}
 
 double SettingsScreen::stepValue(int step, double minimum, double maximum) {
     // Multiplied before dividing, so that a step that lands on a round value is exactly that value.
@@ -64,7 +63,8 @@ int SettingsScreen::stepOf(double value, double minimum, double maximum) {
 
 void SettingsScreen::build() {
     m_maxDistance = Provider::of<AppModel>(this).appInfoOrDefaults().freeAccountMaxDistance;
-    m_state.initUserSettings(m_maxDistance);
+    m_state = new SettingsScreenState(Provider::of<UserModel>(this), DocumentDatabase::instance(), this);
+    m_state->initUserSettings(m_maxDistance);
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -80,7 +80,7 @@ void SettingsScreen::build() {
     column->addStretch(1);
 
     connect(&Provider::of<UserModel>(this), &UserModel::changed, this, &SettingsScreen::redraw);
-    connect(&m_state, &SettingsScreenState::changed, this, &SettingsScreen::redraw);
+    connect(m_state, &SettingsScreenState::changed, this, &SettingsScreen::redraw);
     redraw();
     setPage(body, new AppBar(text("settings")));
 }
@@ -126,7 +126,7 @@ QWidget *SettingsScreen::distanceCard() {
     m_distance->setRange(0, SettingsScreenState::kDivisions);
     // Room for the round handle, which stands out of the thin track.
     m_distance->setMinimumHeight(28);
-    m_distance->setValue(stepOf(m_state.selectedMaxDistance(), 0, m_maxDistance));
+    m_distance->setValue(stepOf(m_state->selectedMaxDistance(), 0, m_maxDistance));
     m_distance->setStyleSheet(
         QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %2; border-radius: 2px; }"
                        "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
@@ -135,13 +135,13 @@ QWidget *SettingsScreen::distanceCard() {
             .arg(theme().primary.name(), theme().onSurfaceAt(0.2).name(QColor::HexArgb)));
     connect(m_distance, &QSlider::valueChanged, this, [this](int step) {
         const double km = stepValue(step, 0, m_maxDistance);
-        m_state.setSelectedMaxDistance(km);
+        m_state->setSelectedMaxDistance(km);
         // A key or a click on the track is a whole change; a drag ends when the handle is let go.
         if (!m_distance->isSliderDown())
-            m_state.saveMaxDistance(km);
+            m_state->saveMaxDistance(km);
     });
     connect(m_distance, &QSlider::sliderReleased, this,
-            [this] { m_state.saveMaxDistance(stepValue(m_distance->value(), 0, m_maxDistance)); });
+            [this] { m_state->saveMaxDistance(stepValue(m_distance->value(), 0, m_maxDistance)); });
     card->column()->addWidget(m_distance);
     return card;
 }
@@ -168,14 +168,14 @@ QWidget *SettingsScreen::ageRangeCard() {
     {
         // The range read at opening keeps its own labels until the member moves a handle.
         const QSignalBlocker quiet(m_ageRange);
-        m_ageRange->setRange(stepOf(m_state.selectedAgeRange().first, low, high),
-                             stepOf(m_state.selectedAgeRange().second, low, high));
+        m_ageRange->setRange(stepOf(m_state->selectedAgeRange().first, low, high),
+                             stepOf(m_state->selectedAgeRange().second, low, high));
     }
     connect(m_ageRange, &RangeSlider::rangeChanged, this, [this, low, high](int lower, int upper) {
-        m_state.setSelectedAgeRange(stepValue(lower, low, high), stepValue(upper, low, high));
+        m_state->setSelectedAgeRange(stepValue(lower, low, high), stepValue(upper, low, high));
     });
     connect(m_ageRange, &RangeSlider::rangeChangeEnded, this, [this, low, high](int lower, int upper) {
-        m_state.saveAgeRange(stepValue(lower, low, high), stepValue(upper, low, high));
+        m_state->saveAgeRange(stepValue(lower, low, high), stepValue(upper, low, high));
     });
     card->column()->addWidget(m_ageRange);
     return card;
@@ -211,7 +211,7 @@ QWidget *SettingsScreen::alwaysAskCard() {
     tile.subtitle->setStyleSheet(
         QStringLiteral("color: %1;").arg(theme().onSurfaceAt(0.6).name(QColor::HexArgb)));
     connect(m_alwaysAsk, &ToggleSwitch::clicked, this,
-            [this](bool alwaysAsk) { unawaited(within(this, m_state._updateAlwaysAskPin(alwaysAsk))); });
+            [this](bool alwaysAsk) { unawaited(within(this, m_state->_updateAlwaysAskPin(alwaysAsk))); });
     card->column()->addWidget(tile.row);
     return card;
 }
@@ -227,14 +227,14 @@ QWidget *SettingsScreen::languageCard() {
 void SettingsScreen::redraw() {
     const User &member = Provider::of<UserModel>(this).user();
     m_place->setText(member.userCountry + QStringLiteral(", ") + member.userLocality);
-    m_distanceHeading->setText(text("maximum_distance") + ' ' + kilometres(m_state.selectedMaxDistance()));
-    m_distance->setToolTip(kilometres(m_state.selectedMaxDistance()));
-    const auto &[start, end] = m_state.selectedAgeRange();
+    m_distanceHeading->setText(text("maximum_distance") + ' ' + kilometres(m_state->selectedMaxDistance()));
+    m_distance->setToolTip(kilometres(m_state->selectedMaxDistance()));
+    const auto &[start, end] = m_state->selectedAgeRange();
     m_ageRangeText->setText(QString::number(std::round(start), 'f', 0) + QStringLiteral(" - ") +
                             QString::number(std::round(end), 'f', 0));
-    const auto &[startLabel, endLabel] = m_state.selectedAgeRangeLabels();
+    const auto &[startLabel, endLabel] = m_state->selectedAgeRangeLabels();
     m_ageRange->setToolTip(startLabel + QStringLiteral(" - ") + endLabel);
-    m_showMe->setText(m_state._showMeOption(texts()));
+    m_showMe->setText(m_state->_showMeOption(texts()));
 
     const auto showSwitch = [this](const HideSwitch &parts, bool hidden, const char *hiddenIcon,
                                    const char *shownIcon, const char *hiddenText, const char *shownText) {
@@ -244,16 +244,16 @@ void SettingsScreen::redraw() {
         const QColor colour = hidden ? theme().feedback.error : theme().feedback.success;
         parts.subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     };
-    showSwitch(m_location, m_state.isLocationHidden(), "location_off_icon", "location_point_icon",
+    showSwitch(m_location, m_state->isLocationHidden(), "location_off_icon", "location_point_icon",
                "your_location_is_hidden_on_discover_tab", "your_location_is_visible_on_discover_tab");
-    showSwitch(m_profile, m_state.isProfileHidden(), "eye_off_icon", "eye_icon",
+    showSwitch(m_profile, m_state->isProfileHidden(), "eye_off_icon", "eye_icon",
                "your_profile_is_hidden_on_discover_tab", "your_profile_is_visible_on_discover_tab");
     m_profile.toggle->setEnabled(SettingsScreenState::canChangeProfileVisibility(member.userStatus));
-    m_alwaysAsk->setChecked(m_state.alwaysAskPin());
+    m_alwaysAsk->setChecked(m_state->alwaysAskPin());
 }
 
 void SettingsScreen::onUpdatePressed() {
-    if (m_state.isLocationHidden()) {
+    if (m_state->isLocationHidden()) {
         showScaffoldMessage(text("please_unhide_your_location_to_update_it"));
         return;
     }
@@ -261,14 +261,14 @@ void SettingsScreen::onUpdatePressed() {
 }
 
 QCoro::Task<> SettingsScreen::onHideLocationToggled(bool hidden) {
-    QCoro::Task<bool> storing = saysWhenRefused(m_state.updateLocationHidden(hidden));
+    QCoro::Task<bool> storing = saysWhenRefused(m_state->updateLocationHidden(hidden));
     const bool refresh = co_await std::move(storing);
     if (refresh)
         unawaited(_updateUserLocation(this, false));
 }
 
 QCoro::Task<> SettingsScreen::onHideProfileToggled(bool hidden) {
-    QCoro::Task<bool> storing = saysWhenRefused(m_state.updateProfileHidden(hidden));
+    QCoro::Task<bool> storing = saysWhenRefused(m_state->updateProfileHidden(hidden));
     co_await std::move(storing);
 }
 

@@ -25,7 +25,7 @@ class SettingsScreen : public vemora::toolkit::Screen {
 public:
     explicit SettingsScreen(QWidget *parent = nullptr);
 
-    SettingsScreenState &state() { return m_state; }
+    SettingsScreenState &state() { return *m_state; }
 
 protected:
     void build() override;
@@ -63,7 +63,8 @@ private:
     static double stepValue(int step, double minimum, double maximum);
     static int stepOf(double value, double minimum, double maximum);
 
-    SettingsScreenState m_state;
+    // Made in build(), where the held member's model is found.
+    SettingsScreenState *m_state = nullptr;
     double m_maxDistance = 0;
     QLabel *m_place = nullptr;
     QLabel *m_distanceHeading = nullptr;
