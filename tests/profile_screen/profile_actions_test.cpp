@@ -2,6 +2,7 @@
 #include "app/dialogs/report_dialog.h"
 #include "app/screens/chat/chat_screen.h"
 #include "app/screens/profile/profile_screen.h"
+#include "app/screens/profile/profile_screen_state.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
@@ -67,6 +68,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockTest,
                                            BlockCase{"AlreadyBlocked", true,
                                                      "You have already blocked this user.", true}),
                          vemora::testing::caseName);
+
+struct BlockStateCase {
+    const char *name;
+    bool alreadyBlocked;
+    ProfileScreenState::BlockOutcome outcome;
+};
+
+class BlockStateTest : public ProfileActionsTest, public ::testing::WithParamInterface<BlockStateCase> {};
+
+TEST_P(BlockStateTest, TheStateStoresOneBlockAndAnswersWhetherItIsNew) {
+    if (GetParam().alreadyBlocked) {
+        ASSERT_TRUE(blockingWait(BlockedUsersApi().blockUser("anna")));
+    }
+    const ProfileScreenState state(member("anna"));
+    EXPECT_EQ(blockingWait(state.blockUser()), GetParam().outcome);
+    EXPECT_TRUE(blockingWait(BlockedUsersApi().isBlocked("me", "anna")));
+    EXPECT_FALSE(blockingWait(BlockedUsersApi().isBlocked("anna", "me")));
+    EXPECT_EQ(ids("BlockedUsers").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockStateTest,
+    ::testing::Values(BlockStateCase{"NewBlock", false, ProfileScreenState::BlockOutcome::blocked},
+                      BlockStateCase{"AlreadyBlocked", true,
+                                     ProfileScreenState::BlockOutcome::alreadyBlocked}),
+    [](const ::testing::TestParamInfo<BlockStateCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ProfileActionsTest, AFailedBlockLeavesNoSpinnerAndTheProfileOpen) {
     divertCalls(

@@ -1,8 +1,6 @@
 #include "app/screens/announcements/announcement_chat_screen.h"
 
-#include "app/api/announcements_api.h"
 #include "app/datas/document_fields.h"
-#include "app/dialogs/progress_dialog.h"
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/models/user_model.h"
 #include "app/screens/admin_actions.h"
@@ -101,10 +99,11 @@ void fitToLines(QPlainTextEdit *field, qreal lines) {
 } // namespace
 
 AnnouncementChatScreen::AnnouncementChatScreen(QWidget *parent)
-    : Screen(parent) {}
+    : Screen(parent)
+    , m_progress(this, true) {}
 
 void AnnouncementChatScreen::build() {
-    m_users = &Provider::of<UserModel>(this);
+    m_state = new AnnouncementChatScreenState(Provider::of<UserModel>(this), this);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +112,7 @@ void AnnouncementChatScreen::build() {
     m_list = new LazyList(120);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setCellBuilder([this](int index) -> QWidget * {
-        const DocumentSnapshot &post = m_shown.at(index);
+        const DocumentSnapshot &post = m_state->posts().at(index);
         const QVariantMap &data = post.data();
         auto *card = new AnnouncementMessageCard(
             data.value(AnnouncementsApi::kType).toString() == QLatin1String(AnnouncementsApi::kTypeImage),
@@ -131,17 +130,32 @@ void AnnouncementChatScreen::build() {
                                                          theme().onSurfaceAt(0.6))));
     m_pages->insertWidget(postsPage, m_list);
     m_pages->setCurrentIndex(waitingPage);
-    if (m_users->user().isAdmin)
+    if (m_state->offersComposer())
         column->addWidget(_buildTextComposer());
     setPage(body, new AppBar(QString::fromLatin1(kTitle)), Body::scrollsItself);
 
-    m_posts = AnnouncementsApi().announcements().snapshots(
-        [this](const QList<DocumentSnapshot> &posts) { showPosts(posts); },
-        [this](const engine::PlatformException &) { m_pages->setCurrentIndex(failedPage); });
+    connect(m_state, &AnnouncementChatScreenState::changed, this, &AnnouncementChatScreen::showPosts);
+    connect(m_state, &AnnouncementChatScreenState::uploading, this, [this](bool uploading) {
+        if (uploading)
+            unawaited(m_progress.show(QString::fromLatin1(kUploadingText)));
+        else
+            m_progress.hide();
+    });
+    m_state->listen();
 }
 
-void AnnouncementChatScreen::showPosts(const QList<DocumentSnapshot> &posts) {
-    m_shown = posts;
+void AnnouncementChatScreen::showPosts() {
+    switch (m_state->stream()) {
+    case AnnouncementChatScreenState::Stream::waiting:
+        m_pages->setCurrentIndex(waitingPage);
+        return;
+    case AnnouncementChatScreenState::Stream::failed:
+        m_pages->setCurrentIndex(failedPage);
+        return;
+    case AnnouncementChatScreenState::Stream::showing:
+        break;
+    }
+    const QList<DocumentSnapshot> &posts = m_state->posts();
     m_pages->setCurrentIndex(posts.isEmpty() ? emptyPage : postsPage);
     m_list->setCount(int(posts.size()));
     m_list->reload();
@@ -172,7 +186,7 @@ QWidget *AnnouncementChatScreen::_buildTextComposer() {
             [field = m_textController](const QSizeF &size) { fitToLines(field, size.height()); });
     connect(m_textController, &QPlainTextEdit::textChanged, this, [this] {
         // Blanks alone make no post, so they do not offer one.
-        m_hasText = !m_textController->toPlainText().trimmed().isEmpty();
+        m_hasText = AnnouncementChatScreenState::canPost(m_textController->toPlainText());
         showSendState();
     });
     row->addWidget(m_textController, 1, Qt::AlignVCenter);
@@ -193,12 +207,15 @@ void AnnouncementChatScreen::showSendState() {
 }
 
 QCoro::Task<> AnnouncementChatScreen::sendText() {
-    const QString text = m_textController->toPlainText().trimmed();
-    if (text.isEmpty())
+    const QString text = m_textController->toPlainText();
+    if (!AnnouncementChatScreenState::canPost(text))
         co_return;
     m_textController->clear();
-    QCoro::Task<> sending = _sendMessage(QString::fromLatin1(AnnouncementsApi::kTypeText), {}, text);
-    co_await std::move(sending);
+    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = within(this, m_state->postText(text));
+    const AnnouncementChatScreenState::PostOutcome outcome = co_await std::move(posting);
+    // Nothing typed is lost: a refused or failed text comes back into a field left empty.
+    if (!showOutcome(outcome) && m_textController->toPlainText().isEmpty())
+        m_textController->setPlainText(text.trimmed());
 }
 
 void AnnouncementChatScreen::_getImage() {
@@ -212,52 +229,31 @@ void AnnouncementChatScreen::_getImage() {
 }
 
 QCoro::Task<> AnnouncementChatScreen::sendPicture(QString file, RouteHandle sheet) {
-    QCoro::Task<> sending = _sendMessage(QString::fromLatin1(AnnouncementsApi::kTypeImage), file, {});
-    co_await std::move(sending);
-    navigator().removeRoute(sheet);
+    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = within(this, m_state->postPicture(file));
+    const AnnouncementChatScreenState::PostOutcome outcome = co_await std::move(posting);
+    showOutcome(outcome);
+    // After a failure the sheet stays, so that the member can pick again.
+    if (outcome != AnnouncementChatScreenState::PostOutcome::failed)
+        navigator().removeRoute(sheet);
 }
 
-QCoro::Task<> AnnouncementChatScreen::_sendMessage(QString type, QString imgFile, QString text) {
-    const bool isText = type == QLatin1String(AnnouncementsApi::kTypeText);
-    const QString authorId = m_users->user().userId;
-    const Theme::Feedback feedback = theme().feedback;
-    // Nothing typed is lost: a refused or failed text comes back into a field left empty.
-    const auto giveTextBack = [this, isText, text] {
-        if (isText && m_textController->toPlainText().isEmpty())
-            m_textController->setPlainText(text);
-    };
-    ProgressDialog progress(this, true);
-    try {
-        // The right is the stored document's at this moment, not the one held since signing in.
-        QCoro::Task<bool> checking = within(this, AdminActions::isAdminNow());
-        const bool admin = co_await std::move(checking);
-        if (!admin) {
-            giveTextBack();
-            showScaffoldMessage(QString::fromLatin1(AdminActions::kNotAdminText),
-                                {.bgcolor = feedback.error});
-            co_return;
-        }
-        QString imageUrl;
-        if (!isText) {
-            unawaited(progress.show(QString::fromLatin1(kUploadingText)));
-            QCoro::Task<QString> uploading = within(
-                this,
-                m_users->uploadFile(imgFile, QString::fromLatin1(UserModel::kAnnouncementsFolder), authorId));
-            imageUrl = co_await std::move(uploading);
-            progress.hide();
-        }
-        QCoro::Task<> posting = within(this, AnnouncementsApi().post(type, text, imageUrl, authorId));
-        co_await std::move(posting);
-    } catch (const ContextClosed &) {
-        throw;
-    } catch (...) {
-        progress.hide();
-        giveTextBack();
+bool AnnouncementChatScreen::showOutcome(AnnouncementChatScreenState::PostOutcome outcome) {
+    switch (outcome) {
+    case AnnouncementChatScreenState::PostOutcome::posted:
+        scrollToTop();
+        return true;
+    case AnnouncementChatScreenState::PostOutcome::nothing:
+        return false;
+    case AnnouncementChatScreenState::PostOutcome::notAdmin:
+        showScaffoldMessage(QString::fromLatin1(AdminActions::kNotAdminText),
+                            {.bgcolor = theme().feedback.error});
+        return false;
+    case AnnouncementChatScreenState::PostOutcome::failed:
         showScaffoldMessage(texts().translate(QStringLiteral("something_went_wrong_try_again")),
-                            {.bgcolor = feedback.error});
-        throw;
+                            {.bgcolor = theme().feedback.error});
+        return false;
     }
-    scrollToTop();
+    return false;
 }
 
 void AnnouncementChatScreen::scrollToTop() {

@@ -1,30 +1,30 @@
 #pragma once
 
-#include "app/platform/document_snapshot.h"
+#include "app/dialogs/progress_dialog.h"
+#include "app/screens/announcements/announcement_chat_screen_state.h"
 #include "app/toolkit/route.h"
 #include "app/toolkit/screen.h"
-#include "engine/event_channel.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <QString>
 
 class ComposerField;
 class QStackedLayout;
 class QToolButton;
-class UserModel;
 
 namespace vemora::toolkit {
 class LazyList;
 }
 
-// The announcement channel: every post, newest first, live; an administrator also gets a composer
-// for a text or a picture. A post is refused when the stored member document no longer grants the
-// right, and a failed text post puts its text back.
+// The announcement channel as its state gives it; an administrator also gets a composer for a text or a
+// picture. A refused or failed text post puts its text back.
 class AnnouncementChatScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
     explicit AnnouncementChatScreen(QWidget *parent = nullptr);
+
+    // Made when the screen is first shown.
+    AnnouncementChatScreenState *state() const { return m_state; }
 
 protected:
     void build() override;
@@ -32,16 +32,16 @@ protected:
 private:
     QWidget *_buildTextComposer();
     void _getImage();
-    QCoro::Task<> _sendMessage(QString type, QString imgFile, QString text);
     QCoro::Task<> sendText();
     QCoro::Task<> sendPicture(QString file, vemora::toolkit::RouteHandle sheet);
-    void showPosts(const QList<DocumentSnapshot> &posts);
+    // Says why a post did not go; true when it went.
+    bool showOutcome(AnnouncementChatScreenState::PostOutcome outcome);
+    void showPosts();
     void showSendState();
     void scrollToTop();
 
-    UserModel *m_users = nullptr;
-    engine::EventSubscription m_posts;
-    QList<DocumentSnapshot> m_shown;
+    AnnouncementChatScreenState *m_state = nullptr;
+    ProgressDialog m_progress;
     QStackedLayout *m_pages = nullptr;
     vemora::toolkit::LazyList *m_list = nullptr;
     ComposerField *m_textController = nullptr;

@@ -5,7 +5,6 @@
 #include "app/screens/announcements/announcement_conversation_tile.h"
 #include "app/screens/chat/chat_screen.h"
 #include "app/screens/conversations/conversation_entry.h"
-#include "app/screens/conversations/conversation_opening.h"
 #include "app/toolkit/async.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
@@ -43,6 +42,7 @@ ConversationsTab::ConversationsTab(QWidget *parent)
     : ContextWidget(parent) {}
 
 void ConversationsTab::build() {
+    m_state = new ConversationsTabState(Provider::of<UserModel>(this), this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -59,17 +59,14 @@ void ConversationsTab::build() {
     m_pages->insertWidget(listPage, m_list);
     m_pages->setCurrentIndex(loadingPage);
 
-    m_subscription = m_conversationsApi.getConversations().snapshotChanges(
-        [this](const QList<DocumentSnapshot> &rows, const QList<DocumentChange> &changes) {
-            showRows(rows, changes);
-        },
-        // The list waits for the next result rather than show a failure.
-        [this](const engine::PlatformException &) { m_pages->setCurrentIndex(loadingPage); });
+    connect(m_state, &ConversationsTabState::rowsChanged, this, &ConversationsTab::showRows);
+    connect(m_state, &ConversationsTabState::waiting, this,
+            [this] { m_pages->setCurrentIndex(loadingPage); });
+    m_state->listen();
 }
 
-void ConversationsTab::showRows(const QList<DocumentSnapshot> &rows, const QList<DocumentChange> &changes) {
-    const QString lastBefore = m_rows.isEmpty() ? QString() : m_rows.last().path();
-    m_rows = rows;
+void ConversationsTab::showRows(const QList<DocumentChange> &changes, const QString &lastBefore) {
+    const QList<DocumentSnapshot> &rows = m_state->rows();
     if (rows.isEmpty()) {
         m_pages->setCurrentIndex(emptyPage);
         m_list->setCount(0);
@@ -107,7 +104,7 @@ QWidget *ConversationsTab::entry(int index) {
             m_tile = new AnnouncementConversationTileState(this);
         return new AnnouncementConversationTile(*m_tile, texts());
     }
-    const ConversationRow row = ConversationRow::from(m_rows.at(index - 1));
+    const ConversationRow row = ConversationRow::from(m_state->rows().at(index - 1));
     auto *conversation = new ConversationEntry(row, texts());
     connect(conversation, &ConversationEntry::tapped, this,
             [this, document = row.document, peerId = row.peerId] {
@@ -117,8 +114,7 @@ QWidget *ConversationsTab::entry(int index) {
 }
 
 QCoro::Task<> ConversationsTab::openConversation(DocumentReference row, QString peerId) {
-    QCoro::Task<std::optional<User>> preparing =
-        underProgressDialog(this, prepareChat(Provider::of<UserModel>(this), row, peerId));
+    QCoro::Task<std::optional<User>> preparing = underProgressDialog(this, m_state->open(row, peerId));
     const std::optional<User> peer = co_await std::move(preparing);
     if (peer)
         Navigator::of(this).push(new ChatScreen(*peer));

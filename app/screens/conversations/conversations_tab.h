@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/api/conversations_api.h"
 #include "app/platform/document_change.h"
-#include "app/platform/document_snapshot.h"
+#include "app/platform/document_reference.h"
+#include "app/screens/conversations/conversations_tab_state.h"
 #include "app/toolkit/context_widget.h"
-#include "engine/event_channel.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -24,17 +23,18 @@ class ConversationsTab : public vemora::toolkit::ContextWidget {
 public:
     explicit ConversationsTab(QWidget *parent = nullptr);
 
+    // Made when the tab is first shown.
+    ConversationsTabState *state() const { return m_state; }
+
 protected:
     void build() override;
 
 private:
-    void showRows(const QList<DocumentSnapshot> &rows, const QList<DocumentChange> &changes);
+    void showRows(const QList<DocumentChange> &changes, const QString &lastBefore);
     QWidget *entry(int index);
     QCoro::Task<> openConversation(DocumentReference row, QString peerId);
 
-    ConversationsApi m_conversationsApi;
-    engine::EventSubscription m_subscription;
-    QList<DocumentSnapshot> m_rows;
+    ConversationsTabState *m_state = nullptr;
     QStackedLayout *m_pages = nullptr;
     vemora::toolkit::LazyList *m_list = nullptr;
     AnnouncementConversationTileState *m_tile = nullptr;

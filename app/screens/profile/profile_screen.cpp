@@ -1,6 +1,5 @@
 #include "app/screens/profile/profile_screen.h"
 
-#include "app/api/blocked_users_api.h"
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/report_dialog.h"
 #include "app/dialogs/report_icons.h"
@@ -434,10 +433,9 @@ QCoro::Task<> ProfileScreen::blockShownMember() {
     const QString blocked = text("user_has_been_blocked");
     const QString alreadyBlocked = text("you_have_already_blocked_this_user");
     const Theme::Feedback colours = theme().feedback;
-    const BlockedUsersApi blocks;
-    QCoro::Task<bool> blocking = underProgressDialog(this, blocks.blockUser(m_state->user().userId));
-    const bool isNewBlock = co_await std::move(blocking);
-    if (!isNewBlock) {
+    QCoro::Task<ProfileScreenState::BlockOutcome> blocking = underProgressDialog(this, m_state->blockUser());
+    const ProfileScreenState::BlockOutcome outcome = co_await std::move(blocking);
+    if (outcome == ProfileScreenState::BlockOutcome::alreadyBlocked) {
         showScaffoldMessage(alreadyBlocked, {.bgcolor = colours.error});
         co_return;
     }

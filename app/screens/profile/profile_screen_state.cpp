@@ -104,3 +104,11 @@ void ProfileScreenState::dislikeUser() {
             alive->setFlags(added ? std::optional<bool>(false) : std::nullopt, added);
     });
 }
+
+QCoro::Task<ProfileScreenState::BlockOutcome> ProfileScreenState::blockUser() const {
+    QCoro::Task<bool> blocking = m_blockedUsersApi.blockUser(m_user.userId);
+    const bool isNewBlock = co_await std::move(blocking);
+    if (!isNewBlock)
+        co_return BlockOutcome::alreadyBlocked;
+    co_return BlockOutcome::blocked;
+}

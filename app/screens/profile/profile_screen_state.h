@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/blocked_users_api.h"
 #include "app/api/dislikes_api.h"
 #include "app/api/likes_api.h"
 #include "app/api/matches_api.h"
@@ -15,12 +16,14 @@
 class DocumentDatabase;
 
 // What the profile screen knows about the shown member and does about them: whether the signed-in
-// member likes or dislikes them, the like and dislike toggles and the match check. Its own LikesApi
-// keeps the pause between like notices for as long as this profile stays open. Answers that arrive
+// member likes or dislikes them, the like and dislike toggles, the match check and the block. Its own
+// LikesApi keeps the pause between like notices for as long as this profile stays open. Answers that arrive
 // after the state has gone change nothing.
 class ProfileScreenState : public QObject {
     Q_OBJECT
 public:
+    enum class BlockOutcome { blocked, alreadyBlocked };
+
     ProfileScreenState(User user, QObject *parent = nullptr);
 
     const User &user() const { return m_user; }
@@ -43,6 +46,8 @@ public:
     void likeUser(const QString &noticeText);
     // The dislike toggle.
     void dislikeUser();
+    // Stores the signed-in member's block of the shown member; a failure reaches the caller.
+    QCoro::Task<BlockOutcome> blockUser() const;
 
 signals:
     void changed();
@@ -64,6 +69,7 @@ private:
     LikesApi m_likesApi;
     DislikesApi m_dislikesApi;
     MatchesApi m_matchesApi;
+    BlockedUsersApi m_blockedUsersApi;
     std::optional<bool> m_isAlreadyLiked;
     std::optional<bool> m_isAlreadyDisLiked;
     int m_currentImageIndex = 0;

@@ -1,0 +1,75 @@
+#include "app/screens/announcements/announcement_chat_screen_state.h"
+
+#include "app/models/user_model.h"
+#include "app/screens/admin_actions.h"
+#include "app/toolkit/async.h"
+
+using namespace vemora::toolkit;
+
+AnnouncementChatScreenState::AnnouncementChatScreenState(UserModel &users, QObject *parent)
+    : QObject(parent)
+    , m_users(users) {}
+
+void AnnouncementChatScreenState::listen() {
+    m_subscription = m_announcementsApi.announcements().snapshots(
+        [this](const QList<DocumentSnapshot> &posts) {
+            m_posts = posts;
+            m_stream = Stream::showing;
+            emit changed();
+        },
+        [this](const engine::PlatformException &) {
+            m_stream = Stream::failed;
+            emit changed();
+        });
+}
+
+bool AnnouncementChatScreenState::offersComposer() const {
+    return m_users.user().isAdmin;
+}
+
+QCoro::Task<AnnouncementChatScreenState::PostOutcome> AnnouncementChatScreenState::postText(QString text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        co_return PostOutcome::nothing;
+    QCoro::Task<PostOutcome> posting = post(QString::fromLatin1(AnnouncementsApi::kTypeText), {}, trimmed);
+    co_return co_await std::move(posting);
+}
+
+QCoro::Task<AnnouncementChatScreenState::PostOutcome> AnnouncementChatScreenState::postPicture(QString file) {
+    QCoro::Task<PostOutcome> posting = post(QString::fromLatin1(AnnouncementsApi::kTypeImage), file, {});
+    co_return co_await std::move(posting);
+}
+
+QCoro::Task<AnnouncementChatScreenState::PostOutcome>
+AnnouncementChatScreenState::post(QString type, QString file, QString text) {
+    const QString authorId = m_users.user().userId;
+    bool uploadShown = false;
+    try {
+        // The right is the stored document's at this moment, not the one held since signing in.
+        QCoro::Task<bool> checking = within(this, AdminActions::isAdminNow());
+        const bool admin = co_await std::move(checking);
+        if (!admin)
+            co_return PostOutcome::notAdmin;
+        QString imageUrl;
+        if (type == QLatin1String(AnnouncementsApi::kTypeImage)) {
+            uploadShown = true;
+            emit uploading(true);
+            QCoro::Task<QString> uploadingFile =
+                within(this, m_users.uploadFile(file, QString::fromLatin1(UserModel::kAnnouncementsFolder),
+                                                authorId));
+            imageUrl = co_await std::move(uploadingFile);
+            uploadShown = false;
+            emit uploading(false);
+        }
+        QCoro::Task<> posting = within(this, m_announcementsApi.post(type, text, imageUrl, authorId));
+        co_await std::move(posting);
+    } catch (const ContextClosed &) {
+        throw;
+    } catch (...) {
+        if (uploadShown)
+            emit uploading(false);
+        reportUncaughtError(std::current_exception());
+        co_return PostOutcome::failed;
+    }
+    co_return PostOutcome::posted;
+}
