@@ -18,6 +18,10 @@ namespace {
 
 enum class StoreKind { Folder, Server };
 
+void PrintTo(StoreKind kind, std::ostream *out) {
+    *out << (kind == StoreKind::Folder ? "Folder" : "Server");
+}
+
 void expectError(StoreError::Code code, const std::function<void()> &call) {
     try {
         call();

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -19,6 +20,11 @@ enum class StoreKind { Embedded, Server };
 
 inline std::string storeName(StoreKind kind) {
     return kind == StoreKind::Embedded ? "Embedded" : "Server";
+}
+
+// So that a case prints as the store it runs on.
+inline void PrintTo(StoreKind kind, std::ostream *out) {
+    *out << storeName(kind);
 }
 
 // A document store on a fresh, empty place of the kind asked for.
