@@ -1,5 +1,7 @@
 #include "store_fixture.h"
 
+#include "tests/support/table_cases.h"
+
 #include "backend/document_json.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_query_planner.h"
@@ -14,6 +16,8 @@
 using namespace vemora::backend;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 template <typename Fixture> class QueryHelpers : public Fixture {
 protected:

@@ -1,10 +1,14 @@
 #include "store_fixture.h"
 
+#include "tests/support/table_cases.h"
+
 #include <regex>
 
 using namespace vemora::backend;
 
 namespace {
+
+using vemora::testing::PrintTo;
 
 using FieldChanges = std::vector<std::pair<FieldPath, Value>>;
 
