@@ -79,32 +79,39 @@ std::pair<SqlValue, SqlValue> QueryPlanner::key(const Value &value) {
     return {use->value(0), use->value(1)};
 }
 
-int QueryPlanner::fieldNumber(const FieldPath &field) {
-    const std::string path = jsonPath(field);
-    if (const auto it = _fields.find(path); it != _fields.end())
-        return it->second;
-    // Another process may be adding the same column: decide under the write lock.
-    _db.execute("BEGIN IMMEDIATE");
+std::optional<std::int64_t> QueryPlanner::recordedNumber(const std::string &table,
+                                                         const std::string &keyColumn, const std::string &key,
+                                                         const std::function<void(std::int64_t)> &make) {
+    const auto recorded = [&]() -> std::optional<std::int64_t> {
+        SqliteStatement find(_db, "SELECT num FROM " + table + " WHERE " + keyColumn + " = ?");
+        find.bind(1, key);
+        if (!find.step())
+            return std::nullopt;
+        return find.integer(0);
+    };
+    if (const auto found = recorded())
+        return found;
+    // Another process may be making the same: decide under the write lock. A program's own writes hold it
+    // for milliseconds; one held longer (an index being built over every document, a transaction left
+    // open at the sqlite3 prompt) is not waited for.
+    if (_writeLockHeld || !_db.beginImmediateWithin(std::chrono::milliseconds(100))) {
+        _writeLockHeld = true;
+        return std::nullopt;
+    }
     try {
-        SqliteStatement find(_db, "SELECT num FROM indexed_fields WHERE path = ?");
-        find.bind(1, path);
-        int number = 0;
-        if (find.step()) {
-            number = static_cast<int>(find.integer(0));
-        } else {
-            SqliteStatement next(_db, "SELECT coalesce(max(num), 0) + 1 FROM indexed_fields");
-            next.step();
-            number = static_cast<int>(next.integer(0));
-            SqliteStatement insert(_db, "INSERT INTO indexed_fields(path, num) VALUES (?, ?)");
-            insert.bind(1, path).bind(2, std::int64_t{number}).step();
-            _db.execute("ALTER TABLE documents ADD COLUMN " + column(number, 'r') + " GENERATED ALWAYS AS " +
-                        rankSql("data", path) + " VIRTUAL");
-            _db.execute("ALTER TABLE documents ADD COLUMN " + column(number, 'v') + " GENERATED ALWAYS AS " +
-                        valueSql("data", path) + " VIRTUAL");
+        std::optional<std::int64_t> number = recorded();
+        if (!number) {
+            {
+                SqliteStatement next(_db, "SELECT coalesce(max(num), 0) + 1 FROM " + table);
+                next.step();
+                number = next.integer(0);
+            }
+            SqliteStatement insert(_db, "INSERT INTO " + table + "(" + keyColumn + ", num) VALUES (?, ?)");
+            insert.bind(1, key).bind(2, *number).step();
+            insert.restart();
+            make(*number);
         }
-        find.restart();
         _db.execute("COMMIT");
-        _fields.emplace(path, number);
         return number;
     } catch (...) {
         _db.execute("ROLLBACK");
@@ -112,66 +119,71 @@ int QueryPlanner::fieldNumber(const FieldPath &field) {
     }
 }
 
-std::string QueryPlanner::indexFor(const std::string &shape, const std::vector<KeyColumn> &columns,
-                                   const std::string &condition) {
+QueryPlanner::FieldSql QueryPlanner::fieldSql(const FieldPath &field) {
+    const std::string path = jsonPath(field);
+    auto known = _fields.find(path);
+    if (known == _fields.end()) {
+        const auto number = recordedNumber("indexed_fields", "path", path, [&](std::int64_t made) {
+            const int n = static_cast<int>(made);
+            _db.execute("ALTER TABLE documents ADD COLUMN " + column(n, 'r') + " GENERATED ALWAYS AS " +
+                        rankSql("data", path) + " VIRTUAL");
+            _db.execute("ALTER TABLE documents ADD COLUMN " + column(n, 'v') + " GENERATED ALWAYS AS " +
+                        valueSql("data", path) + " VIRTUAL");
+        });
+        if (!number)
+            return {std::nullopt, rankSql("data", path), valueSql("data", path)};
+        known = _fields.emplace(path, static_cast<int>(*number)).first;
+    }
+    return {known->second, column(known->second, 'r'), column(known->second, 'v')};
+}
+
+std::optional<std::string> QueryPlanner::indexFor(const std::string &shape,
+                                                  const std::vector<KeyColumn> &columns,
+                                                  const std::string &condition) {
     if (const auto it = _indexes.find(shape); it != _indexes.end())
         return it->second;
-    _db.execute("BEGIN IMMEDIATE");
-    try {
-        SqliteStatement find(_db, "SELECT num FROM query_indexes WHERE shape = ?");
-        find.bind(1, shape);
-        std::string name;
-        if (find.step()) {
-            name = "ix_" + std::to_string(find.integer(0));
-        } else {
-            SqliteStatement next(_db, "SELECT coalesce(max(num), 0) + 1 FROM query_indexes");
-            next.step();
-            const std::int64_t number = next.integer(0);
-            SqliteStatement insert(_db, "INSERT INTO query_indexes(shape, num) VALUES (?, ?)");
-            insert.bind(1, shape).bind(2, number).step();
-            name = "ix_" + std::to_string(number);
-            std::string sql = "CREATE INDEX " + name + " ON documents(collection";
-            for (const auto &c : columns)
-                sql += ", " + c.name + (c.descending ? " DESC" : "");
-            _db.execute(sql + ") WHERE " + condition);
-        }
-        find.restart();
-        _db.execute("COMMIT");
-        _indexes.emplace(shape, name);
-        return name;
-    } catch (...) {
-        _db.execute("ROLLBACK");
-        throw;
-    }
+    const auto number = recordedNumber("query_indexes", "shape", shape, [&](std::int64_t made) {
+        std::string sql = "CREATE INDEX ix_" + std::to_string(made) + " ON documents(collection";
+        for (const auto &c : columns)
+            sql += ", " + c.name + (c.descending ? " DESC" : "");
+        _db.execute(sql + ") WHERE " + condition);
+    });
+    if (!number)
+        return std::nullopt;
+    return _indexes.emplace(shape, "ix_" + std::to_string(*number)).first->second;
 }
 
 PlannedQuery QueryPlanner::planCount(const Query &query, const Equalities &equalities, PlannedQuery planned) {
     std::vector<KeyColumn> columns;
     std::string shape = "#";
     std::string condition;
-    for (const auto &[number, wanted] : equalities) {
+    bool columnsMade = true;
+    for (const auto &[field, wanted] : equalities) {
         const std::string rank = std::to_string(std::get<std::int64_t>(wanted.first));
-        columns.push_back({column(number, 'v'), false});
-        shape.append(1, '=').append(std::to_string(number)).append(1, ':').append(rank);
-        condition.append(condition.empty() ? "" : " AND ")
-            .append(column(number, 'r'))
-            .append(" = ")
-            .append(rank);
+        columns.push_back({field.value, false});
+        columnsMade = columnsMade && field.number;
+        shape.append(1, '=').append(std::to_string(field.number.value_or(0))).append(1, ':').append(rank);
+        condition.append(condition.empty() ? "" : " AND ").append(field.rank).append(" = ").append(rank);
     }
-    std::set<int> held;
+    std::set<FieldSql> held;
     for (const auto &order : query.orderBy)
-        if (const int number = fieldNumber(order.field); !equalities.contains(number))
-            held.insert(number);
-    for (const int number : held) {
-        shape.append(1, '&').append(std::to_string(number));
-        condition.append(condition.empty() ? "" : " AND ").append(column(number, 'r')).append(" IS NOT NULL");
+        if (FieldSql field = fieldSql(order.field); !equalities.contains(field))
+            held.insert(std::move(field));
+    for (const FieldSql &field : held) {
+        columnsMade = columnsMade && field.number;
+        shape.append(1, '&').append(std::to_string(field.number.value_or(0)));
+        condition.append(condition.empty() ? "" : " AND ").append(field.rank).append(" IS NOT NULL");
     }
-    const std::string from = "documents INDEXED BY " + indexFor(shape, columns, condition);
+    std::string from = "documents";
+    const auto index = columnsMade ? indexFor(shape, columns, condition) : std::nullopt;
+    if (index)
+        from += " INDEXED BY " + *index;
+    planned.provisional = !index;
     // The query repeats the index's condition word for word, so that SQLite sees the index apply, and
     // names no other column: one outside the index would be computed from each document's JSON.
     std::string where = "collection = ? AND " + condition;
-    for (const auto &[number, wanted] : equalities) {
-        where += " AND " + column(number, 'v') + " = ?";
+    for (const auto &[field, wanted] : equalities) {
+        where += " AND " + field.value + " = ?";
         planned.arguments.push_back(wanted.second);
     }
     if (query.limit) {
@@ -195,15 +207,15 @@ LivePlan QueryPlanner::planLive(const Query &query) {
 
 PlannedQuery QueryPlanner::planFor(const Query &query, bool counting, LivePlan *live) {
     checkQuery(query);
+    _writeLockHeld = false;
     PlannedQuery planned;
     planned.arguments.push_back(query.collection.str());
 
     // Equalities, one per field (two different values for one field match nothing).
     Equalities equalities;
     for (const auto &filter : query.equalities) {
-        const int number = fieldNumber(filter.field);
         const auto wanted = key(filter.value);
-        const auto [it, added] = equalities.emplace(number, wanted);
+        const auto [it, added] = equalities.emplace(fieldSql(filter.field), wanted);
         if (!added && it->second != wanted)
             planned.empty = true;
     }
@@ -214,26 +226,29 @@ PlannedQuery QueryPlanner::planFor(const Query &query, bool counting, LivePlan *
     // whose first order is descending reads it backwards.
     const bool reversed = !query.orderBy.empty() && query.orderBy.front().direction == Direction::Descending;
     std::vector<KeyColumn> indexColumns;
-    std::vector<int> fields;
+    std::vector<std::string> heldRanks; // of every filter and order field
     std::string shape;
-    for (const auto &[number, wanted] : equalities) {
-        indexColumns.push_back({column(number, 'r'), false});
-        indexColumns.push_back({column(number, 'v'), false});
-        fields.push_back(number);
-        shape.append(1, '=').append(std::to_string(number));
+    bool columnsMade = true;
+    for (const auto &[field, wanted] : equalities) {
+        indexColumns.push_back({field.rank, false});
+        indexColumns.push_back({field.value, false});
+        heldRanks.push_back(field.rank);
+        columnsMade = columnsMade && field.number;
+        shape.append(1, '=').append(std::to_string(field.number.value_or(0)));
     }
     std::vector<std::pair<std::string, bool>> orderColumns; // name, descending (as asked)
     std::vector<const FieldPath *> orderFields;
     for (const auto &order : query.orderBy) {
-        const int number = fieldNumber(order.field);
+        const FieldSql field = fieldSql(order.field);
         const bool descending = order.direction == Direction::Descending;
-        for (const char part : {'r', 'v'}) {
-            indexColumns.push_back({column(number, part), descending != reversed});
-            orderColumns.emplace_back(column(number, part), descending);
+        for (const std::string *part : {&field.rank, &field.value}) {
+            indexColumns.push_back({*part, descending != reversed});
+            orderColumns.emplace_back(*part, descending);
         }
-        fields.push_back(number);
+        heldRanks.push_back(field.rank);
+        columnsMade = columnsMade && field.number;
         orderFields.push_back(&order.field);
-        shape.append(1, descending != reversed ? '-' : '+').append(std::to_string(number));
+        shape.append(1, descending != reversed ? '-' : '+').append(std::to_string(field.number.value_or(0)));
     }
     const bool idDescending =
         !query.orderBy.empty() && query.orderBy.back().direction == Direction::Descending;
@@ -243,21 +258,24 @@ PlannedQuery QueryPlanner::planFor(const Query &query, bool counting, LivePlan *
     // One index per shape serves every collection (the collection leads its key), so sub-collections such
     // as one per chat do not multiply the indexes that each write keeps current.
     std::string from = "documents";
-    if (!fields.empty()) {
+    if (!heldRanks.empty()) {
         std::string held;
-        for (const int number : fields)
-            held.append(held.empty() ? "" : " AND ").append(column(number, 'r')).append(" IS NOT NULL");
-        from += " INDEXED BY " + indexFor(shape, indexColumns, held);
+        for (const std::string &rank : heldRanks)
+            held.append(held.empty() ? "" : " AND ").append(rank).append(" IS NOT NULL");
+        const auto index = columnsMade ? indexFor(shape, indexColumns, held) : std::nullopt;
+        if (index)
+            from += " INDEXED BY " + *index;
+        planned.provisional = !index;
     }
 
     std::string where = "collection = ?";
-    for (const auto &[number, wanted] : equalities) {
-        where += " AND " + column(number, 'r') + " = ? AND " + column(number, 'v') + " = ?";
+    for (const auto &[field, wanted] : equalities) {
+        where += " AND " + field.rank + " = ? AND " + field.value + " = ?";
         planned.arguments.push_back(wanted.first);
         planned.arguments.push_back(wanted.second);
     }
-    for (const int number : fields)
-        where += " AND " + column(number, 'r') + " IS NOT NULL";
+    for (const std::string &rank : heldRanks)
+        where += " AND " + rank + " IS NOT NULL";
 
     if (query.startAfter) {
         const DocumentSnapshot &cursor = *query.startAfter;

@@ -4,8 +4,11 @@
 #include "backend/query.h"
 #include "backend/sqlite_database.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,9 @@ struct PlannedQuery {
     std::string sql;
     std::vector<SqlValue> arguments;
     bool empty = false; // contradictory filters: nothing can match, nothing to run
+    // Read without the shape's index or a field's columns, which could not be made then (the write lock
+    // was held elsewhere): planned again, another run tries to make them.
+    bool provisional = false;
 };
 
 // The statements that keep a live result current. `keyed` reads what the plain plan reads with each
@@ -41,7 +47,10 @@ struct LivePlan {
 // asked for and that hold the order fields, recorded as "#", then "=N:R" for field N of rank R and "&N"
 // for the other fields. Columns and indexes are recorded in `indexed_fields` and `query_indexes`, and
 // SQLite keeps the indexes current on every write, from any process (the sqlite3 prompt included).
-// Creating the index of a new shape reads the documents once.
+// Creating the index of a new shape reads the documents once, holding the write lock all along: a query
+// that finds the lock held elsewhere past a brief wait (another shape's index being built, a long
+// transaction) reads the same rows without what it could not make, over the same expressions of `data`,
+// and the next query of its shape tries again.
 class QueryPlanner {
 public:
     explicit QueryPlanner(SqliteDatabase &db);
@@ -57,13 +66,29 @@ private:
         std::string name;
         bool descending;
     };
-    // Field number -> (rank, value) wanted.
-    using Equalities = std::map<int, std::pair<SqlValue, SqlValue>>;
+    // A field as a query reads it: its columns fN_r and fN_v, or (no number) the same expressions over
+    // `data` while the columns could not be made. Ordered by number, as its shape names the fields.
+    struct FieldSql {
+        std::optional<int> number;
+        std::string rank;
+        std::string value;
+        bool operator<(const FieldSql &other) const {
+            return std::tie(number, rank) < std::tie(other.number, other.rank);
+        }
+    };
+    // Field -> (rank, value) wanted.
+    using Equalities = std::map<FieldSql, std::pair<SqlValue, SqlValue>>;
 
-    int fieldNumber(const FieldPath &field);
-    // The index named `shape`, made on (collection, columns) WHERE `condition` when there is none yet.
-    std::string indexFor(const std::string &shape, const std::vector<KeyColumn> &columns,
-                         const std::string &condition);
+    FieldSql fieldSql(const FieldPath &field);
+    // The number recorded for `key` in `table`; when there is none, the next one, recorded and passed to
+    // `make` in the same transaction. Nothing when the write lock that this needs is held elsewhere.
+    std::optional<std::int64_t> recordedNumber(const std::string &table, const std::string &keyColumn,
+                                               const std::string &key,
+                                               const std::function<void(std::int64_t)> &make);
+    // The index named `shape`, made on (collection, columns) WHERE `condition` when there is none yet;
+    // nothing when it cannot be made now.
+    std::optional<std::string> indexFor(const std::string &shape, const std::vector<KeyColumn> &columns,
+                                        const std::string &condition);
     // A count without a cursor, over the narrower index described above; `planned` holds the collection.
     PlannedQuery planCount(const Query &query, const Equalities &equalities, PlannedQuery planned);
     std::pair<SqlValue, SqlValue> key(const Value &value);
@@ -73,6 +98,8 @@ private:
     SqliteStatement _key;
     std::map<std::string, int> _fields;          // JSON path -> column number
     std::map<std::string, std::string> _indexes; // shape -> index name
+    // Set once the write lock was found held elsewhere during the current plan, which then waits no more.
+    bool _writeLockHeld = false;
 };
 
 } // namespace vemora::backend

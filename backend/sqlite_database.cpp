@@ -3,6 +3,12 @@
 #include "backend/store_error.h"
 
 namespace vemora::backend {
+namespace {
+
+// Other processes hold the write lock for one short transaction at a time: wait for them.
+constexpr int busyTimeoutMs = 10000;
+
+} // namespace
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path &file) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -15,8 +21,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path &file) {
                          "cannot open the database file " + file.string() + ": " + message);
     }
     sqlite3_extended_result_codes(_db, 1);
-    // Other processes hold the write lock for one short transaction at a time: wait for them.
-    sqlite3_busy_timeout(_db, 10000);
+    sqlite3_busy_timeout(_db, busyTimeoutMs);
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -42,6 +47,17 @@ void SqliteDatabase::execute(const std::string &sql) {
     const int rc = sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
+}
+
+bool SqliteDatabase::beginImmediateWithin(std::chrono::milliseconds wait) {
+    sqlite3_busy_timeout(_db, static_cast<int>(wait.count()));
+    const int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(_db, busyTimeoutMs);
+    if ((rc & 0xFF) == SQLITE_BUSY)
+        return false;
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return true;
 }
 
 std::int64_t SqliteDatabase::pragmaInteger(const std::string &pragma) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,9 @@ public:
     sqlite3 *handle() const { return _db; }
     // Runs statements without parameters or results (trusted, constant SQL only).
     void execute(const std::string &sql);
+    // BEGIN IMMEDIATE, waiting at most `wait` rather than the usual patience for another connection's
+    // write lock: false, with no transaction begun, when that connection still holds it.
+    bool beginImmediateWithin(std::chrono::milliseconds wait);
     std::int64_t pragmaInteger(const std::string &pragma);
     [[noreturn]] void fail(int code) const;
 

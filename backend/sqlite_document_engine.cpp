@@ -272,9 +272,13 @@ std::optional<KeyedDocument> SqliteDocumentEngine::probe(const DocumentPath &pat
 }
 
 DocumentStoreEngine::LiveReader SqliteDocumentEngine::planLive(const Query &query) {
-    const auto plan = std::make_shared<const LivePlan>(_planner.planLive(query));
+    const auto plan = std::make_shared<LivePlan>(_planner.planLive(query));
     return {plan->descending,
-            [this, plan, collection = query.collection] { return readKeyed(collection, *plan); },
+            [this, plan, query] {
+                if (plan->keyed.provisional)
+                    *plan = _planner.planLive(query); // the same keys, read through the index once made
+                return readKeyed(query.collection, *plan);
+            },
             [this, plan](const DocumentPath &path) { return probe(path, *plan); }};
 }
 
