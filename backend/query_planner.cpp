@@ -108,7 +108,6 @@ std::optional<std::int64_t> QueryPlanner::recordedNumber(const std::string &tabl
             }
             SqliteStatement insert(_db, "INSERT INTO " + table + "(" + keyColumn + ", num) VALUES (?, ?)");
             insert.bind(1, key).bind(2, *number).step();
-            insert.restart();
             make(*number);
         }
         _db.execute("COMMIT");
