@@ -40,4 +40,12 @@ struct Query {
     std::optional<std::int64_t> limit;
 };
 
+// What decides which index a query reads on a server, whatever its collection, values and limit: its
+// equality fields in the order given, its orders, and whether it is a count without a cursor.
+struct QueryShape {
+    std::vector<FieldPath> equalities;
+    std::vector<Order> orderBy;
+    bool counting = false;
+};
+
 } // namespace vemora::backend

@@ -1,13 +1,22 @@
 #include "engine/view_controller.h"
 #include "host/app_delegate.h"
+#include "host/cloud_setup.h"
 #include "host/first_frame_probe.h"
 #include "host/main_window.h"
 
 #include <QApplication>
 
+#include <QCoreApplication>
+
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[]) {
+    // A step of the deployment, run where there may be no display.
+    if (argc == 2 && std::strcmp(argv[1], "--set-up-cloud") == 0) {
+        QCoreApplication setup(argc, argv);
+        return setUpCloud();
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vemora"));
     // Ties the window to the installed menu entry, so the desktop shows its name and icon.

@@ -85,22 +85,17 @@ Keys PgQueryPlanner::fieldColumns(const FieldPath &field) {
     return keysOf(fieldValue(field));
 }
 
-std::string PgQueryPlanner::shapeIndex(const std::string &columns, const std::string &condition) {
-    const std::string definition = "ON documents (" + columns + ") WHERE " + condition;
-    std::string name = "vemora_ix_" + hashOf(definition);
-    makeIndex(name, definition);
-    return name;
-}
-
-bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &definition) {
+bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &definition, Need need) {
     if (_indexes.contains(name))
         return true;
-    if (_missing.contains(name))
+    if (need == Need::Optional && _missing.contains(name))
         return false;
     // Made without locking out the other programs' reads and writes, outside any transaction. A program
-    // that finds another making one reads without it meanwhile, and looks again at its next query.
-    const PgResult locked =
-        _connection.exec("SELECT pg_try_advisory_lock($1)", PgParams().integer(pg_schema::lock));
+    // that finds another making one reads without it meanwhile, and looks again at its next query; the
+    // setup waits for it.
+    const PgResult locked = _connection.exec(need == Need::Optional ? "SELECT pg_try_advisory_lock($1)"
+                                                                    : "SELECT true FROM pg_advisory_lock($1)",
+                                             PgParams().integer(pg_schema::lock));
     if (locked.text(0, 0) != "t")
         return false;
     try {
@@ -119,7 +114,8 @@ bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &defin
         _indexes.insert(name);
     } catch (const PgError &error) {
         unlock();
-        if (error.sqlState() != insufficientPrivilege && error.sqlState() != lockNotAvailable)
+        if (need == Need::Required ||
+            (error.sqlState() != insufficientPrivilege && error.sqlState() != lockNotAvailable))
             throw;
         // A member role (the setup made the indexes of the program's queries), or a transaction elsewhere
         // that did not end: this shape reads without its index until the program starts again.
@@ -201,7 +197,9 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool countin
     // Without fields the primary key (collection, id) serves.
     if (!held.empty()) {
         column("id", idDescending != reversed);
-        out.index = shapeIndex(counting && !query.startAfter ? equalityColumns : indexColumns, held);
+        out.definition = "ON documents (" + (counting && !query.startAfter ? equalityColumns : indexColumns) +
+                         ") WHERE " + held;
+        out.index = "vemora_ix_" + hashOf(out.definition);
         out.held = held;
         where += " AND " + held;
     }
@@ -227,8 +225,26 @@ PgQueryPlanner::Planned PgQueryPlanner::planned(const Query &query, bool countin
     return out;
 }
 
-PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
+PgQueryPlanner::Planned PgQueryPlanner::indexed(const Query &query, bool counting) {
     Planned p = planned(query, counting);
+    if (!p.index.empty())
+        makeIndex(p.index, p.definition);
+    return p;
+}
+
+std::string PgQueryPlanner::makeIndexFor(const QueryShape &shape) {
+    // Any collection and values give the shape's index.
+    Query query{.collection = CollectionPath::parse("shape"), .orderBy = shape.orderBy};
+    for (const FieldPath &field : shape.equalities)
+        query.equalities.push_back({field, nullptr});
+    const Planned p = planned(query, shape.counting);
+    if (!p.index.empty())
+        makeIndex(p.index, p.definition, Need::Required);
+    return p.index;
+}
+
+PgPlannedQuery PgQueryPlanner::plan(const Query &query, bool counting) {
+    Planned p = indexed(query, counting);
     const std::string limit = " LIMIT $" + std::to_string(p.params.size() + 1) + "::bigint";
     query.limit ? p.params.integer(*query.limit) : p.params.null();
     // The LIMIT, even a NULL one, also keeps the server from sharing a count among parallel workers, which
@@ -270,7 +286,7 @@ void PgQueryPlanner::counted(const Query &query, std::int64_t found) {
 }
 
 PgLivePlan PgQueryPlanner::planLive(const Query &query) {
-    Planned p = planned(query, false);
+    Planned p = indexed(query, false);
     const std::string next = "$" + std::to_string(p.params.size() + 1);
     PgLivePlan live;
     live.keyedSql = "SELECT id, data::text" + p.keys + " FROM " + p.from + " ORDER BY " + p.order +

@@ -69,6 +69,10 @@ public:
     PgLivePlan planLive(const Query &query);
     // What a count planned by plan() found: makes its values' own index when they deserve one.
     void counted(const Query &query, std::int64_t found);
+    // Makes the index that queries of `shape` read, as the setup does for the program's queries: waits
+    // for another program making one, and throws StoreError when this role may not make it. Gives its
+    // name, empty for a shape that the primary key serves.
+    std::string makeIndexFor(const QueryShape &shape);
 
 private:
     struct Planned {
@@ -77,18 +81,21 @@ private:
         std::string keys;  // the sort key columns, each after a comma
         PgParams params;
         std::vector<bool> descending;
-        std::string held;  // the condition that the documents hold the filter and order fields
-        std::string index; // the name of the index made for the shape
+        std::string held;       // the condition that the documents hold the filter and order fields
+        std::string index;      // the name of the index of the shape, empty when the primary key serves
+        std::string definition; // and its definition, "ON documents ..."
     };
+    // Names the shape's index without making it.
     Planned planned(const Query &query, bool counting);
+    // planned(), with the shape's index made when this role may make it.
+    Planned indexed(const Query &query, bool counting);
     // The field's rank, number and text, as SQL over `data`.
     Keys fieldColumns(const FieldPath &field);
-    // The index over `columns` (the collection first) WHERE `condition`, made when there is none yet;
-    // gives its name.
-    std::string shapeIndex(const std::string &columns, const std::string &condition);
-    // Makes the index `name` with `definition` ("ON documents ...") when there is none yet; false when
-    // it is not there (another program is making it, or this role may not).
-    bool makeIndex(const std::string &name, const std::string &definition);
+    // What a shape's index needs when there is none: read without it (a program), or fail (the setup).
+    enum class Need { Optional, Required };
+    // Makes the index `name` with `definition` when there is none yet; false when it is not there
+    // (another program is making it, or this role may not).
+    bool makeIndex(const std::string &name, const std::string &definition, Need need = Need::Optional);
     void unlock();
     // The keys of a value as SQL literals, quoted by the server.
     Keys literalKeys(const Value &value);

@@ -137,7 +137,7 @@ UPDATE vemora_schema SET pruned = greatest(pruned, (SELECT tx FROM gone ORDER BY
 WHERE EXISTS (SELECT 1 FROM gone)
 )sql";
 
-void open(PgConnection &connection) {
+Opened open(PgConnection &connection) {
     PgTransaction transaction(connection);
     connection.exec("SELECT pg_advisory_xact_lock($1)", PgParams().integer(lock));
     const bool marked =
@@ -150,7 +150,7 @@ void open(PgConnection &connection) {
         connection.exec("INSERT INTO vemora_schema(application, version) VALUES ($1, $2)",
                         PgParams().text(application).integer(version));
         transaction.commit();
-        return;
+        return Opened::Made;
     }
     const PgResult columns = connection.exec(
         "SELECT count(*) FROM pg_attribute WHERE attrelid = 'vemora_schema'::regclass AND NOT attisdropped "
@@ -166,11 +166,13 @@ void open(PgConnection &connection) {
     if (found < 1 || found > version || !documents)
         refused(connection,
                 "holds a document store of an unknown format (version " + std::to_string(found) + ")");
-    if (found < version) {
+    const bool upgrading = found < version;
+    if (upgrading) {
         connection.execute(currentSql);
         connection.exec("UPDATE vemora_schema SET version = $1", PgParams().integer(version));
     }
     transaction.commit();
+    return upgrading ? Opened::Upgraded : Opened::Found;
 }
 
 } // namespace vemora::backend::pg_schema

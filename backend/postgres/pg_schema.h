@@ -17,11 +17,14 @@ constexpr const char *channel = "vemora_documents";
 // make each once.
 constexpr std::int64_t lock = 0x566D6F72;
 
+enum class Opened { Made, Upgraded, Found };
+
 // Makes the schema in a database that holds none of its names, brings one of an older version up to
-// date, or checks the one there. Throws StoreError(DataLoss), having changed nothing, for a database
-// holding any table, function or trigger of the schema's names without this program's mark, or a schema
-// of a newer version.
-void open(PgConnection &connection);
+// date, or checks the one there, changing nothing then (so that a role that may only read and write the
+// rows opens a database set up for it). Throws StoreError(DataLoss), having changed nothing, for a
+// database holding any table, function or trigger of the schema's names without this program's mark, or
+// a schema of a newer version.
+Opened open(PgConnection &connection);
 
 // Removes the changes older than any watcher still reads, and records the newest transaction removed.
 extern const char *const pruneChangesSql;

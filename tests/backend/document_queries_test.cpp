@@ -273,7 +273,8 @@ TEST_P(DocumentQueries, LargeCountsStayRightAsDocumentsMove) {
     }
     EXPECT_EQ(counts(), expected);
 
-    if (server) {
+    // A member role may make no index: its counts above read without.
+    if (kind == StoreKind::Server) {
         PgConnection db(*server);
         const std::regex ownIndex("vemora_ix_[0-9a-f]{16}_[0-9a-f]{16}");
         std::int64_t own = 0;

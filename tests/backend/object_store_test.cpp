@@ -16,10 +16,23 @@ using vemora::testing::PostgresServer;
 
 namespace {
 
-enum class StoreKind { Folder, Server };
+// A folder, or a server's database reached as its owner or, set up by its owner, as a site's member role.
+enum class StoreKind { Folder, Server, ServerMember };
+
+std::string kindName(StoreKind kind) {
+    switch (kind) {
+    case StoreKind::Folder:
+        return "Folder";
+    case StoreKind::Server:
+        return "Server";
+    case StoreKind::ServerMember:
+        break;
+    }
+    return "ServerMember";
+}
 
 void PrintTo(StoreKind kind, std::ostream *out) {
-    *out << (kind == StoreKind::Folder ? "Folder" : "Server");
+    *out << kindName(kind);
 }
 
 void expectError(StoreError::Code code, const std::function<void()> &call) {
@@ -38,7 +51,8 @@ protected:
         if (GetParam() == StoreKind::Folder)
             return std::make_unique<FolderObjectStore>(folder);
         if (!database)
-            database = PostgresServer::shared().freshDatabase();
+            database = GetParam() == StoreKind::Server ? PostgresServer::shared().freshDatabase()
+                                                       : PostgresServer::shared().memberDatabase();
         return std::make_unique<ServerObjectStore>(*database);
     }
 
@@ -98,10 +112,9 @@ TEST_P(ObjectStoreTest, AnotherOpeningOfTheSameStoreGivesAndAcceptsTheSameAddres
     expectError(StoreError::Code::NotFound, [&] { objects.read(address); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ObjectStoreTest, ::testing::Values(StoreKind::Folder, StoreKind::Server),
-                         [](const auto &info) {
-                             return info.param == StoreKind::Folder ? "Folder" : "Server";
-                         });
+INSTANTIATE_TEST_SUITE_P(Stores, ObjectStoreTest,
+                         ::testing::Values(StoreKind::Folder, StoreKind::Server, StoreKind::ServerMember),
+                         [](const auto &info) { return kindName(info.param); });
 
 TEST(FolderObjectStoreTest, AddressesAreFileUrlsAndEmptiedFoldersGo) {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_crash_reports.h"
 #include "backend/postgres/pg_object_store.h"
+#include "backend/postgres/pg_setup.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/table_cases.h"
 
@@ -139,23 +140,33 @@ std::string catalogue(PgConnection &admin) {
     return all;
 }
 
+std::string currentDatabase(PgConnection &connection) {
+    return std::string(connection.exec("SELECT current_database()").text(0, 0));
+}
+
+// By its owner and by a site's member role alike.
 TEST_P(BadDatabases, AreRefusedAndNeverChanged) {
-    const ServerAddress address = PostgresServer::shared().freshDatabase();
+    PostgresServer &server = PostgresServer::shared();
+    const ServerAddress owner = server.freshDatabase();
     if (GetParam().storeFirst)
-        DocumentStore(address).set(DocumentPath::parse("Kept/a"), {{"v", 1}});
-    PgConnection admin(address);
+        DocumentStore(owner).set(DocumentPath::parse("Kept/a"), {{"v", 1}});
+    PgConnection admin(owner);
     admin.execute(GetParam().sql);
+    const ServerAddress member = server.memberOf(currentDatabase(admin));
     const std::string before = catalogue(admin);
-    const std::vector<std::function<void()>> services{[&] { DocumentStore store(address); },
-                                                      [&] { ServerObjectStore objects(address); },
-                                                      [&] { ServerCrashReports reports(address); }};
-    for (const auto &open : services) {
-        try {
-            open();
-            ADD_FAILURE() << "opened";
-        } catch (const StoreError &error) {
-            EXPECT_EQ(error.code(), StoreError::Code::DataLoss) << error.what();
-            EXPECT_NE(std::string(error.what()).find(address.describe()), std::string::npos) << error.what();
+    for (const ServerAddress &address : {owner, member}) {
+        const std::vector<std::function<void()>> services{[&] { DocumentStore store(address); },
+                                                          [&] { ServerObjectStore objects(address); },
+                                                          [&] { ServerCrashReports reports(address); }};
+        for (const auto &open : services) {
+            try {
+                open();
+                ADD_FAILURE() << "opened";
+            } catch (const StoreError &error) {
+                EXPECT_EQ(error.code(), StoreError::Code::DataLoss) << error.what();
+                EXPECT_NE(std::string(error.what()).find(address.describe()), std::string::npos)
+                    << error.what();
+            }
         }
     }
     EXPECT_EQ(catalogue(admin), before);
@@ -324,6 +335,122 @@ TEST(ServerQueryFields, ANewFieldChangesNoTableAndWaitsForNoOtherProgram) {
     EXPECT_EQ(ids, (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(store.count(query), 2);
     EXPECT_EQ(columns(), before);
+}
+
+// What a role could have made, altered or dropped in the database or its settings: the catalogue, the
+// schemas, and the database's grants and settings.
+std::string everything(PgConnection &admin) {
+    return catalogue(admin) + "\n" +
+           std::string(admin
+                           .exec("SELECT concat_ws(E'\\n', "
+                                 "(SELECT string_agg(nspname, ',' ORDER BY nspname) FROM pg_namespace), "
+                                 "(SELECT datacl::text FROM pg_database WHERE datname = current_database()), "
+                                 "(SELECT string_agg(array_to_string(setconfig, ','), ';') FROM "
+                                 "pg_db_role_setting))")
+                           .text(0, 0));
+}
+
+// A statement a site's member role tries on its database; `$db` stands for the database's name.
+struct MemberStatement {
+    const char *name;
+    const char *sql;
+};
+
+class MemberRoleRefusals : public ::testing::TestWithParam<MemberStatement> {};
+
+// A member role reads and writes the rows, and may make, change or drop nothing: the server refuses it
+// (a GRANT of what it may not grant is only warned about, and grants nothing).
+TEST_P(MemberRoleRefusals, CreateAlterOrDropNothing) {
+    PostgresServer &server = PostgresServer::shared();
+    PgConnection member(server.memberDatabase());
+    const std::string database = currentDatabase(member);
+    PgConnection admin(server.address(database));
+    const std::string before = everything(admin);
+    std::string sql = GetParam().sql;
+    if (const auto at = sql.find("$db"); at != std::string::npos)
+        sql.replace(at, 3, database);
+    try {
+        member.execute(sql);
+        EXPECT_STREQ(GetParam().name, "GrantConnectToPublic") << "ran: " << sql;
+    } catch (const PgError &error) {
+        EXPECT_EQ(error.sqlState(), "42501") << error.what();
+    }
+    EXPECT_EQ(everything(admin), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MemberRoleRefusals,
+    ::testing::Values(MemberStatement{"CreateTable", "CREATE TABLE extra(x int)"},
+                      MemberStatement{"CreateTemporaryTable", "CREATE TEMP TABLE extra(x int)"},
+                      MemberStatement{"CreateIndex", "CREATE INDEX extra ON documents (id)"},
+                      MemberStatement{"CreateSchema", "CREATE SCHEMA extra"},
+                      MemberStatement{"CreateFunction",
+                                      "CREATE FUNCTION extra() RETURNS int LANGUAGE sql AS 'SELECT 1'"},
+                      MemberStatement{"AlterTable", "ALTER TABLE documents ADD COLUMN extra int"},
+                      MemberStatement{"DropTable", "DROP TABLE documents"},
+                      MemberStatement{"DropDatabase", "DROP DATABASE $db"},
+                      MemberStatement{"AlterDatabaseSet", "ALTER DATABASE $db SET work_mem = '1GB'"},
+                      MemberStatement{"GrantConnectToPublic", "GRANT CONNECT ON DATABASE $db TO PUBLIC"}),
+    vemora::testing::caseName);
+
+// The owner's setup makes the schema and one index per shape (a shape read backwards shares its index),
+// and a second run changes nothing; the store's queries of those shapes then make no index of their own.
+TEST(ServerSetUp, MakesTheSchemaAndEachShapesIndexOnceAndASecondRunChangesNothing) {
+    const ServerAddress address = PostgresServer::shared().freshDatabase();
+    const FieldPath status = FieldPath::parse("status");
+    const FieldPath at = FieldPath::parse("at");
+    const std::vector<QueryShape> shapes{
+        {.equalities = {status}, .orderBy = {{at, Direction::Descending}}},
+        {.equalities = {status}, .orderBy = {{at, Direction::Ascending}}},
+        {.equalities = {status}, .orderBy = {{at}}, .counting = true},
+        {.equalities = {}, .orderBy = {}}, // the primary key serves
+    };
+    const PgSetUp first = setUpDatabase(address, shapes);
+    EXPECT_EQ(first.schema, pg_schema::Opened::Made);
+    EXPECT_EQ(first.indexesMade, 2);
+    EXPECT_EQ(first.indexesThere, 0);
+    PgConnection admin(address);
+    const std::string made = catalogue(admin);
+    const auto indexes = [&] {
+        return std::string(admin
+                               .exec("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
+                                     "WHERE tablename = 'documents'")
+                               .text(0, 0));
+    };
+    const std::string indexesMade = indexes();
+
+    const PgSetUp second = setUpDatabase(address, shapes);
+    EXPECT_EQ(second.schema, pg_schema::Opened::Found);
+    EXPECT_EQ(second.indexesMade, 0);
+    EXPECT_EQ(second.indexesThere, 2);
+    EXPECT_EQ(catalogue(admin), made);
+
+    DocumentStore store(address);
+    store.set(DocumentPath::parse("Posts/a"), {{"status", "on"}, {"at", 1}});
+    const Query newest{.collection = CollectionPath::parse("Posts"),
+                       .equalities = {{status, "on"}},
+                       .orderBy = {{at, Direction::Descending}}};
+    EXPECT_EQ(store.query(newest).size(), 1u);
+    EXPECT_EQ(store.count(newest), 1);
+    EXPECT_EQ(indexes(), indexesMade) << "a query made an index the setup had not";
+}
+
+// A member role opens a database its owner set up without making or changing anything, and then reads
+// and writes it.
+TEST(ServerSetUp, AMemberRoleOpensTheSetUpDatabaseChangingNothing) {
+    PostgresServer &server = PostgresServer::shared();
+    const ServerAddress member = server.memberDatabase();
+    PgConnection memberConnection(member);
+    PgConnection admin(server.address(currentDatabase(memberConnection)));
+    const std::string before = catalogue(admin);
+    DocumentStore store(member);
+    ServerObjectStore objects(member);
+    ServerCrashReports reports(member);
+    EXPECT_EQ(catalogue(admin), before);
+    store.set(DocumentPath::parse("Rooms/r"), {{"topic", "set up"}});
+    EXPECT_EQ(store.get(DocumentPath::parse("Rooms/r")).data.at("topic").get<std::string>(), "set up");
+    reports.append(R"({"reason": "a_test"})");
+    EXPECT_EQ(objects.read(objects.put("a/b.jpg", "bytes")), "bytes");
 }
 
 } // namespace

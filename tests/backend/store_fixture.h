@@ -15,11 +15,20 @@
 #include <tuple>
 
 // Which store a test runs on: the embedded one in a temporary folder, or a fresh database of the test
-// process's own PostgreSQL server.
-enum class StoreKind { Embedded, Server };
+// process's own PostgreSQL server, reached as its owner or, on a database its owner set up, as a login
+// role with only a site's grants.
+enum class StoreKind { Embedded, Server, ServerMember };
 
 inline std::string storeName(StoreKind kind) {
-    return kind == StoreKind::Embedded ? "Embedded" : "Server";
+    switch (kind) {
+    case StoreKind::Embedded:
+        return "Embedded";
+    case StoreKind::Server:
+        return "Server";
+    case StoreKind::ServerMember:
+        break;
+    }
+    return "ServerMember";
 }
 
 // So that a case prints as the store it runs on.
@@ -35,6 +44,8 @@ protected:
         , folder(dir.path().toStdString()) {
         if (kind == StoreKind::Server)
             server = vemora::testing::PostgresServer::shared().freshDatabase();
+        if (kind == StoreKind::ServerMember)
+            server = vemora::testing::PostgresServer::shared().memberDatabase();
         store = open();
     }
 
@@ -71,8 +82,11 @@ protected:
         : StoreFixture(GetParam()) {}
 };
 
+inline const auto everyStore =
+    ::testing::Values(StoreKind::Embedded, StoreKind::Server, StoreKind::ServerMember);
+
 #define INSTANTIATE_ON_EVERY_STORE(suite)                                                                    \
-    INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values(StoreKind::Embedded, StoreKind::Server),       \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, everyStore,                                                      \
                              [](const auto &info) { return storeName(info.param); })
 
 // A table of cases, each on each store: TEST_P(Suite, ...) reading case(), with
@@ -86,8 +100,6 @@ protected:
 };
 
 #define INSTANTIATE_CASES_ON_EVERY_STORE(suite, cases)                                                       \
-    INSTANTIATE_TEST_SUITE_P(                                                                                \
-        Table, suite, ::testing::Combine(::testing::Values(StoreKind::Embedded, StoreKind::Server), cases),  \
-        [](const auto &info) {                                                                               \
-            return std::string(std::get<1>(info.param).name) + "_" + storeName(std::get<0>(info.param));     \
-        })
+    INSTANTIATE_TEST_SUITE_P(Table, suite, ::testing::Combine(everyStore, cases), [](const auto &info) {     \
+        return std::string(std::get<1>(info.param).name) + "_" + storeName(std::get<0>(info.param));         \
+    })

@@ -34,9 +34,12 @@
 #include "app/widgets/sign_out_button_card.h"
 #include "app/widgets/text_form_field.h"
 #include "app/widgets/toggle_switch.h"
+#include "host/cloud_query_shapes.h"
 #include "tests/home/home_fixture.h"
 #include "tests/sign_in/sign_in_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/environment.h"
+#include "tests/support/postgres_server.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -50,6 +53,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <iostream>
+#include <mutex>
+#include <streambuf>
+#include <string>
 
 namespace vemora::testing {
 namespace {
@@ -326,10 +334,13 @@ protected:
         EXPECT_TRUE(memberExists(me_));
     }
 
+    // Bea and the member's day, from sign-up to sign-out.
+    void liveTheDay();
+
     QString me_;
 };
 
-TEST_F(MemberDayTest, ANewMemberSignsUpMatchesChatsPostsChangesASettingAndSignsOut) {
+void MemberDayTest::liveTheDay() {
     ASSERT_NO_FATAL_FAILURE(beaSignsUp());
     const QVariantMap settings{{"free_account_max_distance", qlonglong(50)}};
     ASSERT_NO_FATAL_FAILURE(openSignIn(settings));
@@ -344,6 +355,68 @@ TEST_F(MemberDayTest, ANewMemberSignsUpMatchesChatsPostsChangesASettingAndSignsO
     ASSERT_NO_FATAL_FAILURE(hideLocationInSettings());
     ASSERT_NO_FATAL_FAILURE(signOut());
     EXPECT_TRUE(uncaughtErrors_.isEmpty()) << uncaughtErrors_.join('\n').toStdString();
+}
+
+TEST_F(MemberDayTest, ANewMemberSignsUpMatchesChatsPostsChangesASettingAndSignsOut) {
+    liveTheDay();
+}
+
+// What the process writes to std::cerr (the backend's lines), from any thread. Installed once for the
+// process and never removed: the cloud's reader threads may outlive a test.
+class ErrorLines : public std::streambuf {
+public:
+    static ErrorLines &installed() {
+        static ErrorLines *const lines = new ErrorLines;
+        return *lines;
+    }
+    std::string text() const {
+        const std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const std::lock_guard lock(mutex_);
+            text_ += traits_type::to_char_type(c);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char *text, std::streamsize count) override {
+        const std::lock_guard lock(mutex_);
+        text_.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    ErrorLines() { std::cerr.rdbuf(this); }
+
+    mutable std::mutex mutex_;
+    std::string text_;
+};
+
+// The same day on a cloud server as a deployment with a login role per site has it: the database set
+// up by its owner with the program's query shapes, the program on it as a member role that may make no
+// index. Every query of the day finds its index there; one that reads without (its shape missing from
+// the setup's list) is logged, and fails the day.
+class MemberDayOnServerTest : public MemberDayTest {
+protected:
+    void SetUp() override {
+        environment_.set(
+            "VEMORA_CLOUD_URL",
+            QByteArray::fromStdString(PostgresServer::shared().memberDatabase(cloudQueryShapes()).uri()));
+        logged_ = ErrorLines::installed().text().size();
+        MemberDayTest::SetUp();
+    }
+    std::string loggedSince() const { return ErrorLines::installed().text().substr(logged_); }
+
+    Environment environment_;
+    std::size_t logged_ = 0;
+};
+
+TEST_F(MemberDayOnServerTest, EveryQueryOfTheDayFindsTheIndexThatTheSetupMade) {
+    liveTheDay();
+    EXPECT_EQ(loggedSince().find("has no index"), std::string::npos) << loggedSince();
 }
 
 } // namespace

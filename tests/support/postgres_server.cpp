@@ -1,6 +1,7 @@
 #include "tests/support/postgres_server.h"
 
 #include "backend/postgres/pg_connection.h"
+#include "backend/postgres/pg_setup.h"
 
 #include <libpq-fe.h>
 
@@ -249,10 +250,10 @@ void PostgresServer::restart() {
     start();
 }
 
-backend::ServerAddress PostgresServer::address(const std::string &database) const {
+backend::ServerAddress PostgresServer::address(const std::string &database, const std::string &user) const {
     return backend::ServerAddress("postgresql:///" + percentEncoded(database) +
                                   "?host=" + percentEncoded(_folder) + "&port=" + std::to_string(_port) +
-                                  "&user=postgres");
+                                  "&user=" + percentEncoded(user));
 }
 
 backend::ServerAddress PostgresServer::passwordAddress(const std::string &database, const std::string &user,
@@ -265,6 +266,28 @@ backend::ServerAddress PostgresServer::freshDatabase() {
     const std::string name = "db" + std::to_string(++_databases);
     backend::PgConnection(address("postgres")).execute("CREATE DATABASE " + name);
     return address(name);
+}
+
+backend::ServerAddress PostgresServer::memberDatabase(const std::vector<backend::QueryShape> &shapes) {
+    const std::string name = "db" + std::to_string(++_databases);
+    const std::string owner = name + "_owner";
+    backend::PgConnection admin(address("postgres"));
+    admin.execute("CREATE ROLE " + owner + " LOGIN");
+    admin.execute("CREATE DATABASE " + name + " OWNER " + owner);
+    admin.execute("REVOKE ALL ON DATABASE " + name + " FROM PUBLIC");
+    backend::setUpDatabase(address(name, owner), shapes);
+    return memberOf(name);
+}
+
+backend::ServerAddress PostgresServer::memberOf(const std::string &database) {
+    const std::string member = database + "_member";
+    backend::PgConnection(address("postgres")).execute("CREATE ROLE " + member + " LOGIN");
+    backend::PgConnection(address(database))
+        .execute("GRANT CONNECT ON DATABASE " + database + " TO " + member +
+                 "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + member +
+                 "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + member +
+                 "; GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO " + member);
+    return address(database, member);
 }
 
 void PostgresServer::createMember(const std::string &role, const std::string &password,

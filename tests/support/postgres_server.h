@@ -1,9 +1,11 @@
 #pragma once
 
+#include "backend/query.h"
 #include "backend/server_address.h"
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace vemora::testing {
 
@@ -25,8 +27,15 @@ public:
 
     // A new empty database, owned by the server's super-user, reached through the socket.
     backend::ServerAddress freshDatabase();
-    // `database` through the socket as the super-user.
-    backend::ServerAddress address(const std::string &database) const;
+    // A new database as a deployment with a login role per site has it: owned by a role of its own,
+    // closed to PUBLIC, set up by its owner with the indexes of `shapes`, and reached through the socket as
+    // a role that may only connect, read and write the rows, use the sequences and run the functions.
+    backend::ServerAddress memberDatabase(const std::vector<backend::QueryShape> &shapes = {});
+    // A new login role with the README's grants to a site on what `database` holds, reached through the
+    // socket.
+    backend::ServerAddress memberOf(const std::string &database);
+    // `database` through the socket as `user`.
+    backend::ServerAddress address(const std::string &database, const std::string &user = "postgres") const;
     // `database` over loopback TCP, where the server asks for a password.
     backend::ServerAddress passwordAddress(const std::string &database, const std::string &user,
                                            const std::string &password) const;

@@ -1,3 +1,4 @@
+#include "backend/postgres/pg_connection.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/table_cases.h"
 
@@ -21,8 +22,10 @@ struct Ended {
     QByteArray output; // standard output and error together
 };
 
-// The program started offscreen with its own device folder and `settings` added to the environment.
-Ended runProgram(const QTemporaryDir &folders, const QList<std::pair<QString, QString>> &settings) {
+// The program started offscreen with its own device folder, `settings` added to the environment and
+// `arguments` on its command line.
+Ended runProgram(const QTemporaryDir &folders, const QList<std::pair<QString, QString>> &settings,
+                 const QStringList &arguments = {}) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -31,7 +34,7 @@ Ended runProgram(const QTemporaryDir &folders, const QList<std::pair<QString, QS
         environment.insert(name, value);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(VEMORA_PROGRAM), {});
+    program.start(QStringLiteral(VEMORA_PROGRAM), arguments);
     if (!program.waitForFinished(20000)) {
         program.kill();
         program.waitForFinished(5000);
@@ -136,6 +139,67 @@ INSTANTIATE_TEST_SUITE_P(
                                      return std::string("postgresql://member:s3cret@127.0.0.1:1/members");
                                  },
                                  "127.0.0.1:1/members"}),
+    vemora::testing::caseName);
+
+// `Vemora --set-up-cloud` with the deployment's address of a database its role owns, and no settings
+// file of the machine's.
+Ended setUpCloud(const QTemporaryDir &folders, const std::string &address) {
+    return runProgram(folders,
+                      {{"VEMORA_CLOUD_URL", QString::fromStdString(address)},
+                       {"VEMORA_SETTINGS_FILE", folders.filePath("settings.json")},
+                       {"VEMORA_CLOUD_DIR", folders.filePath("cloud")}},
+                      {"--set-up-cloud"});
+}
+
+// The owner's setup makes the schema and the query indexes, says what it made and never where, and a
+// second run makes nothing.
+TEST(ProgramSetUpCloud, MakesTheSchemaAndTheIndexesOnceAndSaysSo) {
+    PostgresServer &server = PostgresServer::shared();
+    server.createMember("owner", "owner-s3cret", "deployed");
+    const std::string address = server.passwordAddress("deployed", "owner", "owner-s3cret").uri();
+    QTemporaryDir folders;
+    const Ended first = setUpCloud(folders, address);
+    EXPECT_EQ(first.exitCode, 0) << first.output.toStdString();
+    vemora::backend::PgConnection admin(server.address("deployed"));
+    const std::string indexes(
+        admin.exec("SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'vemora\\_ix\\_%'").text(0, 0));
+    EXPECT_NE(indexes, "0");
+    EXPECT_EQ(first.output.toStdString(), "Vemora set up the cloud: the schema made, " + indexes +
+                                              " query indexes made, 0 there already\n");
+    const Ended second = setUpCloud(folders, address);
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_EQ(second.output.toStdString(),
+              "Vemora set up the cloud: the schema there already, 0 query indexes made, " + indexes +
+                  " there already\n");
+    EXPECT_FALSE(QFile::exists(folders.filePath("cloud"))) << "the folder is not the fallback";
+}
+
+struct SetUpFailure {
+    const char *name;
+    std::function<std::string(PostgresServer &)> address;
+    const char *named; // what the message says
+};
+
+class ProgramSetUpCloudFailures : public ::testing::TestWithParam<SetUpFailure> {};
+
+TEST_P(ProgramSetUpCloudFailures, SayWhyNeverWithThePasswordAndGiveOne) {
+    QTemporaryDir folders;
+    const Ended ended = setUpCloud(folders, GetParam().address(PostgresServer::shared()));
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_TRUE(ended.output.startsWith("Vemora cannot set up the cloud: ")) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains(GetParam().named)) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains("s3cret")) << ended.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramSetUpCloudFailures,
+    ::testing::Values(SetUpFailure{"NoServerSet", [](PostgresServer &) { return std::string(); },
+                                   "cloud_url"},
+                      SetUpFailure{"WrongPassword",
+                                   [](PostgresServer &s) {
+                                       return s.passwordAddress("deployed", "nobody", "wrong-s3cret").uri();
+                                   },
+                                   "127.0.0.1"}),
     vemora::testing::caseName);
 
 } // namespace
