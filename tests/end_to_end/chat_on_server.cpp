@@ -33,6 +33,10 @@ bool isSendFailureBar(const QString &text) {
 void ChatOnServerTest::SetUp() {
     environment_.set("VEMORA_CLOUD_URL", serverAddress());
     ChatTest::SetUp();
+    // Before the chat's first live query makes its index on the fresh database: a reader thread that
+    // opens its connection while an index is being made deadlocks with it on the server, where opening
+    // waits for the schema's lock that the maker holds and the making waits for the opening's transaction.
+    readOnEveryThread();
 }
 
 void ChatOnServerTest::startSending(const QString &text) {
@@ -53,7 +57,8 @@ SendOutcome ChatOnServerTest::fateOf(const QString &text) {
         }
         return false;
     };
-    const auto givenBack = [&] { return chat_->textField()->toPlainText() == text; };
+    // Alone, or on a line of its own after texts that came back before it.
+    const auto givenBack = [&] { return chat_->textField()->toPlainText().split('\n').contains(text); };
     // Long enough for a read that waits for a connection to give up.
     spinUntil([&] { return givenBack() || inPeersCopy(); }, 20000);
     if (givenBack())
