@@ -1,5 +1,5 @@
-// Mia's and Anna's chats before, while and after their server restarts, each from her own program:
-// VEMORA_SIGHTS_DIR=folder build-test/tests/chat_restart_sights.
+// Mia's and Anna's chats before, while (under the red bar, then with the text kept) and after their server
+// restarts, each from her own program: VEMORA_SIGHTS_DIR=folder build-test/tests/chat_restart_sights.
 #include "tests/end_to_end/chat_restart_fixture.h"
 #include "tests/support/postgres_server.h"
 
@@ -29,6 +29,10 @@ TEST_F(ChatRestartTest, BeforeWhileAndAfterTheServerRestarts) {
     server.stop();
     bothSend("while the server is away");
     saveSights("while-away");
+    // Once the bars have gone, the composers show the texts they hold again.
+    EXPECT_TRUE(spinUntil([] { return messageBarText().isEmpty(); }, 10000));
+    spinUntil([] { return false; }, 1000); // Anna's bar went up a moment after Mia's
+    saveSights("while-away-kept");
 
     server.start();
     bothSend("after the restart");
