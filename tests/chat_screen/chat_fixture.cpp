@@ -19,8 +19,8 @@
 
 namespace vemora::testing {
 
-void ChatTest::openChat() {
-    chat_ = new ChatScreen(User::fromDocument(storedMember("anna")));
+void ChatTest::openChat(const QString &peerId) {
+    chat_ = new ChatScreen(User::fromDocument(storedMember(peerId)));
     openOverFirstPage(chat_);
     ASSERT_TRUE(spinUntil([this] { return chat_->state().hasResult(); }));
 }

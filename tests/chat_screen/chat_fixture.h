@@ -13,7 +13,8 @@ namespace vemora::testing {
 // "me" (Mia Chan) chats with "anna" (Anna Lee), whom the chat screen is opened for over a first page.
 class ChatTest : public AccountRemovalTest {
 protected:
-    void openChat();
+    // Opens the chat with the stored member `peerId`.
+    void openChat(const QString &peerId = QStringLiteral("anna"));
 
     // What the member does.
     void type(const QString &text) const;

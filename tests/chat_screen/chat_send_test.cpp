@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+#include <optional>
+
 namespace vemora::testing {
 namespace {
 
@@ -188,6 +191,27 @@ INSTANTIATE_TEST_SUITE_P(Checks, FailingCheckTest,
                          ::testing::Values(FailingCheck{"TheBlockCheck", "BlockedUsers"},
                                            FailingCheck{"ThePeerLookUp", "Users"}),
                          vemora::testing::caseName);
+
+// A save that fails after the member started the next text: the new text stays where it is, and the one
+// that was not sent follows it on a line of its own.
+TEST_F(ChatSendTest, ATextThatFailsAfterTheMemberTypedAnotherFollowsIt) {
+    auto held = std::make_shared<std::optional<engine::MethodResult>>();
+    divertCalls(
+        channels::kDocumentDatabase,
+        [](const engine::MethodCall &call) { return call.method == cloud::method::kAdd; },
+        [held](const engine::MethodCall &, engine::MethodResult result) {
+            held->emplace(std::move(result));
+        });
+    openChat();
+    type("Are you coming?");
+    pressSend();
+    ASSERT_TRUE(spinUntil([held] { return held->has_value(); }));
+    type("Hello?");
+    (*held)->error("unavailable", "refused by the test");
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Failed to send message. Please try again."; }));
+    EXPECT_EQ(chat_->textField()->toPlainText(), "Hello?\nAre you coming?");
+    EXPECT_EQ(countOf("Messages/me/anna"), 0);
+}
 
 TEST_F(ChatSendTest, APictureIsUploadedOnceAndNamedByBothCopies) {
     filePanel_->pick = decodablePictureFile("beach.jpg");

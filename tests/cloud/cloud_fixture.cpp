@@ -1,6 +1,7 @@
 #include "tests/cloud/cloud_fixture.h"
 
 #include "app/platform/deployment_settings.h"
+#include "app/platform/document_database.h"
 #include "host/services/auth_plugin.h"
 #include "host/services/cloud_core_plugin.h"
 #include "host/services/cloud_messaging_plugin.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <vector>
 
 namespace vemora::testing {
 
@@ -30,6 +33,19 @@ CloudOptions optionsFor(const QString &folder) {
     CloudOptions options = DeploymentSettings::cloudOptions();
     options.cloudFolder = folder;
     return options;
+}
+
+void readOnEveryThread() {
+    DocumentDatabase &db = DocumentDatabase::instance();
+    for (int round = 0; round < 3; ++round) {
+        std::vector<QCoro::Task<DocumentSnapshot>> gets;
+        for (int i = 0; i < 6; ++i)
+            gets.push_back(db.doc("Rooms/r").get());
+        QCoro::Task<qint64> counting = db.collection("Messages").count();
+        for (auto &get : gets)
+            blockingWait(std::move(get));
+        blockingWait(std::move(counting));
+    }
 }
 
 void CloudTest::SetUp() {

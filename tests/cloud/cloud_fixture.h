@@ -26,6 +26,9 @@ std::unique_ptr<engine::PluginRegistry> registerCloudServices();
 // The deployment's options with the backend in `folder`.
 CloudOptions optionsFor(const QString &folder);
 
+// Reads enough at once that both reader threads and the count thread have opened their connections.
+void readOnEveryThread();
+
 // The error code a failing call answers with, or "no error".
 template <typename T> QString failure(QCoro::Task<T> task) {
     try {

@@ -15,23 +15,11 @@ namespace {
 using vemora::testing::blockingWait;
 using vemora::testing::CloudOnServerTest;
 using vemora::testing::PostgresServer;
+using vemora::testing::readOnEveryThread;
 using vemora::testing::spinUntil;
 
 DocumentDatabase &db() {
     return DocumentDatabase::instance();
-}
-
-// Reads enough at once that both reader threads and the count thread have opened their connections.
-void readOnEveryThread() {
-    for (int round = 0; round < 3; ++round) {
-        std::vector<QCoro::Task<DocumentSnapshot>> gets;
-        for (int i = 0; i < 6; ++i)
-            gets.push_back(db().doc("Rooms/r").get());
-        QCoro::Task<qint64> counting = db().collection("Messages").count();
-        for (auto &get : gets)
-            blockingWait(std::move(get));
-        blockingWait(std::move(counting));
-    }
 }
 
 class CloudServerTest : public CloudOnServerTest {};

@@ -39,6 +39,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -395,9 +396,14 @@ void ChatScreen::routeSendOutcome(SendOutcome outcome, const QString &typed) {
 }
 
 void ChatScreen::giveTextBack(const QString &typed) {
-    // Nothing typed is lost: the text comes back unless the member has started another one.
-    if (!typed.isEmpty() && m_field->toPlainText().isEmpty())
-        m_field->setPlainText(typed);
+    // Nothing typed is lost: the text comes back after whatever the field holds by then (a text typed
+    // since, or one sent before it that came back first), on a line of its own; the member's cursor stays.
+    if (typed.isEmpty())
+        return;
+    const bool held = !m_field->toPlainText().isEmpty();
+    QTextCursor end(m_field->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(held ? QLatin1Char('\n') + typed : typed);
 }
 
 void ChatScreen::pressLocation() {
