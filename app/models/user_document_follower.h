@@ -7,8 +7,8 @@ class UserModel;
 // While it lives, the signed-in member's document is followed into the model: each stored version
 // replaces the model's record, a deleted document changes nothing. However many followers live, the
 // model listens once, so a change of the document reaches the model's listeners once; the listening
-// ends with the last follower. A failed listening is told to every follower's `onError` (none: it is
-// ignored) and ends, and the next follower made opens it anew.
+// ends with the last follower. A failed listening ends and is told to every follower's `onError` (a
+// follower without one ignores it); the next follower made opens it anew.
 class UserDocumentFollower {
 public:
     using ErrorCallback = DocumentReference::ErrorCallback;
