@@ -216,15 +216,3 @@ QCoro::Task<> UserModel::signOut() {
                                                         QStringLiteral("sign_out")));
     }
 }
-
-DocumentReference UserModel::getUserStream() {
-    DocumentReference member = userDocument(user().userId);
-    // Replacing the subscription cancels the earlier one.
-    m_userSubscription =
-        member.snapshots([](const DocumentSnapshot &) {}, [](const engine::PlatformException &) {});
-    return member;
-}
-
-void UserModel::disposeUserStream() {
-    m_userSubscription.cancel();
-}

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -21,10 +22,11 @@
 class CloudAuth;
 class CloudStorage;
 class DocumentDatabase;
+class UserDocumentFollower;
 
 // The signed-in member, shared by every screen; one per process, never freed. It alone finds members
 // by phone number, e-mail or Apple ID, decides where a found member goes next, writes the member's
-// document and keeps the PIN.
+// document, follows it while a UserDocumentFollower lives, and keeps the PIN.
 class UserModel : public vemora::toolkit::ObservableModel {
     Q_OBJECT
 public:
@@ -91,9 +93,6 @@ public:
                                   Callback onNeedLocation);
     void updateUserDeviceInfo();
     QCoro::Task<> signOut();
-    // The held member's document, to listen to; the model keeps one idle subscription of its own.
-    DocumentReference getUserStream();
-    void disposeUserStream();
 
     // Sign-up, profile, pictures and location.
     // Completes once the update is stored; fails when it is refused.
@@ -143,6 +142,8 @@ public:
     QCoro::Task<> setPIN(QString pin, Callback onError, Callback onOk);
 
 private:
+    friend class UserDocumentFollower;
+
     // An e-mail to link to the member it was asked for, once that member has proven the account.
     struct PendingEmail {
         QString email;
@@ -162,6 +163,9 @@ private:
     void linkPendingEmail();
     // Removes what a failed sign-up had already stored.
     QCoro::Task<> removePartialSignUp(QString userId, QString photoUrl);
+    // The first follower opens the listening to the held member's document, the last one ends it.
+    void follow(UserDocumentFollower *follower);
+    void unfollow(UserDocumentFollower *follower);
 
     static UserModel *_userModel;
 
@@ -171,6 +175,7 @@ private:
     GeoFactory m_geoFactory;
     std::optional<User> m_user;
     bool m_isLoading = false;
+    QList<UserDocumentFollower *> m_followers;
     engine::EventSubscription m_userSubscription;
     std::optional<PendingEmail> m_pendingEmail;
 };

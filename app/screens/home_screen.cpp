@@ -1,5 +1,6 @@
 #include "app/screens/home_screen.h"
 
+#include "app/models/user_model.h"
 #include "app/screens/conversations/conversations_tab.h"
 #include "app/screens/discover/discover_tab.h"
 #include "app/screens/home_screen_state.h"
@@ -8,6 +9,7 @@
 #include "app/screens/notifications/notifications_screen.h"
 #include "app/screens/profile_tab/profile_tab.h"
 #include "app/toolkit/messenger.h"
+#include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/notification_counter.h"
 #include "app/widgets/svg_icon.h"
@@ -46,12 +48,11 @@ QWidget *withBadge(QWidget *icon, int count) {
 } // namespace
 
 HomeScreen::HomeScreen(QWidget *parent)
-    : Screen(parent)
-    , m_state(new HomeScreenState(this)) {
-    m_state->_getCurrentUserUpdates();
-}
+    : Screen(parent) {}
 
 void HomeScreen::build() {
+    m_state = new HomeScreenState(Provider::of<UserModel>(this), this);
+    m_state->_getCurrentUserUpdates();
     auto *shell = new QWidget;
     auto *column = new QVBoxLayout(shell);
     column->setContentsMargins(0, 0, 0, 0);

@@ -33,7 +33,7 @@ private:
     // The entry's icon for the current selection, in the primary colour when its tab is selected.
     QWidget *tabIcon(int index) const;
 
-    HomeScreenState *m_state;
+    HomeScreenState *m_state = nullptr;
     QVBoxLayout *m_viewArea = nullptr;
     QWidget *m_view = nullptr;
     int m_viewTab = -1;

@@ -1,7 +1,6 @@
 #include "app/screens/home_screen_state.h"
 
 #include "app/api/chat_keys.h"
-#include "app/models/user_model.h"
 #include "app/toolkit/async.h"
 
 #include <algorithm>
@@ -25,22 +24,12 @@ void reportStreamError(const engine::PlatformException &error) {
 
 } // namespace
 
-HomeScreenState::HomeScreenState(QObject *parent)
-    : QObject(parent) {}
-
-HomeScreenState::~HomeScreenState() {
-    m_userListening.cancel();
-    UserModel::instance().disposeUserStream();
-}
+HomeScreenState::HomeScreenState(UserModel &model, QObject *parent)
+    : QObject(parent)
+    , m_model(model) {}
 
 void HomeScreenState::_getCurrentUserUpdates() {
-    m_userStream = UserModel::instance().getUserStream();
-    m_userListening = m_userStream->snapshots(
-        [](const DocumentSnapshot &snapshot) {
-            if (snapshot.exists())
-                UserModel::instance().updateUserObject(snapshot.data());
-        },
-        reportStreamError);
+    m_userFollower.emplace(m_model, reportStreamError);
 }
 
 void HomeScreenState::_onTappedNavBar(int index) {

@@ -2,12 +2,14 @@
 
 #include "app/api/conversations_api.h"
 #include "app/api/notifications_api.h"
-#include "app/platform/document_reference.h"
+#include "app/models/user_document_follower.h"
 #include "engine/event_channel.h"
 
 #include <QObject>
 
 #include <optional>
+
+class UserModel;
 
 // What the home shell holds without a widget: the selected tab, the two badge counts, and the following
 // of the signed-in member's own document into UserModel while the shell is open.
@@ -18,12 +20,10 @@ public:
     static constexpr int kNotificationsTab = 2;
     static constexpr int kChatsTab = 3;
 
-    explicit HomeScreenState(QObject *parent = nullptr);
-    // Closing the shell ends its listening and the model's subscription to the member's document.
-    ~HomeScreenState() override;
+    explicit HomeScreenState(UserModel &model, QObject *parent = nullptr);
 
-    // Starts following the signed-in member's document: each stored version replaces the model's record;
-    // a deleted document changes nothing.
+    // Follows the signed-in member's document into the model until the shell closes; a failure goes to
+    // the uncaught-error hook.
     void _getCurrentUserUpdates();
 
     int selectedTab() const { return m_selectedTab; }
@@ -43,11 +43,11 @@ signals:
 private:
     void setCount(int &count, int value);
 
+    UserModel &m_model;
     int m_selectedTab = 0;
     ConversationsApi m_conversationsApi;
     NotificationsApi m_notificationsApi;
-    std::optional<DocumentReference> m_userStream;
-    engine::EventSubscription m_userListening;
+    std::optional<UserDocumentFollower> m_userFollower;
     engine::EventSubscription m_notificationsQuery;
     engine::EventSubscription m_conversationsQuery;
     int m_unreadNotifications = 0;

@@ -1,5 +1,6 @@
 #include "app/models/user_model.h"
 #include "app/screens/edit_profile/edit_profile_screen.h"
+#include "app/screens/edit_profile/profile_photo_button.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/member_lists/member_list_screens.h"
 #include "app/screens/profile/profile_screen.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QLabel>
+#include <QSignalSpy>
 
 namespace vemora::testing {
 namespace {
@@ -195,6 +197,27 @@ TEST_F(ProfileTabTest, SettingsAndEditOpenTheirScreensOverTheShell) {
     tap(pressable(header(), "Edit"));
     EXPECT_TRUE(waitForTop<EditProfileScreen>());
     EXPECT_EQ(navigator().depth(), 2);
+}
+
+// The shell, the statistics card and the editing screen all follow the member's document; the screens
+// draw on the model's changes, so one change of the document must make one change of the model.
+TEST_F(ProfileTabTest, EditingOverTheShellDrawsEachChangeOfTheMemberOnce) {
+    openTab();
+    tap(pressable(header(), "Edit"));
+    auto *editing = waitForTop<EditProfileScreen>();
+    ASSERT_TRUE(editing);
+    auto *photo = editing->findChild<ProfilePhotoButton *>();
+    ASSERT_TRUE(photo);
+    // Once a first change shows, the following's first reading is behind it.
+    updateMe({{"user_photo_link", "file:///pictures/first.jpg"}});
+    ASSERT_TRUE(spinUntil([&] { return photo->photoLink() == "file:///pictures/first.jpg"; }));
+    QSignalSpy changes(&UserModel::instance(), &UserModel::changed);
+
+    updateMe({{"user_photo_link", "file:///pictures/second.jpg"}});
+    ASSERT_TRUE(spinUntil([&] { return photo->photoLink() == "file:///pictures/second.jpg"; }));
+    spinUntil([] { return false; }, 300);
+
+    EXPECT_EQ(changes.count(), 1);
 }
 
 } // namespace

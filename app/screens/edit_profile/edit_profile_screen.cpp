@@ -37,12 +37,11 @@ constexpr bool kSpinnerStays = false;
 } // namespace
 
 EditProfileScreen::EditProfileScreen(QWidget *parent)
-    : Screen(parent)
-    , m_state(new EditProfileScreenState(this)) {
-    connect(m_state, &EditProfileScreenState::memberChanged, this, &EditProfileScreen::showMember);
-}
+    : Screen(parent) {}
 
 void EditProfileScreen::build() {
+    UserModel &model = Provider::of<UserModel>(this);
+    m_state = new EditProfileScreenState(model, this);
     auto *appBar = new AppBar(text("edit_profile"));
     auto *save = new QPushButton(text("SAVE"));
     save->setObjectName(QStringLiteral("saveAction"));
@@ -104,13 +103,12 @@ void EditProfileScreen::build() {
     column->addStretch();
 
     setPage(form, appBar);
-    connect(&Provider::of<UserModel>(this), &UserModel::changed, this, &EditProfileScreen::showMember);
+    // Each change of the record, the followed document's among them, draws the pictures once.
+    connect(&model, &UserModel::changed, this, &EditProfileScreen::showMember);
     showMember();
 }
 
 void EditProfileScreen::showMember() {
-    if (!m_photo)
-        return;
     const User &member = Provider::of<UserModel>(this).user();
     m_photo->setPhotoLink(member.userPhotoLink);
     m_gallery->showMember(member);

@@ -39,7 +39,7 @@ private:
     QCoro::Task<> save(QString bio);
     void showSaved();
 
-    EditProfileScreenState *m_state;
+    EditProfileScreenState *m_state = nullptr;
     ProfilePhotoButton *m_photo = nullptr;
     UserGallery *m_gallery = nullptr;
     TextFormField *m_bio = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/event_channel.h"
+#include "app/models/user_document_follower.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -8,16 +8,19 @@
 
 #include <optional>
 
+class UserModel;
+
 // The signed-in member's profile as the editing screen holds it: the biography and gender until SAVE,
 // and the school and job title as they were loaded, since no field shows them. Pictures are stored at
-// once, each through its own upload.
+// once, each through its own upload, and show once the member's document, followed into the model
+// while the screen is open, says so.
 class EditProfileScreenState : public QObject {
     Q_OBJECT
 public:
     static constexpr char kProfileType[] = "profile";
     static constexpr char kGalleryType[] = "gallery";
 
-    explicit EditProfileScreenState(QObject *parent = nullptr);
+    explicit EditProfileScreenState(UserModel &model, QObject *parent = nullptr);
 
     const QString &bio() const { return m_bio; }
     const std::optional<QString> &selectedGender() const { return m_selectedGender; }
@@ -27,14 +30,12 @@ public:
     // whether they were stored.
     QCoro::Task<bool> _saveChanges(const QString &bio) const;
 
-signals:
-    // The stored member changed: the photo and the gallery are drawn again.
-    void memberChanged();
-
 private:
+    UserModel &m_model;
     QString m_school;
     QString m_jobTitle;
     QString m_bio;
     std::optional<QString> m_selectedGender;
-    engine::EventSubscription m_memberSubscription;
+    // A failed following only leaves the pictures as they were drawn.
+    UserDocumentFollower m_userFollower{m_model, nullptr};
 };

@@ -132,15 +132,12 @@ void ProfileStatisticsCard::build() {
 }
 
 void ProfileStatisticsCard::_getCurrentUserUpdates() {
-    UserModel &model = Provider::of<UserModel>(this);
-    m_userStream = model.getUserStream();
+    // The earlier follower goes first: alone, it ends the listening, and the new one reads the document
+    // anew; a listening that failed meanwhile starts anew in any case.
+    m_userFollower.emplace(Provider::of<UserModel>(this), [](const engine::PlatformException &error) {
+        reportUncaughtError(std::make_exception_ptr(error));
+    });
     draw();
-    m_userListening = m_userStream->snapshots(
-        [&model](const DocumentSnapshot &snapshot) {
-            if (snapshot.exists())
-                model.updateUserObject(snapshot.data());
-        },
-        [](const engine::PlatformException &error) { reportUncaughtError(std::make_exception_ptr(error)); });
 }
 
 void ProfileStatisticsCard::draw() {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/platform/document_reference.h"
+#include "app/models/user_document_follower.h"
 #include "app/toolkit/context_widget.h"
-#include "engine/event_channel.h"
 
 #include <QCoroTask>
 
@@ -12,7 +11,7 @@
 class QLabel;
 
 // The member's likes, visits, dislikes and blocks, each row leading to its list, with the counters of
-// the record UserModel holds. It follows the member's document itself, anew after each list.
+// the record UserModel holds. It follows the member's document into the model, anew after each list.
 class ProfileStatisticsCard : public vemora::toolkit::ContextWidget {
     Q_OBJECT
 public:
@@ -23,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Renews the card's own listening to the member's document and draws the counters again.
+    // Renews the card's following of the member's document and draws the counters again.
     void _getCurrentUserUpdates();
     // The counters from the model's record.
     void draw();
@@ -31,8 +30,7 @@ private:
     // Pushes a list and, once it has closed, renews the card.
     QCoro::Task<> openList(std::function<QWidget *()> makeList);
 
-    std::optional<DocumentReference> m_userStream;
-    engine::EventSubscription m_userListening;
+    std::optional<UserDocumentFollower> m_userFollower;
     QLabel *m_visits = nullptr;
     QLabel *m_disliked = nullptr;
     QLabel *m_blocked = nullptr;
