@@ -1,6 +1,7 @@
 #include "app/widgets/composer_field.h"
 
 #include <QKeyEvent>
+#include <QTextCursor>
 
 ComposerField::ComposerField(QWidget *parent)
     : QPlainTextEdit(parent) {}
@@ -15,4 +16,13 @@ void ComposerField::keyPressEvent(QKeyEvent *event) {
         textCursor().insertText(QStringLiteral("\n"));
     else
         emit sendRequested();
+}
+
+void ComposerField::giveBack(const QString &typed) {
+    if (typed.isEmpty())
+        return;
+    const bool held = !toPlainText().isEmpty();
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(held ? QLatin1Char('\n') + typed : typed);
 }

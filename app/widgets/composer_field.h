@@ -8,6 +8,10 @@ class ComposerField : public QPlainTextEdit {
 public:
     explicit ComposerField(QWidget *parent = nullptr);
 
+    // Puts back a text whose send failed, after whatever the field holds by then (a text typed since, or
+    // one sent before it that came back first), on a line of its own; the member's cursor stays.
+    void giveBack(const QString &typed);
+
 signals:
     void sendRequested();
 

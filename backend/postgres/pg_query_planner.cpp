@@ -95,7 +95,7 @@ bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &defin
     // setup waits for it.
     const PgResult locked = _connection.exec(need == Need::Optional ? "SELECT pg_try_advisory_lock($1)"
                                                                     : "SELECT true FROM pg_advisory_lock($1)",
-                                             PgParams().integer(pg_schema::lock));
+                                             PgParams().integer(pg_schema::indexLock));
     if (locked.text(0, 0) != "t")
         return false;
     try {
@@ -131,7 +131,7 @@ bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &defin
 void PgQueryPlanner::unlock() {
     try {
         _connection.execute("RESET lock_timeout");
-        _connection.exec("SELECT pg_advisory_unlock($1)", PgParams().integer(pg_schema::lock));
+        _connection.exec("SELECT pg_advisory_unlock($1)", PgParams().integer(pg_schema::indexLock));
     } catch (const StoreError &) {
         // The connection is gone, and the session's lock with it.
     }

@@ -13,9 +13,13 @@ namespace pg_schema {
 // Every change to `documents`, whoever makes it (a program, psql), is kept in vemora_changes and
 // announced on this channel, after its commit or with it.
 constexpr const char *channel = "vemora_documents";
-// Held (per transaction) while the schema or a query index is made, so that programs starting together
-// make each once.
+// Held (per transaction) while the schema is made or checked, so that programs starting together make it
+// once.
 constexpr std::int64_t lock = 0x566D6F72;
+// Held (per session) while a query index is made, so that programs make each once. A lock of its own: an
+// index made concurrently waits for every transaction already running, a program's opening of the schema
+// among them, which must not wait for the index in turn.
+constexpr std::int64_t indexLock = lock + 1;
 
 enum class Opened { Made, Upgraded, Found };
 

@@ -2,6 +2,7 @@
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_crash_reports.h"
 #include "backend/postgres/pg_object_store.h"
+#include "backend/postgres/pg_schema.h"
 #include "backend/postgres/pg_setup.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/table_cases.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 using namespace vemora::backend;
@@ -335,6 +337,21 @@ TEST(ServerQueryFields, ANewFieldChangesNoTableAndWaitsForNoOtherProgram) {
     EXPECT_EQ(ids, (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(store.count(query), 2);
     EXPECT_EQ(columns(), before);
+}
+
+// A program making a query index (CREATE INDEX CONCURRENTLY, which waits for every transaction already
+// running) never holds up another program opening the store: that opening's transaction would wait for
+// the index in turn, and the server would end one of them as a deadlock.
+TEST(ServerQueryFields, AProgramOpensWhileAnotherMakesAnIndex) {
+    const ServerAddress address = PostgresServer::shared().freshDatabase();
+    DocumentStore first(address);
+    PgConnection maker(address);
+    maker.exec("SELECT pg_advisory_lock($1)", PgParams().integer(pg_schema::indexLock));
+    auto opening = std::async(std::launch::async, [&] { DocumentStore second(address); });
+    const bool opened = opening.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    maker.exec("SELECT pg_advisory_unlock($1)", PgParams().integer(pg_schema::indexLock));
+    opening.get();
+    EXPECT_TRUE(opened);
 }
 
 // What a role could have made, altered or dropped in the database or its settings: the catalogue, the

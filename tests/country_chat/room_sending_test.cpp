@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Failed to send message. Please try again."}),
     vemora::testing::caseName);
 
-TEST_F(RoomSendingTest, AFailedSendLeavesANewlyStartedMessageAlone) {
+TEST_F(RoomSendingTest, AFailedSendComesBackAfterANewlyStartedMessage) {
     divertCalls(
         channels::kDocumentDatabase,
         [](const engine::MethodCall &call) { return call.method == cloud::method::kAdd; },
@@ -179,7 +179,7 @@ TEST_F(RoomSendingTest, AFailedSendLeavesANewlyStartedMessageAlone) {
     pressSend();
     type("second");
     ASSERT_TRUE(spinUntil([] { return !messageBarText().isEmpty(); }));
-    EXPECT_EQ(fieldText(), "second");
+    EXPECT_EQ(fieldText(), "second\nfirst");
 }
 
 } // namespace

@@ -213,9 +213,9 @@ QCoro::Task<> AnnouncementChatScreen::sendText() {
     m_textController->clear();
     QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = within(this, m_state->postText(text));
     const AnnouncementChatScreenState::PostOutcome outcome = co_await std::move(posting);
-    // Nothing typed is lost: a refused or failed text comes back into a field left empty.
-    if (!showOutcome(outcome) && m_textController->toPlainText().isEmpty())
-        m_textController->setPlainText(text.trimmed());
+    // Nothing typed is lost: a refused or failed text comes back, after whatever was typed since.
+    if (!showOutcome(outcome))
+        m_textController->giveBack(text.trimmed());
 }
 
 void AnnouncementChatScreen::_getImage() {

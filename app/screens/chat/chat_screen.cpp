@@ -39,7 +39,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -377,7 +376,7 @@ QCoro::Task<> ChatScreen::sendText(QString typed, QString message) {
         throw;
     } catch (...) {
         // A step before the save failed (the block check, the look-up of the peer): nothing was sent.
-        giveTextBack(typed);
+        m_field->giveBack(typed);
         showScaffoldMessage(text("something_went_wrong_try_again"), {.bgcolor = theme().feedback.error});
         throw;
     }
@@ -390,20 +389,9 @@ void ChatScreen::routeSendOutcome(SendOutcome outcome, const QString &typed) {
     if (outcome == SendOutcome::peerVanished) {
         closeOwnRoute(this);
     } else if (outcome == SendOutcome::failed) {
-        showScaffoldMessage(QString::fromLatin1(kSendFailed));
-        giveTextBack(typed);
+        showScaffoldMessage(QString::fromLatin1(kSendFailed), {.bgcolor = theme().feedback.error});
+        m_field->giveBack(typed);
     }
-}
-
-void ChatScreen::giveTextBack(const QString &typed) {
-    // Nothing typed is lost: the text comes back after whatever the field holds by then (a text typed
-    // since, or one sent before it that came back first), on a line of its own; the member's cursor stays.
-    if (typed.isEmpty())
-        return;
-    const bool held = !m_field->toPlainText().isEmpty();
-    QTextCursor end(m_field->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(held ? QLatin1Char('\n') + typed : typed);
 }
 
 void ChatScreen::pressLocation() {

@@ -55,7 +55,6 @@ private:
     // Where a send that did not go through leads.
     void routeSendOutcome(ChatScreenState::SendOutcome outcome, const QString &typed);
     // Puts a text that was not sent back into the field, after what it holds by then.
-    void giveTextBack(const QString &typed);
     void _scrollMessageList();
     void deleteChat();
     void deleteMatch();

@@ -319,7 +319,6 @@ QCoro::Task<> CountryChatScreen::_sendMessage() {
         showScaffoldMessage(QStringLiteral("You are muted in this chat room."), {.bgcolor = red});
     else
         showScaffoldMessage(QStringLiteral("Failed to send message. Please try again."), {.bgcolor = red});
-    // What was refused is not lost: it comes back unless the member has started another message.
-    if (m_composer->text().isEmpty())
-        m_composer->setText(typed);
+    // What was refused is not lost, even when the member has started another message meanwhile.
+    m_composer->field()->giveBack(typed);
 }

@@ -18,7 +18,7 @@ public:
     QString text() const { return m_field->toPlainText(); }
     void setText(const QString &text) { m_field->setPlainText(text); }
     bool canSend() const { return m_canSend; }
-    QPlainTextEdit *field() const { return m_field; }
+    ComposerField *field() const { return m_field; }
     QToolButton *sendButton() const { return m_send; }
 
 signals:
