@@ -189,7 +189,8 @@ void BM_FirstQueryOnNewField(benchmark::State &state, StoreKind kind) {
 }
 
 // Acknowledged adds per second, from one program and from several writing at once (each thread with a
-// store of its own, as programs on several machines have).
+// store of its own, as programs on several machines have). On the server each add returns once its
+// commit is flushed to disk, as the label shows.
 void BM_Add(benchmark::State &state, StoreKind kind) {
     const BenchPlace place = freshPlace(kind, "Adds");
     const auto store = openStore(place.location);
@@ -197,6 +198,8 @@ void BM_Add(benchmark::State &state, StoreKind kind) {
     for (auto _ : state)
         benchmark::DoNotOptimize(store->add(place.collection, data));
     state.SetItemsProcessed(state.iterations());
+    if (kind == StoreKind::Server && state.thread_index() == 0)
+        state.SetLabel(serverFlushing());
 }
 
 void reportLatencies(benchmark::State &state, std::vector<double> micros) {
