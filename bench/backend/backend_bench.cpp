@@ -140,8 +140,9 @@ double millis(Clock::duration d) {
 // The first query on a field that no query has used yet, while another program reads members by id: the
 // query waits for the index made for it (on the server with CREATE INDEX CONCURRENTLY), the reads should
 // not. The field, the birth year, is held by every member and asked for by nothing else; its index is
-// removed first, so that on a kept set too every run makes it anew. Both programs open their stores for
-// the run, with nothing known of earlier runs. `longest_read_ms` is the longest of the reads that overlap
+// removed first, so that on a kept set too every run makes it anew, and after, so that the writes of the
+// benchmarks that follow keep no more indexes current than without this one. Both programs open their stores
+// for the run, with nothing known of earlier runs. `longest_read_ms` is the longest of the reads that overlap
 // the query; `next_query_ms`, the same query again, shows that the index was made.
 void BM_FirstQueryOnNewField(benchmark::State &state, StoreKind kind) {
     MemberSet &set = setOf(state, kind);
@@ -185,6 +186,7 @@ void BM_FirstQueryOnNewField(benchmark::State &state, StoreKind kind) {
         state.counters["longest_read_ms"] = millis(longest);
         state.counters["reads"] = static_cast<double>(reads);
         state.SetIterationTime(std::chrono::duration<double>(first).count());
+        forgetFieldIndex(set.location, field);
     }
 }
 
