@@ -8,6 +8,7 @@
 // once and kept, or else a throwaway server on loopback that this run starts and fills.
 
 #include "backend/document_json.h"
+#include "bench/backend/field_index.h"
 #include "bench/backend/generated_member.h"
 #include "bench/backend/member_set.h"
 
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -131,8 +133,66 @@ void BM_ReadById(benchmark::State &state, StoreKind kind) {
         benchmark::DoNotOptimize(set.store->get(nthMember(set, i++).path));
 }
 
+double millis(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The first query on a field that no query has used yet, while another program reads members by id: the
+// query waits for the index made for it (on the server with CREATE INDEX CONCURRENTLY), the reads should
+// not. The field, the birth year, is held by every member and asked for by nothing else; its index is
+// removed first, so that on a kept set too every run makes it anew, and after, so that the writes of the
+// benchmarks that follow keep no more indexes current than without this one. Both programs open their stores
+// for the run, with nothing known of earlier runs. `longest_read_ms` is the longest of the reads that overlap
+// the query; `next_query_ms`, the same query again, shows that the index was made.
+void BM_FirstQueryOnNewField(benchmark::State &state, StoreKind kind) {
+    MemberSet &set = setOf(state, kind);
+    const std::string field = "user_birth_year";
+    const Query query{.collection = set.collection,
+                      .equalities = {{FieldPath::parse(field), std::int64_t{1990}}},
+                      .limit = 50};
+    for (auto _ : state) {
+        forgetFieldIndex(set.location, field);
+        const auto querying = openStore(set.location);
+        enum Phase { Before, During, After };
+        std::atomic<int> phase = Before, warm = 0;
+        Clock::duration longest{};
+        std::int64_t reads = 0;
+        std::thread reader([&] {
+            const auto store = openStore(set.location);
+            for (std::size_t i = 0; phase != After; ++i) {
+                const int startPhase = phase;
+                const auto start = Clock::now();
+                benchmark::DoNotOptimize(store->get(nthMember(set, i).path));
+                const auto waited = Clock::now() - start;
+                if (startPhase != After && phase != Before) {
+                    longest = std::max(longest, waited);
+                    ++reads;
+                }
+                ++warm;
+            }
+        });
+        while (warm < 100)
+            std::this_thread::yield();
+        phase = During;
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(querying->query(query));
+        const auto first = Clock::now() - start;
+        phase = After;
+        reader.join();
+        const auto again = Clock::now();
+        benchmark::DoNotOptimize(querying->query(query));
+        state.counters["next_query_ms"] = millis(Clock::now() - again);
+        state.counters["first_query_ms"] = millis(first);
+        state.counters["longest_read_ms"] = millis(longest);
+        state.counters["reads"] = static_cast<double>(reads);
+        state.SetIterationTime(std::chrono::duration<double>(first).count());
+        forgetFieldIndex(set.location, field);
+    }
+}
+
 // Acknowledged adds per second, from one program and from several writing at once (each thread with a
-// store of its own, as programs on several machines have).
+// store of its own, as programs on several machines have). On the server each add returns once its
+// commit is flushed to disk, as the label shows.
 void BM_Add(benchmark::State &state, StoreKind kind) {
     const BenchPlace place = freshPlace(kind, "Adds");
     const auto store = openStore(place.location);
@@ -140,6 +200,8 @@ void BM_Add(benchmark::State &state, StoreKind kind) {
     for (auto _ : state)
         benchmark::DoNotOptimize(store->add(place.collection, data));
     state.SetItemsProcessed(state.iterations());
+    if (kind == StoreKind::Server && state.thread_index() == 0)
+        state.SetLabel(serverFlushing());
 }
 
 void reportLatencies(benchmark::State &state, std::vector<double> micros) {
@@ -253,6 +315,10 @@ const Registered benchmarks[] = {
     {"BM_DiscoverPageOverHandWritten", BM_DiscoverPageOverHandWritten, sizes, true},
     {"BM_DiscoverCount", BM_DiscoverCount, sizes},
     {"BM_ReadById", BM_ReadById, sizes},
+    {"BM_FirstQueryOnNewField", BM_FirstQueryOnNewField,
+     [](benchmark::internal::Benchmark *b) {
+         b->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+     }},
     {"BM_Add", BM_Add,
      [](benchmark::internal::Benchmark *b) {
          b->Iterations(3000)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);

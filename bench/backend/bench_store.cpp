@@ -48,6 +48,15 @@ const ServerAddress &benchServer() {
     return address;
 }
 
+std::string serverFlushing() {
+    // A connection of its own, with the settings that the store's connections have.
+    const PgResult settings =
+        PgConnection(benchServer())
+            .exec("SELECT current_setting('synchronous_commit'), current_setting('fsync')");
+    return "synchronous_commit=" + std::string(settings.text(0, 0)) +
+           " fsync=" + std::string(settings.text(0, 1));
+}
+
 std::unique_ptr<DocumentStore> openStore(const StoreLocation &location) {
     return std::visit([](const auto &where) { return std::make_unique<DocumentStore>(where); }, location);
 }

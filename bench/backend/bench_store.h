@@ -26,6 +26,9 @@ std::filesystem::path benchFolder();
 // deployment does. Its schema exists once this returns.
 const backend::ServerAddress &benchServer();
 
+// How the server flushes the bench's commits, as "synchronous_commit=on fsync=on".
+std::string serverFlushing();
+
 // A store's location, which a writer in another process opens again for itself.
 using StoreLocation = std::variant<std::filesystem::path, backend::ServerAddress>;
 

@@ -25,7 +25,8 @@ MemberSet embeddedSet(int count) {
     const auto handFile = benchFolder() / ("hand-" + std::to_string(count) + ".sqlite");
     if (!std::filesystem::exists(file) || !std::filesystem::exists(handFile))
         timed(count, StoreKind::Embedded, [&] { generateEmbeddedMembers(file, handFile, count); });
-    MemberSet set{std::make_unique<DocumentStore>(file),
+    MemberSet set{file,
+                  std::make_unique<DocumentStore>(file),
                   CollectionPath::parse("Users"),
                   {},
                   std::make_unique<SqliteDatabase>(handFile)};
@@ -37,7 +38,7 @@ MemberSet serverSet(int count) {
     const CollectionPath collection = CollectionPath::parse("Users" + std::to_string(count));
     if (!serverHasMembers(benchServer(), collection))
         timed(count, StoreKind::Server, [&] { generateServerMembers(benchServer(), collection, count); });
-    return {std::make_unique<DocumentStore>(benchServer()), collection, {}, nullptr};
+    return {benchServer(), std::make_unique<DocumentStore>(benchServer()), collection, {}, nullptr};
 }
 
 } // namespace

@@ -9,10 +9,11 @@
 
 namespace vemora::bench {
 
-// One generated set of members, made once and kept for later runs: the store holding it, some members'
-// own documents to start pages after (spread over the order, as the signed-in member of each discover
-// tab would be), and for the embedded store a hand-written table of the same members.
+// One generated set of members, made once and kept for later runs: where it is, a store open on it, some
+// members' own documents to start pages after (spread over the order, as the signed-in member of each
+// discover tab would be), and for the embedded store a hand-written table of the same members.
 struct MemberSet {
+    StoreLocation location;
     std::unique_ptr<backend::DocumentStore> store;
     backend::CollectionPath collection;
     std::vector<backend::DocumentSnapshot> members;
