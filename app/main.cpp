@@ -1,7 +1,7 @@
 #include "app/main.h"
 
 #include "app/datas/user_keys.h"
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/models/app_model.h"
 #include "app/models/user_model.h"
 #include "app/platform/cloud_app.h"
@@ -10,7 +10,7 @@
 #include "app/platform/deployment_settings.h"
 #include "app/restart_widget.h"
 #include "app/screens/splash_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/centred_area.h"
 #include "app/toolkit/framework_errors.h"
 #include "app/widgets/cloud_unreachable_bar.h"

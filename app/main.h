@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/toolkit/app_keys.h"
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
 

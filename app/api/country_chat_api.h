@@ -4,7 +4,7 @@
 #include "app/platform/document_reference.h"
 #include "app/platform/document_snapshot.h"
 #include "app/platform/query.h"
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "app/api/bulk_delete.h"
 #include "app/api/relation_page.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 using vemora::toolkit::unawaited;
 

@@ -4,7 +4,7 @@
 #include "app/api/relation_collection.h"
 #include "app/datas/user_keys.h"
 #include "app/platform/document_snapshot.h"
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "app/datas/user_keys.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 using namespace ChatKeys;
 using vemora::toolkit::unawaited;

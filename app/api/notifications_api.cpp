@@ -8,7 +8,7 @@
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkReply>

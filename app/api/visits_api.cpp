@@ -4,7 +4,7 @@
 #include "app/api/operation_log.h"
 #include "app/api/relation_page.h"
 #include "app/api/signed_in_member.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 using vemora::toolkit::unawaited;
 

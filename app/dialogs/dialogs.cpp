@@ -1,6 +1,6 @@
 #include "app/dialogs/dialogs.h"
 
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/corner_shape.h"

@@ -3,7 +3,7 @@
 #include "app/dialogs/report_icons.h"
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/models/user_model.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"

@@ -1,7 +1,7 @@
 #include "app/dialogs/progress_dialog.h"
 
 #include "app/platform/crash_reporter.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/my_circular_progress.h"

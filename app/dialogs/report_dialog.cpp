@@ -7,7 +7,7 @@
 #include "app/dialogs/report_icons.h"
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/toolkit/app_keys.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"

@@ -2,8 +2,8 @@
 
 #include "app/dialogs/progress_dialog.h"
 #include "app/dialogs/show_scaffold_message.h"
-#include "app/helpers/app_localizations.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/app_localizations.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/theme.h"
 
 #include <QCoroTask>

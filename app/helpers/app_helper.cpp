@@ -8,7 +8,7 @@
 #include "app/platform/share.h"
 #include "app/platform/url_launcher.h"
 #include "app/plugins/geo/geo_factory.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/datas/app_info.h"
-#include "app/toolkit/observable_model.h"
+#include "app/toolkit/core/observable_model.h"
 
 #include <QVariantMap>
 

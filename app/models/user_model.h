@@ -6,7 +6,7 @@
 #include "app/platform/document_snapshot.h"
 #include "app/platform/query.h"
 #include "app/plugins/geo/geo_factory.h"
-#include "app/toolkit/observable_model.h"
+#include "app/toolkit/core/observable_model.h"
 #include "engine/event_channel.h"
 
 #include <QCoroTask>

@@ -9,7 +9,7 @@
 #include "app/platform/crash_reporter.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QDebug>
 

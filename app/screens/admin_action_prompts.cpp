@@ -3,7 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/screens/admin_actions.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/models/app_model.h"
 #include "app/screens/way_in.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/icon_disc.h"
 #include "app/widgets/styled_text.h"

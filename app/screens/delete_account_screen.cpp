@@ -7,7 +7,7 @@
 #include "app/platform/document_database.h"
 #include "app/platform/document_reference.h"
 #include "app/screens/way_in.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/default_button.h"
 #include "app/widgets/processing.h"

@@ -1,6 +1,6 @@
 #include "app/screens/gender_field.h"
 
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/screens/home_screen_state.h"
 
 #include "app/api/chat_keys.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "app/screens/phone_number_screen.h"
 
 #include "app/dialogs/show_scaffold_message.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/pickers/dial_code_picker.h"
 #include "app/toolkit/theme.h"

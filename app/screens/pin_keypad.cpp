@@ -1,7 +1,7 @@
 #include "app/screens/pin_keypad.h"
 
 #include "app/dialogs/dialogs.h"
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/icon_disc.h"
 

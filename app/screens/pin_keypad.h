@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/plugins/otp_screen/otp_screen.h"
+#include "app/screens/otp_screen/otp_screen.h"
 
 #include <functional>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "app/platform/google_sign_in.h"
 #include "app/screens/phone_number_screen.h"
 #include "app/screens/way_in.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"

@@ -9,7 +9,7 @@
 #include "app/screens/sign_up_photo_circle.h"
 #include "app/screens/verification_pin_set_screen.h"
 #include "app/screens/way_in.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/pickers/wheel_date_picker.h"
 #include "app/toolkit/provider.h"

@@ -6,7 +6,7 @@
 #include "app/platform/shared_preferences.h"
 #include "app/screens/sign_in_screen.h"
 #include "app/screens/update_app_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"

@@ -2,7 +2,7 @@
 
 #include "app/helpers/app_helper.h"
 #include "app/screens/way_in.h"
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 #include "app/toolkit/screen.h"
 
 #include <QCoroTask>

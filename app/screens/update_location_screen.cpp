@@ -5,7 +5,7 @@
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/screens/home_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"

@@ -4,7 +4,7 @@
 #include "app/screens/pin_keypad.h"
 #include "app/screens/sign_in_screen.h"
 #include "app/screens/way_in.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 
 using namespace vemora::toolkit;

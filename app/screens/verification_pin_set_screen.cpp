@@ -3,7 +3,7 @@
 #include "app/models/user_model.h"
 #include "app/screens/pin_keypad.h"
 #include "app/screens/way_in.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/provider.h"
 
 using namespace vemora::toolkit;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/dialogs/progress_dialog.h"
-#include "app/plugins/otp_screen/otp_screen.h"
+#include "app/screens/otp_screen/otp_screen.h"
 #include "app/toolkit/screen.h"
 
 #include <QCoroTask>

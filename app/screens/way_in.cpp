@@ -10,7 +10,7 @@
 #include "app/screens/update_location_screen.h"
 #include "app/screens/verification_pin_screen.h"
 #include "app/screens/verification_pin_set_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 

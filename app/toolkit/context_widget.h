@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 
 #include <QWidget>
 

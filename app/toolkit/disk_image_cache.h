@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/platform/sqlite_database.h"
-#include "app/toolkit/clock.h"
-#include "app/toolkit/shared_requests.h"
+#include "app/toolkit/core/clock.h"
+#include "app/toolkit/core/shared_requests.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 #include "app/toolkit/disk_image_cache.h"
 #include "app/toolkit/image_decoder.h"
 #include "app/toolkit/image_loader.h"
-#include "app/toolkit/shared_requests.h"
+#include "app/toolkit/core/shared_requests.h"
 
 #include <QCache>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "app/toolkit/image_decoder.h"
 
-#include "app/toolkit/wakeup.h"
+#include "app/toolkit/core/wakeup.h"
 #include <QBuffer>
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/toolkit/bottom_bar.h"
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 #include "app/toolkit/global_key.h"
 
 #include <QQueue>

@@ -1,6 +1,6 @@
 #include "app/toolkit/pull_to_refresh.h"
 
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/toolkit/wakeup.h"
+#include "app/toolkit/core/wakeup.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "app/widgets/image_source_sheet.h"
 
 #include "app/dialogs/show_scaffold_message.h"
-#include "app/helpers/app_localizations.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/app_localizations.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/own_route.h"

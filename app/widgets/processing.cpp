@@ -1,6 +1,6 @@
 #include "app/widgets/processing.h"
 
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/styled_text.h"
 

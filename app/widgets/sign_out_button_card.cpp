@@ -1,7 +1,7 @@
 #include "app/widgets/sign_out_button_card.h"
 
 #include "app/dialogs/dialogs.h"
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"

@@ -1,7 +1,7 @@
 #include "app/widgets/terms_of_service_row.h"
 
-#include "app/helpers/app_localizations.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/app_localizations.h"
+#include "app/toolkit/core/async.h"
 #include "app/widgets/styled_text.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/toolkit/translation_table.h"
+#include "app/toolkit/core/translation_table.h"
 
 #include <QVBoxLayout>
 #include <QWidget>

@@ -10,7 +10,7 @@
 #include "app/toolkit/provider.h"
 #include "app/toolkit/pull_to_refresh.h"
 #include "app/toolkit/range_slider.h"
-#include "app/toolkit/relative_time.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/shimmer.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"

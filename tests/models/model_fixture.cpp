@@ -5,7 +5,7 @@
 #include "app/platform/document_database.h"
 #include "app/platform/shared_preferences.h"
 #include "app/plugins/geo/geo_factory.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "engine/binary_messenger.h"

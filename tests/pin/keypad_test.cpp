@@ -1,5 +1,5 @@
 #include "app/screens/pin_keypad.h"
-#include "app/toolkit/wakeup.h"
+#include "app/toolkit/core/wakeup.h"
 #include "tests/pin/pin_screens_fixture.h"
 #include "tests/support/table_cases.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/plugins/otp_screen/otp_screen.h"
+#include "app/screens/otp_screen/otp_screen.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QAbstractButton>

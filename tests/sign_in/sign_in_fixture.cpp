@@ -1,7 +1,7 @@
 #include "tests/sign_in/sign_in_fixture.h"
 
 #include "app/helpers/app_helper.h"
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/main.h"
 #include "app/platform/document_database.h"
 #include "app/screens/phone_number_screen.h"

@@ -1,4 +1,4 @@
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/models/user_model.h"
 #include "app/screens/blocked_account_screen.h"
 #include "app/screens/home_screen.h"

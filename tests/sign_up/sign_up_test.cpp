@@ -1,4 +1,4 @@
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/main.h"
 #include "app/models/app_model.h"
 #include "app/models/user_model.h"

@@ -5,7 +5,7 @@
 #include "app/screens/update_app_screen.h"
 #include "app/screens/verification_pin_screen.h"
 #include "app/screens/verification_pin_set_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "tests/splash/splash_fixture.h"
 
 namespace vemora::testing {

@@ -1,4 +1,4 @@
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/framework_errors.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/toolkit/manual_clock.h"

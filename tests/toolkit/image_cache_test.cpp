@@ -1,4 +1,4 @@
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/image_cache.h"
 #include "app/toolkit/network_image_view.h"
 #include "engine/plugin_registry.h"

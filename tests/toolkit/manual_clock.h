@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/toolkit/clock.h"
-#include "app/toolkit/relative_time.h"
+#include "app/toolkit/core/clock.h"
+#include "app/toolkit/core/relative_time.h"
 
 #include <QCoreApplication>
 #include <QPointer>

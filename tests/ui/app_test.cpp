@@ -1,6 +1,6 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/progress_dialog.h"
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/main.h"
 #include "app/models/app_model.h"
 #include "app/models/user_model.h"

@@ -1,4 +1,4 @@
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/platform/shared_preferences.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/table_cases.h"

@@ -3,7 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/progress_dialog.h"
 #include "app/dialogs/show_scaffold_message.h"
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/main.h"
 #include "app/toolkit/centred_area.h"
 #include "app/widgets/app_logo.h"

@@ -2,7 +2,7 @@
 
 #include "app/helpers/app_helper.h"
 #include "app/platform/document_database.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/app_logo.h"

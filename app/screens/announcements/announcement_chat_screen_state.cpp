@@ -2,7 +2,7 @@
 
 #include "app/models/user_model.h"
 #include "app/screens/admin_actions.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 using namespace vemora::toolkit;
 

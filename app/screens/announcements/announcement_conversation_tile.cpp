@@ -1,9 +1,9 @@
 #include "app/screens/announcements/announcement_conversation_tile.h"
 
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/screens/announcements/announcement_chat_screen.h"
 #include "app/screens/announcements/announcement_seen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/widgets/custom_badge.h"
 #include "app/widgets/icon_disc.h"

@@ -3,7 +3,7 @@
 #include "app/api/announcements_api.h"
 #include "app/platform/crash_reporter.h"
 #include "app/platform/shared_preferences.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QDebug>
 

@@ -3,10 +3,10 @@
 #include "app/api/blocked_users_api.h"
 #include "app/api/chat_keys.h"
 #include "app/dialogs/under_progress_dialog.h"
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/models/user_model.h"
 #include "app/platform/crash_reporter.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "app/screens/conversations/conversation_entry.h"
 
 #include "app/api/chat_keys.h"
-#include "app/helpers/app_localizations.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/platform/field_value.h"
 #include "app/toolkit/network_image_view.h"
-#include "app/toolkit/relative_time.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/widgets/custom_badge.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"

@@ -5,7 +5,7 @@
 #include "app/screens/announcements/announcement_conversation_tile.h"
 #include "app/screens/chat/chat_screen.h"
 #include "app/screens/conversations/conversation_entry.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/navigator.h"

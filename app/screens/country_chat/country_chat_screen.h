@@ -2,7 +2,7 @@
 
 #include "app/screens/country_chat/country_chat_screen_state.h"
 #include "app/screens/country_chat/room_message_row.h"
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 #include "app/toolkit/route.h"
 #include "app/toolkit/screen.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/models/user_model.h"
 #include "app/platform/crash_reporter.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "app/api/country_chat_api.h"
 #include "app/datas/user.h"
 #include "app/screens/country_chat/room_messages.h"
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 #include "engine/event_channel.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "app/screens/country_chat/room_message_row.h"
 
 #include "app/toolkit/network_image_view.h"
-#include "app/toolkit/relative_time.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/wrapped_text.h"
 

@@ -3,7 +3,7 @@
 #include "app/api/country_chat_api.h"
 #include "app/constants/country_names.h"
 #include "app/models/user_model.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "app/screens/discover/member_cell.h"
 
 #include "app/models/user_model.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 using namespace vemora::toolkit;
 

@@ -9,7 +9,7 @@
 #include "app/screens/edit_profile/user_gallery.h"
 #include "app/screens/gender_field.h"
 #include "app/screens/profile/profile_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"

@@ -5,7 +5,7 @@
 #include "app/screens/discover/member_cell.h"
 #include "app/screens/discover/users_grid.h"
 #include "app/screens/profile/profile_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/build_title.h"

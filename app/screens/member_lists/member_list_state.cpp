@@ -1,6 +1,6 @@
 #include "app/screens/member_lists/member_list_state.h"
 
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QDebug>
 

@@ -5,7 +5,7 @@
 #include "app/models/user_model.h"
 #include "app/screens/notifications/notification_entry.h"
 #include "app/screens/profile/profile_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 

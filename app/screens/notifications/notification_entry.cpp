@@ -3,7 +3,7 @@
 #include "app/api/notifications_api.h"
 #include "app/datas/document_keys.h"
 #include "app/platform/field_value.h"
-#include "app/toolkit/relative_time.h"
+#include "app/toolkit/core/relative_time.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/document_snapshot.h"
-#include "app/toolkit/relative_time.h"
+#include "app/toolkit/core/relative_time.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/screens/notifications/notification_tile.h"
 
 #include "app/screens/notifications/notification_avatar.h"
-#include "app/toolkit/relative_time.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/widgets/custom_badge.h"
 #include "app/widgets/styled_text.h"
 

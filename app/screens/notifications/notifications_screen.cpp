@@ -3,7 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/screens/notifications/notifications_state.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/svg_icon_renderer.h"

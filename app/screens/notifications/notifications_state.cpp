@@ -2,7 +2,7 @@
 
 #include "app/platform/document_database.h"
 #include "app/platform/document_reference.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 NotificationsState::NotificationsState(QObject *parent)
     : QObject(parent) {}

@@ -2,7 +2,7 @@
 
 #include "app/platform/crash_reporter.h"
 #include "app/screens/profile/profile_glyph.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/page_view.h"
 #include "app/toolkit/theme.h"

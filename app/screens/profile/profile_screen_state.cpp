@@ -4,7 +4,7 @@
 #include "app/api/signed_in_member.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QPointer>
 

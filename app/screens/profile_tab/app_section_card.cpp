@@ -2,7 +2,7 @@
 
 #include "app/platform/crash_reporter.h"
 #include "app/screens/about/about_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_card.h"

@@ -5,7 +5,7 @@
 #include "app/screens/edit_profile/edit_profile_screen.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/screens/settings/settings_screen.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/provider.h"

@@ -3,7 +3,7 @@
 #include "app/dialogs/report_icons.h"
 #include "app/models/user_model.h"
 #include "app/screens/member_lists/member_list_screens.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"

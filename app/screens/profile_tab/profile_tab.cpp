@@ -8,7 +8,7 @@
 #include "app/screens/profile_tab/profile_statistics_card.h"
 #include "app/screens/verification_pin_set_screen.h"
 #include "app/screens/way_in.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/widgets/sign_out_button_card.h"
 

@@ -1,7 +1,7 @@
 #include "app/screens/settings/language_select_dialog.h"
 
 #include "app/platform/shared_preferences.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/choice_dialog_body.h"
 #include "app/widgets/own_route.h"

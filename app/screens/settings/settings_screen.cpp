@@ -9,7 +9,7 @@
 #include "app/screens/passport_screen.h"
 #include "app/screens/settings/language_select_dialog.h"
 #include "app/screens/settings/show_me_dialog.h"
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/pickers/place_picker.h"
 #include "app/toolkit/provider.h"

@@ -5,8 +5,8 @@
 #include "app/helpers/pin_session_helper.h"
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
-#include "app/toolkit/async.h"
-#include "app/toolkit/translation_table.h"
+#include "app/toolkit/core/async.h"
+#include "app/toolkit/core/translation_table.h"
 
 #include <QDebug>
 

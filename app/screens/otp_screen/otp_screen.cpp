@@ -1,6 +1,6 @@
-#include "app/plugins/otp_screen/otp_screen.h"
+#include "app/screens/otp_screen/otp_screen.h"
 
-#include "app/plugins/otp_screen/otp_buttons.h"
+#include "app/screens/otp_screen/otp_buttons.h"
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"

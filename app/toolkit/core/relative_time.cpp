@@ -1,4 +1,4 @@
-#include "app/toolkit/relative_time.h"
+#include "app/toolkit/core/relative_time.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/toolkit/wakeup.h"
+#include "app/toolkit/core/wakeup.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/plugins/otp_screen/otp_buttons.h"
+#include "app/screens/otp_screen/otp_buttons.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
-#include "app/toolkit/wakeup.h"
+#include "app/toolkit/core/wakeup.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/toolkit/translation_table.h"
+#include "app/toolkit/core/translation_table.h"
 
 #include <QCoroTask>
 #include <QHash>

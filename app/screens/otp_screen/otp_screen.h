@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/plugins/otp_screen/otp_screen_state.h"
+#include "app/screens/otp_screen/otp_screen_state.h"
 
 #include <QColor>
 #include <QString>

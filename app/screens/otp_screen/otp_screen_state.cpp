@@ -1,6 +1,6 @@
-#include "app/plugins/otp_screen/otp_screen_state.h"
+#include "app/screens/otp_screen/otp_screen_state.h"
 
-#include "app/toolkit/async.h"
+#include "app/toolkit/core/async.h"
 
 #include <QDebug>
 #include <QPointer>

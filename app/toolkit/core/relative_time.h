@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "app/toolkit/clock.h"
+#include "app/toolkit/core/clock.h"
 
 #include <QTimer>
 

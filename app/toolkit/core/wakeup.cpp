@@ -1,4 +1,4 @@
-#include "app/toolkit/wakeup.h"
+#include "app/toolkit/core/wakeup.h"
 
 #include <QCoreApplication>
 

@@ -1,0 +1,1 @@
+#include "app/toolkit/core/observable_model.h"

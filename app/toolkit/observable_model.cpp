@@ -1,1 +1,0 @@
-#include "app/toolkit/observable_model.h"
