@@ -78,10 +78,6 @@ struct RowCase {
     const char *opened;
 };
 
-void PrintTo(const RowCase &row, std::ostream *out) {
-    *out << row.name;
-}
-
 class CardRowTest : public AppSectionCardTest, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(CardRowTest, RecordsAFailureWithItsReasonAndShowsNothing) {

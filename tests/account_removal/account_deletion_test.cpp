@@ -211,10 +211,6 @@ struct PictureCase {
     QStringList otherGalleryLinks;
 };
 
-void PrintTo(const PictureCase &pictures, std::ostream *out) {
-    *out << pictures.name;
-}
-
 class ProfilePicturesTest : public AccountDeletionTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(ProfilePicturesTest, EveryStoredPictureOfTheMemberGoesButTheKeptOne) {
@@ -258,10 +254,6 @@ struct FailureCase {
     const char *channel;
     std::function<bool(const QVariantMap &arguments)> refused;
 };
-
-void PrintTo(const FailureCase &failure, std::ostream *out) {
-    *out << failure.name;
-}
 
 class DeletionFailureTest : public AccountDeletionTest, public ::testing::WithParamInterface<FailureCase> {
 protected:

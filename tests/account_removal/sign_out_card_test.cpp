@@ -65,10 +65,6 @@ struct DialogDismissal {
     bool tapOutside;
 };
 
-void PrintTo(const DialogDismissal &dismissal, std::ostream *out) {
-    *out << dismissal.name;
-}
-
 class DeleteDialogDismissalTest : public SignOutCardTest,
                                   public ::testing::WithParamInterface<DialogDismissal> {};
 

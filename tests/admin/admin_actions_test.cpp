@@ -111,10 +111,6 @@ struct ActionCase {
     std::function<QCoro::Task<Outcome>(User shown)> run;
 };
 
-void PrintTo(const ActionCase &action, std::ostream *out) {
-    *out << action.name;
-}
-
 class LostAdminTest : public AdminTest, public ::testing::WithParamInterface<ActionCase> {};
 
 TEST_P(LostAdminTest, AMemberNoLongerAdministratorChangesNothing) {

@@ -5,11 +5,14 @@
 #include "common/cloud_protocol.h"
 #include "tests/announcements/announcements_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QSignalSpy>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 using Outcome = AnnouncementChatScreenState::PostOutcome;
 using Stream = AnnouncementChatScreenState::Stream;
@@ -80,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         PostCase{"BlankIsNotPosted", "  \n ", false, false, Outcome::nothing, {}, 0},
         PostCase{"RightTakenAway", "Hello", true, false, Outcome::notAdmin, {}, 0},
         PostCase{"RefusedWrite", "Hello", false, true, Outcome::failed, {}, 1}),
-    [](const ::testing::TestParamInfo<PostCase> &info) { return std::string(info.param.name); });
+    vemora::testing::caseName);
 
 struct PictureCase {
     const char *name;
@@ -113,9 +116,7 @@ TEST_P(PostPictureTest, APicturePostUploadsThenPostsAndSaysWhenItUploads) {
 INSTANTIATE_TEST_SUITE_P(Cases, PostPictureTest,
                          ::testing::Values(PictureCase{"Posted", false, Outcome::posted, 1, 0},
                                            PictureCase{"UploadRefused", true, Outcome::failed, 0, 1}),
-                         [](const ::testing::TestParamInfo<PictureCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -218,10 +218,6 @@ struct PictureLinkCase {
     std::function<QString()> link;
 };
 
-void PrintTo(const PictureLinkCase &picture, std::ostream *out) {
-    *out << picture.name;
-}
-
 class DeleteChatPictureTest : public MessagesApiTest,
                               public ::testing::WithParamInterface<PictureLinkCase> {};
 

@@ -33,10 +33,6 @@ struct PagedList {
     std::function<Page()> page;
 };
 
-void PrintTo(const PagedList &list, std::ostream *out) {
-    *out << list.name;
-}
-
 const PagedList kPagedLists[] = {
     {"getLikedUsers", "Likes", "liked_by_user_id", "liked_user_id",
      [] { return [](bool more, auto last) { return LikesApi().getLikedUsers(more, std::move(last)); }; }},
@@ -133,10 +129,6 @@ struct BulkDeletion {
     std::function<QCoro::Task<>()> run;
     const char *doneLine;
 };
-
-void PrintTo(const BulkDeletion &deletion, std::ostream *out) {
-    *out << deletion.name;
-}
 
 const BulkDeletion kBulkDeletions[] = {
     {"deleteLikedUsers", "Likes", "liked_by_user_id", "liked_user_id",

@@ -23,10 +23,6 @@ struct PointsCase {
     std::optional<qint64> total;
 };
 
-void PrintTo(const PointsCase &points, std::ostream *out) {
-    *out << points.name;
-}
-
 class PointsTest : public RelationsTest, public ::testing::WithParamInterface<PointsCase> {
 protected:
     static void putPoints(const QList<QVariantMap> &points, const QString &userId = "me") {

@@ -69,12 +69,8 @@ void CloudOnServerTest::SetUp() {
     CloudTest::SetUp();
 }
 
-std::string CloudOnEitherTest::kindName(const ::testing::TestParamInfo<CloudKind> &info) {
-    return info.param == CloudKind::Folder ? "Folder" : "Server";
-}
-
 void CloudOnEitherTest::SetUp() {
-    if (GetParam() == CloudKind::Server)
+    if (GetParam().onServer)
         server_ = deployedTestServer(environment_);
     CloudTest::SetUp();
 }

@@ -8,6 +8,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/printers.h"
 #include "tests/support/spin_until.h"
+#include "tests/support/table_cases.h"
 
 #include <QTemporaryDir>
 
@@ -58,14 +59,18 @@ protected:
     Environment environment_;
 };
 
-enum class CloudKind { Folder, Server };
+// Where the cloud keeps its data.
+struct CloudKind {
+    const char *name;
+    bool onServer;
+};
+
+inline constexpr CloudKind kCloudInFolder{"Folder", false};
+inline constexpr CloudKind kCloudOnServer{"Server", true};
 
 // The same, with the cloud in the folder or, as a deployment sets it, on a fresh database of the test
 // process's PostgreSQL server.
 class CloudOnEitherTest : public CloudTest, public ::testing::WithParamInterface<CloudKind> {
-public:
-    static std::string kindName(const ::testing::TestParamInfo<CloudKind> &info);
-
 protected:
     void SetUp() override;
 

@@ -18,10 +18,11 @@
 namespace {
 
 using vemora::testing::blockingWait;
-using vemora::testing::CloudKind;
 using vemora::testing::CloudOnEitherTest;
 using vemora::testing::CloudTest;
 using vemora::testing::failure;
+using vemora::testing::kCloudInFolder;
+using vemora::testing::kCloudOnServer;
 using vemora::testing::optionsFor;
 using vemora::testing::registerCloudServices;
 
@@ -75,8 +76,8 @@ TEST_P(CloudStorageTest, AddressesOfOtherStoresAndPathsLeavingTheStoreAreRefused
     EXPECT_EQ(failure(storage.ref("uploads/../../escape").putData("x")), "invalid-argument");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, CloudStorageTest, ::testing::Values(CloudKind::Folder, CloudKind::Server),
-                         CloudOnEitherTest::kindName);
+INSTANTIATE_TEST_SUITE_P(Stores, CloudStorageTest, ::testing::Values(kCloudInFolder, kCloudOnServer),
+                         vemora::testing::caseName);
 
 class CloudCrashReportingTest : public CloudOnEitherTest {
 protected:
@@ -88,7 +89,9 @@ protected:
             const vemora::backend::PgResult rows =
                 connection.exec("SELECT report::text FROM crash_reports ORDER BY seq");
             for (int row = 0; row < rows.rows(); ++row)
-                found.append(QJsonDocument::fromJson(QByteArray::fromStdString(std::string(rows.text(row, 0)))).object());
+                found.append(
+                    QJsonDocument::fromJson(QByteArray::fromStdString(std::string(rows.text(row, 0))))
+                        .object());
             return found;
         }
         QFile file(cloudDir_.filePath("crash-reports.jsonl"));
@@ -128,9 +131,8 @@ TEST_P(CloudCrashReportingTest, ReportsAreKeptInOrderAsJsonObjects) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, CloudCrashReportingTest,
-                         ::testing::Values(CloudKind::Folder, CloudKind::Server),
-                         CloudOnEitherTest::kindName);
+INSTANTIATE_TEST_SUITE_P(Stores, CloudCrashReportingTest, ::testing::Values(kCloudInFolder, kCloudOnServer),
+                         vemora::testing::caseName);
 
 using CloudAuthTest = CloudTest;
 

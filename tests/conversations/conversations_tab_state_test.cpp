@@ -3,11 +3,14 @@
 #include "app/screens/conversations/conversations_tab_state.h"
 #include "tests/conversations/conversations_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/table_cases.h"
 
 #include <QSignalSpy>
 
 namespace vemora::testing {
 namespace {
+
+using vemora::testing::PrintTo;
 
 // The tab's state for "me", without a tab.
 class ConversationsStateTest : public ConversationsTest {
@@ -59,9 +62,7 @@ TEST_P(OpenStateTest, OpeningMarksTheRowReadAndGivesTheMemberOrCleansUp) {
 INSTANTIATE_TEST_SUITE_P(Cases, OpenStateTest,
                          ::testing::Values(OpenCase{"PresentMember", "anna", true, {"anna"}},
                                            OpenCase{"GoneMember", "gone", false, {}}),
-                         [](const ::testing::TestParamInfo<OpenCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -122,10 +122,6 @@ struct FailureCase {
     bool browserOpened;
 };
 
-void PrintTo(const FailureCase &failure, std::ostream *out) {
-    *out << failure.name;
-}
-
 class GoogleSignInFailureTest : public GoogleSignInTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(GoogleSignInFailureTest, FailsClearly) {

@@ -44,10 +44,6 @@ struct BellCase {
     QString shown;
 };
 
-void PrintTo(const BellCase &bell, std::ostream *out) {
-    *out << bell.name;
-}
-
 class BellBadgeTest : public HomeTest, public ::testing::WithParamInterface<BellCase> {};
 
 TEST_P(BellBadgeTest, CountsTheNoticesThatSayUnread) {
@@ -117,7 +113,7 @@ TEST_F(HomeTest, SelectingChatsSwapsItsIconAndKeepsItsBadge) {
 
 // The tabs with a second icon for their selected look.
 struct SelectedIconCase {
-    const char *label;
+    const char *name; // the tab's label
     const char *icon;
 };
 
@@ -125,9 +121,9 @@ class SelectedIconTest : public HomeTest, public ::testing::WithParamInterface<S
 
 TEST_P(SelectedIconTest, TheSelectedTabShowsItsOwnIconInThePrimaryColour) {
     openHome();
-    selectTab(GetParam().label);
+    selectTab(GetParam().name);
 
-    auto *icon = entry(GetParam().label)->findChild<SvgIcon *>();
+    auto *icon = entry(GetParam().name)->findChild<SvgIcon *>();
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->iconName(), GetParam().icon);
     EXPECT_EQ(icon->colour(), vemora::toolkit::Theme::of(home_).primary);
@@ -139,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Tabs, SelectedIconTest,
                                            SelectedIconCase{"Notifications", "bell_icon"},
                                            SelectedIconCase{"Chats", "message_2_icon"},
                                            SelectedIconCase{"Profile", "user_2_icon"}),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         vemora::testing::caseName);
 
 TEST_F(HomeTest, OnlyTheSelectedTabLivesAndDiscoverLoadsItsFirstPageAgain) {
     placeMembers("w", 3, true);

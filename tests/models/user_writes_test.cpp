@@ -278,10 +278,6 @@ template <typename T> QString completion(QCoro::Task<T> flow) {
     return "success";
 }
 
-void PrintTo(const RefusedFlowCase &flow, std::ostream *out) {
-    *out << flow.name;
-}
-
 class RefusedFlowTest : public UserWritesTest, public ::testing::WithParamInterface<RefusedFlowCase> {};
 
 TEST_P(RefusedFlowTest, ReportsTheRefusedWriteAsAFailure) {
@@ -372,10 +368,6 @@ struct KeptPictureCase {
     void (*run)(const QString &kept, const QString &picture);
     const char *field;
 };
-
-void PrintTo(const KeptPictureCase &operation, std::ostream *out) {
-    *out << operation.name;
-}
 
 class KeptPictureTest : public UserWritesTest, public ::testing::WithParamInterface<KeptPictureCase> {};
 

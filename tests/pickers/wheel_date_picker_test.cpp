@@ -157,10 +157,6 @@ struct PanelCase {
     Theme theme;
 };
 
-void PrintTo(const PanelCase &tableCase, std::ostream *out) {
-    *out << tableCase.name;
-}
-
 class WheelDatePickerPanelTest : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(WheelDatePickerPanelTest, ThePanelTakesTheThemesCardColourAndItsRowsRead) {

@@ -116,27 +116,27 @@ TEST_P(KeypadEntryTest, FillsTheBoxesInOrderAndChecksSixDigitsAsText) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeypadEntryTest, ::testing::ValuesIn(kEntries), vemora::testing::caseName);
 
-void PrintTo(const EntryCase &entry, std::ostream *out) {
-    *out << entry.name;
-}
-
 // Where a member at a desktop types the digits: the keyboard's number row or its numeric keypad.
-enum class DigitKeys { NumberRow, NumericKeypad };
+struct DigitKeys {
+    const char *name;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const DigitKeys kNumberRow{"OnTheNumberRow", Qt::NoModifier};
+const DigitKeys kNumericKeypad{"OnTheNumericKeypad", Qt::KeypadModifier};
 
 class PinKeyboardTest : public KeypadTest,
                         public ::testing::WithParamInterface<std::tuple<EntryCase, DigitKeys>> {
 protected:
     // Types `keys` on the keyboard: each digit, and Backspace for each '<'.
-    static void typeOnKeyboard(const QString &keys, DigitKeys digits) {
+    static void typeOnKeyboard(const QString &keys, const DigitKeys &digits) {
         QWidget *focused = top()->window()->focusWidget();
         ASSERT_TRUE(focused);
-        const Qt::KeyboardModifiers modifiers =
-            digits == DigitKeys::NumericKeypad ? Qt::KeypadModifier : Qt::NoModifier;
         for (const QChar key : keys) {
             if (key == u'<')
                 QTest::keyClick(focused, Qt::Key_Backspace);
             else
-                QTest::keyClick(focused, Qt::Key(Qt::Key_0 + key.digitValue()), modifiers);
+                QTest::keyClick(focused, Qt::Key(Qt::Key_0 + key.digitValue()), digits.modifiers);
         }
     }
 };
@@ -153,12 +153,9 @@ TEST_P(PinKeyboardTest, TypedDigitsAndBackspaceWorkLikeTheKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, PinKeyboardTest,
                          ::testing::Combine(::testing::ValuesIn(kEntries),
-                                            ::testing::Values(DigitKeys::NumberRow,
-                                                              DigitKeys::NumericKeypad)),
+                                            ::testing::Values(kNumberRow, kNumericKeypad)),
                          [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == DigitKeys::NumberRow ? "OnTheNumberRow"
-                                                                                     : "OnTheNumericKeypad");
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
 
 TEST_F(KeypadTest, ShortcutsAreNoDigitsOnThePinKeypad) {

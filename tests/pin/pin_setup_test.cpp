@@ -63,10 +63,6 @@ struct RefusedPinCase {
     bool refusesTheDocument;
 };
 
-void PrintTo(const RefusedPinCase &refused, std::ostream *out) {
-    *out << refused.name;
-}
-
 class RefusedPinTest : public PinSetupTest, public ::testing::WithParamInterface<RefusedPinCase> {};
 
 TEST_P(RefusedPinTest, APinThatCannotBeStoredClosesTheProgressAndShowsTheError) {

@@ -61,10 +61,6 @@ struct HeaderCase {
     QStringList shown;
 };
 
-void PrintTo(const HeaderCase &header, std::ostream *out) {
-    *out << header.name;
-}
-
 class ProfileHeaderTest : public ProfileTabTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(ProfileHeaderTest, ShowsTheFirstWordWithTheAgeAndThePlace) {
@@ -137,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Totals, StatisticsCountersTest,
 
 // The rows of the statistics card and the lists they open.
 struct ListRowCase {
+    const char *name;
     const char *label;
     bool (*opened)();
 };
@@ -160,16 +157,13 @@ TEST_P(StatisticsRowTest, OpensItsListAndDrawsTheCountersAgainOnReturn) {
     EXPECT_TRUE(spinUntil([&] { return counter("VISITS") == "4" && counter("BLOCKED_PROFILES") == "2"; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StatisticsRowTest,
-                         ::testing::Values(ListRowCase{"LIKES", &topIsA<ProfileLikesScreen>},
-                                           ListRowCase{"VISITS", &topIsA<ProfileVisitsScreen>},
-                                           ListRowCase{"DISLIKED PROFILES", &topIsA<DislikedProfilesScreen>},
-                                           ListRowCase{"BLOCKED PROFILES", &topIsA<BlockedProfilesScreen>}),
-                         [](const auto &info) {
-                             std::string name = info.param.label;
-                             std::erase(name, ' ');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StatisticsRowTest,
+    ::testing::Values(ListRowCase{"LIKES", "LIKES", &topIsA<ProfileLikesScreen>},
+                      ListRowCase{"VISITS", "VISITS", &topIsA<ProfileVisitsScreen>},
+                      ListRowCase{"DISLIKEDPROFILES", "DISLIKED PROFILES", &topIsA<DislikedProfilesScreen>},
+                      ListRowCase{"BLOCKEDPROFILES", "BLOCKED PROFILES", &topIsA<BlockedProfilesScreen>}),
+    vemora::testing::caseName);
 
 TEST_F(ProfileTabTest, ViewOpensTheOwnProfileWithoutLikeAndDislike) {
     openTab();

@@ -50,10 +50,6 @@ struct ShowMeCase {
     QStringList marked;
 };
 
-void PrintTo(const ShowMeCase &showMe, std::ostream *out) {
-    *out << showMe.name;
-}
-
 class ShowMeOpeningTest : public SettingsDialogTest, public ::testing::WithParamInterface<ShowMeCase> {};
 
 TEST_P(ShowMeOpeningTest, MarksThePresentChoiceAndWaitsForATapBeforeSaving) {

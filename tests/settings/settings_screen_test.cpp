@@ -92,10 +92,6 @@ struct AgeRelease {
     const char *shown;
 };
 
-void PrintTo(const AgeRelease &release, std::ostream *out) {
-    *out << release.name;
-}
-
 class AgeRangeTest : public SettingsTest, public ::testing::WithParamInterface<AgeRelease> {};
 
 TEST_P(AgeRangeTest, StoresWholeYearsRoundedHalfUp) {

@@ -101,10 +101,6 @@ struct RefusedSwitchCase {
     const char *method;
 };
 
-void PrintTo(const RefusedSwitchCase &refused, std::ostream *out) {
-    *out << refused.name;
-}
-
 class RefusedSwitchTest : public SettingsTest, public ::testing::WithParamInterface<RefusedSwitchCase> {};
 
 TEST_P(RefusedSwitchTest, GoesBackAndSaysSo) {
@@ -143,10 +139,6 @@ struct AlwaysAskCase {
     bool before;
     bool after;
 };
-
-void PrintTo(const AlwaysAskCase &alwaysAsk, std::ostream *out) {
-    *out << alwaysAsk.name;
-}
 
 class AlwaysAskTest : public SettingsTest, public ::testing::WithParamInterface<AlwaysAskCase> {};
 

@@ -285,7 +285,7 @@ TEST_F(SignUpTest, WithoutAGenderTheDropDownShowsItsText) {
 }
 
 struct SignUpCase {
-    const char *language;
+    const char *name; // the language signed up in
     int genderIndex;
     const char *stored;
 };
@@ -293,7 +293,7 @@ struct SignUpCase {
 class FullSignUpTest : public SignUpTest, public ::testing::WithParamInterface<SignUpCase> {};
 
 TEST_P(FullSignUpTest, CreatesTheMemberAndGoesToPinSetupForGood) {
-    openSignUp(GetParam().language);
+    openSignUp(GetParam().name);
     pickPhoto();
     agree();
     const QDate birthday(1995, 7, 4);
@@ -334,7 +334,7 @@ TEST_P(FullSignUpTest, CreatesTheMemberAndGoesToPinSetupForGood) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, FullSignUpTest,
                          ::testing::Values(SignUpCase{"en", 2, "Transgender"}, SignUpCase{"th", 0, "Male"}),
-                         [](const auto &info) { return std::string(info.param.language); });
+                         vemora::testing::caseName);
 
 TEST_F(SignUpTest, AFailedSignUpShowsTheFormAgainWithTheEntries) {
     openSignUp();

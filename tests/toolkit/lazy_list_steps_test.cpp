@@ -1,4 +1,5 @@
 #include "app/toolkit/lazy_list.h"
+#include "tests/support/table_cases.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -10,8 +11,15 @@ using namespace vemora::toolkit;
 
 namespace {
 
+using vemora::testing::PrintTo;
+
+struct StepsCase {
+    const char *name;
+    QList<CellStep> steps;
+};
+
 // A list of 100 rows named "r0".."r99", 20 pixels high, in a view 100 high: rows 0 to 4 are built.
-class StepsTest : public ::testing::TestWithParam<std::tuple<const char *, QList<CellStep>>> {
+class StepsTest : public ::testing::TestWithParam<StepsCase> {
 protected:
     StepsTest() {
         for (int i = 0; i < 100; ++i)
@@ -48,7 +56,7 @@ TEST_P(StepsTest, BuiltCellsShowTheirRowsAndUntouchedOnesAreKept) {
             before[cell->text()] = cell;
     }
 
-    follow(std::get<1>(GetParam()));
+    follow(GetParam().steps);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     ASSERT_EQ(list.count(), rows.size());
@@ -75,16 +83,13 @@ TEST_P(StepsTest, BuiltCellsShowTheirRowsAndUntouchedOnesAreKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, StepsTest,
-    ::testing::Values(std::tuple{"added_at_the_top", QList<CellStep>{{-1, 0}}},
-                      std::tuple{"added_in_view", QList<CellStep>{{-1, 2}}},
-                      std::tuple{"added_far_below", QList<CellStep>{{-1, 90}}},
-                      std::tuple{"removed_in_view", QList<CellStep>{{1, -1}}},
-                      std::tuple{"removed_far_below", QList<CellStep>{{50, -1}}},
-                      std::tuple{"changed_in_place", QList<CellStep>{{3, 3}}},
-                      std::tuple{"moved_from_below_to_the_top", QList<CellStep>{{60, 0}}},
-                      std::tuple{"moved_from_the_view_away", QList<CellStep>{{0, 70}}},
-                      std::tuple{"moved_within_the_view", QList<CellStep>{{4, 1}}},
-                      std::tuple{"several_in_order", QList<CellStep>{{-1, 0}, {3, -1}, {10, 1}, {2, 2}}}),
-    [](const auto &info) { return std::string(std::get<0>(info.param)); });
+    ::testing::Values(StepsCase{"added_at_the_top", {{-1, 0}}}, StepsCase{"added_in_view", {{-1, 2}}},
+                      StepsCase{"added_far_below", {{-1, 90}}}, StepsCase{"removed_in_view", {{1, -1}}},
+                      StepsCase{"removed_far_below", {{50, -1}}}, StepsCase{"changed_in_place", {{3, 3}}},
+                      StepsCase{"moved_from_below_to_the_top", {{60, 0}}},
+                      StepsCase{"moved_from_the_view_away", {{0, 70}}},
+                      StepsCase{"moved_within_the_view", {{4, 1}}},
+                      StepsCase{"several_in_order", {{-1, 0}, {3, -1}, {10, 1}, {2, 2}}}),
+    vemora::testing::caseName);
 
 } // namespace

@@ -22,8 +22,15 @@ using vemora::testing::PrintTo;
 using toolkit::RouteOptions;
 
 struct LocaleCase {
+    const char *name;
     const char *device;
     const char *resolved;
+};
+
+const LocaleCase kDevices[] = {
+    {"th", "th", "th"}, {"th_TH", "th_TH", "th"}, {"thDashTH", "th-TH", "th"}, {"kh", "kh", "kh"},
+    {"km", "km", "en"}, {"km_KH", "km_KH", "en"}, {"en_GB", "en_GB", "en"},    {"fr_FR", "fr_FR", "en"},
+    {"C", "C", "en"},   {"empty", "", "en"},
 };
 
 class LocaleResolutionTest : public ::testing::TestWithParam<LocaleCase> {};
@@ -33,16 +40,8 @@ TEST_P(LocaleResolutionTest, OnlyTheLanguageCodeCounts) {
               GetParam().resolved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, LocaleResolutionTest,
-                         ::testing::Values(LocaleCase{"th", "th"}, LocaleCase{"th_TH", "th"},
-                                           LocaleCase{"th-TH", "th"}, LocaleCase{"kh", "kh"},
-                                           LocaleCase{"km", "en"}, LocaleCase{"km_KH", "en"},
-                                           LocaleCase{"en_GB", "en"}, LocaleCase{"fr_FR", "en"},
-                                           LocaleCase{"C", "en"}, LocaleCase{"", "en"}),
-                         [](const auto &info) {
-                             const QString device = QString(info.param.device).replace('-', "Dash");
-                             return device.isEmpty() ? std::string("empty") : device.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, LocaleResolutionTest, ::testing::ValuesIn(kDevices),
+                         vemora::testing::caseName);
 
 TEST(RestartWidgetWithout, ARestartWithNoRestartWidgetAboveDoesNothing) {
     QWidget parent;
@@ -88,14 +87,14 @@ TEST_F(AppTest, ARestartDropsEveryScreenAndDialogAndLoadsTheNewLanguage) {
 }
 
 struct ThemeCase {
-    const char *asked;
+    const char *name; // the theme asked for
     QRgb background;
 };
 
 class AppThemeTest : public UiTest, public ::testing::WithParamInterface<ThemeCase> {};
 
 TEST_P(AppThemeTest, TheThemeFollowsTheSystemAppearanceWhenTheTreeIsBuilt) {
-    qputenv("VEMORA_THEME", GetParam().asked);
+    qputenv("VEMORA_THEME", GetParam().name);
     startApp();
     const QImage shown = root_->grab().toImage();
     EXPECT_EQ(shown.pixel(root_->width() / 2, root_->height() - 5), GetParam().background);
@@ -104,7 +103,7 @@ TEST_P(AppThemeTest, TheThemeFollowsTheSystemAppearanceWhenTheTreeIsBuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Appearances, AppThemeTest,
                          ::testing::Values(ThemeCase{"light", 0xFFFFFFFF}, ThemeCase{"dark", 0xFF121212}),
-                         [](const auto &info) { return std::string(info.param.asked); });
+                         vemora::testing::caseName);
 
 // What each kind of route puts on screen, opened from the first screen.
 struct RouteCase {

@@ -225,6 +225,7 @@ TEST_F(ProgressDialogTest, ShowPutsTheDialogUpAtOnceAndAnswersAfterItsWait) {
 }
 
 struct DismissCase {
+    const char *name;
     bool isDismissible;
     int depthAfter;
 };
@@ -241,8 +242,9 @@ TEST_P(ProgressDismissTest, OnlyADismissibleDialogGivesWayToTheMember) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dismissal, ProgressDismissTest,
-                         ::testing::Values(DismissCase{true, 1}, DismissCase{false, 2}),
-                         [](const auto &info) { return info.param.isDismissible ? "dismissible" : "modal"; });
+                         ::testing::Values(DismissCase{"dismissible", true, 1},
+                                           DismissCase{"modal", false, 2}),
+                         vemora::testing::caseName);
 
 TEST_F(ProgressDialogTest, HideClosesItsOwnDialogEvenWhenAnotherRouteIsOnTop) {
     ProgressDialog progress(top(), false);

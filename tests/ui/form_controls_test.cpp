@@ -66,10 +66,6 @@ struct DropDownCase {
     std::function<QComboBox *(FormControlsTest &)> place;
 };
 
-void PrintTo(const DropDownCase &tableCase, std::ostream *out) {
-    *out << tableCase.name;
-}
-
 class DropDownWheelTest : public FormControlsTest, public ::testing::WithParamInterface<DropDownCase> {
 public:
     static QComboBox *genderField(FormControlsTest &test) {
