@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace be = vemora::backend;
 
@@ -26,6 +27,11 @@ struct PendingRead {
     engine::MethodResult result;
 };
 
+struct FinishedRead {
+    engine::MethodResult result;
+    ServiceOutcome outcome;
+};
+
 } // namespace
 
 // Shared with the threads, which may outlive the readers when a read is stuck.
@@ -33,8 +39,13 @@ struct DocumentReaders::Queue {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<PendingRead> pending;
+    // Answered reads not yet handed to their callers; the first of a batch wakes the readers' thread once.
+    std::vector<FinishedRead> finished;
     bool closed = false;
-    // Lives on the readers' thread; answers are posted to it. Touched only under the mutex while open.
+    // Guards `answers` only, apart from `mutex`: a reader that is put to sleep while it wakes the readers'
+    // thread then holds up no new read and no delivery.
+    std::mutex posting;
+    // Lives on the readers' thread; the wake-ups are posted to it. Null once closed.
     QObject *answers = nullptr;
 
     // The next read, or none once closed.
@@ -48,13 +59,30 @@ struct DocumentReaders::Queue {
         return read;
     }
 
-    void answer(engine::MethodResult result, ServiceOutcome outcome) {
-        const std::lock_guard lock(mutex);
-        if (closed)
-            return;
-        QMetaObject::invokeMethod(
-            answers, [result = std::move(result), outcome = std::move(outcome)] { outcome.answer(result); },
-            Qt::QueuedConnection);
+    void answer(FinishedRead read) {
+        {
+            const std::lock_guard lock(mutex);
+            if (closed)
+                return;
+            finished.push_back(std::move(read));
+            if (finished.size() > 1)
+                return; // the wake-up of this batch is already on its way
+        }
+        const std::lock_guard lock(posting);
+        if (answers)
+            QMetaObject::invokeMethod(
+                answers, [this] { deliver(); }, Qt::QueuedConnection);
+    }
+
+    // On the readers' thread: answers every read finished so far, in the order they finished.
+    void deliver() {
+        std::vector<FinishedRead> batch;
+        {
+            const std::lock_guard lock(mutex);
+            batch.swap(finished);
+        }
+        for (const FinishedRead &read : batch)
+            read.outcome.answer(read.result);
     }
 
     // A reader thread's life: its store, opened at its first read, and the reads until the closing.
@@ -66,7 +94,7 @@ struct DocumentReaders::Queue {
                     store = openStore();
                 return read->read(*store);
             });
-            answer(std::move(read->result), std::move(outcome));
+            answer({std::move(read->result), std::move(outcome)});
         }
     }
 };
@@ -86,18 +114,21 @@ DocumentReaders::DocumentReaders(StoreOpener openStore, int threads)
 
 DocumentReaders::~DocumentReaders() {
     std::deque<PendingRead> dropped;
+    std::vector<FinishedRead> undelivered;
     {
         const std::lock_guard lock(m_queue->mutex);
         m_queue->closed = true;
         dropped.swap(m_queue->pending);
+        undelivered.swap(m_queue->finished);
     }
     m_queue->wake.notify_all();
     const QDeadlineTimer deadline(kClosingWaitMs);
     for (QThread *thread : m_threads)
         if (!thread->wait(deadline))
             qDebug().noquote() << "A read of the document database was still running when the backend closed";
-    // Answers already posted go with it.
-    delete m_queue->answers;
+    // A wake-up already posted goes with it.
+    const std::lock_guard lock(m_queue->posting);
+    delete std::exchange(m_queue->answers, nullptr);
 }
 
 void DocumentReaders::run(Read read, engine::MethodResult result) {
