@@ -133,8 +133,9 @@ QVariant ValueCodec::toVariant(const backend::Value &value) {
 
 QVariantMap ValueCodec::toVariantMap(const backend::Map &map) {
     QVariantMap result;
+    // The backend's map is sorted by name as this one is, so each field goes at the end without a search.
     for (const auto &[name, value] : map)
-        result.insert(QString::fromStdString(name), toVariant(value));
+        result.insert(result.cend(), QString::fromStdString(name), toVariant(value));
     return result;
 }
 
