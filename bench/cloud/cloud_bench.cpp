@@ -24,6 +24,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 using vemora::testing::blockingWait;
 namespace be = vemora::backend;
@@ -68,11 +70,16 @@ const OpenSet *openSet(benchmark::State &state) {
 
 // Each iteration reads `i` from the store and then through the client, so that both meet the same moments
 // of a shared machine, whose speed drifts between runs by more than the difference sought. The client's
-// reads are awaited one after another on the running event loop, as a screen awaits them. `over_us` is
-// the client's time less the store's, and `ratio` the one over the other.
+// reads are awaited one after another on the running event loop, as a screen awaits them. `store_us` and
+// `client_us` are the means, `over_us` the client's less the store's and `ratio` the one over the other;
+// the same from the medians of the turns (`median_over_us`, `median_ratio`) leaves out the turns that the
+// load of other programs held up.
 template <typename StoreRead, typename ClientRead>
 void inTurns(benchmark::State &state, StoreRead storeRead, ClientRead clientRead) {
-    Clock::duration store{}, client{};
+    std::vector<double> store, client;
+    const auto micros = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count();
+    };
     const auto turns = [&]() -> QCoro::Task<> {
         std::size_t i = 0;
         for (auto _ : state) {
@@ -82,8 +89,8 @@ void inTurns(benchmark::State &state, StoreRead storeRead, ClientRead clientRead
             auto reading = clientRead(i);
             const auto read = co_await std::move(reading);
             benchmark::DoNotOptimize(read);
-            store += middle - start;
-            client += Clock::now() - middle;
+            store.push_back(micros(middle - start));
+            client.push_back(micros(Clock::now() - middle));
             ++i;
         }
     };
@@ -93,13 +100,20 @@ void inTurns(benchmark::State &state, StoreRead storeRead, ClientRead clientRead
         state.SkipWithError(error.what());
         return;
     }
-    const auto micros = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+    const auto mean = [](const std::vector<double> &turns) {
+        return std::accumulate(turns.begin(), turns.end(), 0.0) / static_cast<double>(turns.size());
     };
-    state.counters["store_us"] = micros(store);
-    state.counters["client_us"] = micros(client);
-    state.counters["over_us"] = micros(client) - micros(store);
-    state.counters["ratio"] = micros(client) / micros(store);
+    const auto median = [](std::vector<double> turns) {
+        const auto middle = turns.begin() + static_cast<std::ptrdiff_t>(turns.size() / 2);
+        std::nth_element(turns.begin(), middle, turns.end());
+        return *middle;
+    };
+    state.counters["store_us"] = mean(store);
+    state.counters["client_us"] = mean(client);
+    state.counters["over_us"] = mean(client) - mean(store);
+    state.counters["ratio"] = mean(client) / mean(store);
+    state.counters["median_over_us"] = median(client) - median(store);
+    state.counters["median_ratio"] = median(client) / median(store);
 }
 
 Query discover() {
