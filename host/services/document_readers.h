@@ -29,8 +29,8 @@ public:
     DocumentReaders(const DocumentReaders &) = delete;
     DocumentReaders &operator=(const DocumentReaders &) = delete;
 
-    // Runs `read` on the first free thread and answers `result`, on this thread, with the value it gives
-    // or the error it throws.
+    // Runs `read` on the free thread that went idle last and answers `result`, on this thread, with the value
+    // it gives or the error it throws.
     void run(Read read, engine::MethodResult result);
 
 private:

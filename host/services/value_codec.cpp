@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 
 using namespace vemora;
 using backend::StoreError;
@@ -24,6 +25,20 @@ template <typename QtMap> backend::Map mapOf(const QtMap &map) {
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         result.emplace(it.key().toStdString(), ValueCodec::toBackend(it.value()));
     return result;
+}
+
+// The names of a document's fields repeat from one document to the next, so each thread keeps those it has
+// spelled as QStrings: a page of documents then spells each name once, and its maps share them. Bounded,
+// since the keys of a map in a document may be data (ids) rather than names.
+QString fieldName(const std::string &name) {
+    constexpr std::size_t kKeptNames = 1024;
+    thread_local std::unordered_map<std::string, QString> names;
+    const auto found = names.find(name);
+    if (found != names.end())
+        return found->second;
+    if (names.size() >= kKeptNames)
+        names.clear();
+    return names.emplace(name, QString::fromStdString(name)).first->second;
 }
 
 backend::Value incrementOf(const cloud::IncrementValue &increment) {
@@ -133,8 +148,9 @@ QVariant ValueCodec::toVariant(const backend::Value &value) {
 
 QVariantMap ValueCodec::toVariantMap(const backend::Map &map) {
     QVariantMap result;
+    // The backend's map is sorted by name as this one is, so each field goes at the end without a search.
     for (const auto &[name, value] : map)
-        result.insert(QString::fromStdString(name), toVariant(value));
+        result.insert(result.cend(), fieldName(name), toVariant(value));
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -144,6 +145,29 @@ TEST_F(CloudReadsTest, AFailedReadAnswersWithTheBackendsOwnCodeAndMessage) {
             EXPECT_EQ(error.message(), expectedMessage) << c.path;
         }
     }
+}
+
+// More reads than threads, all asked before any answers: each is answered, with its own document, however
+// the threads share them out and however their answers are gathered on the way back.
+TEST_F(CloudReadsTest, ReadsAskedAllAtOnceAreEachAnsweredWithTheirOwnDocument) {
+    constexpr int kReads = 40;
+    for (int i = 0; i < kReads; ++i)
+        blockingWait(db().doc(QString::fromLatin1("Many/d%1").arg(i)).set({{"n", i}}));
+    const auto readAll = []() -> QCoro::Task<QList<int>> {
+        std::vector<QCoro::Task<DocumentSnapshot>> reads;
+        for (int i = 0; i < kReads; ++i)
+            reads.push_back(db().doc(QString::fromLatin1("Many/d%1").arg(i)).get());
+        QList<int> seen;
+        for (QCoro::Task<DocumentSnapshot> &read : reads) {
+            const DocumentSnapshot snapshot = co_await std::move(read);
+            seen.append(snapshot.data().value("n").toInt());
+        }
+        co_return seen;
+    };
+    QList<int> expected;
+    for (int i = 0; i < kReads; ++i)
+        expected.append(i);
+    EXPECT_EQ(blockingWait(readAll()), expected);
 }
 
 TEST_F(CloudReadsTest, AReadUnderWayWhenTheBackendClosesNeverAnswersAndTheNextStartReadsAfresh) {
