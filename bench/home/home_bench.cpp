@@ -87,7 +87,6 @@ void selectTab(vemora::bench::ScreenWindow &window, HomeScreen &home, int index)
 
 // A shell in `window`, once its tab bar shows.
 HomeScreen *openShell(vemora::bench::ScreenWindow &window) {
-    window.root.provide<UserModel>(&UserModel::instance());
     auto *home = new HomeScreen;
     window.layout->addWidget(home);
     if (!spinUntil([&] { return home->findChildren<HomeTabEntry *>().size() == HomeScreenState::kTabCount; }))
