@@ -28,6 +28,7 @@ inline void timeReads(benchmark::State &state, const TimedRead &read, const Time
 // How a screen's read is counted: one untimed warm-up run first (the first read of a query's shape over
 // generated data builds its index, tens of seconds among reads of tens of milliseconds), then fifteen
 // single reads, reported by their median (the row ending in "_median"), with mean and spread beside it.
+// The library takes no fixed iteration count beside a warm-up; the least time makes each run one read.
 inline void countedAsReads(benchmark::internal::Benchmark *bench) {
     bench->UseManualTime()
         ->Unit(benchmark::kMillisecond)
