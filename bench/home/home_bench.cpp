@@ -157,6 +157,13 @@ void keepPinSession() {
         DocumentDatabase::instance().doc(QStringLiteral("Users/") + member.userId);
     blockingWait(stored.update({{UserKeys::kPin, kStoredPin}, {"user_settings", settings}}));
     const QString phone = blockingWait(stored.get()).data().value(UserKeys::kPhoneNumber).toString();
+    // The start finds the member by this phone; on a freshly generated set the first such look-up builds
+    // its index over the million members, past the splash's patience, so it is built here first.
+    blockingWait(DocumentDatabase::instance()
+                     .collection(UserKeys::kCollection)
+                     .where(UserKeys::kPhoneNumber, phone)
+                     .get(),
+                 vemora::bench::kIndexBuildMs);
     SharedPreferences *preferences = blockingWait(SharedPreferences::getInstance());
     blockingWait(preferences->setString(UserModel::kUserLoginKey, phone));
     blockingWait(PinSessionHelper::markSessionActive(member.userId));
