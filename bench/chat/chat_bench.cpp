@@ -1,5 +1,6 @@
 // The chat of "me" with "anna" holding 10,000 messages, 500 of them pictures that the image cache holds
-// on disk: the time from pushing the chat to its first painted list, the worst frame while scrolling its
+// on disk: the time from pushing the chat to its first painted list (and how much longer that takes than
+// for the chat with "ben", of 100 messages alike), the worst frame while scrolling its
 // whole length, the resident memory, and messages that another process saves through
 // MessagesApi.saveMessage: how long until each shows in the open list and how much main-thread work its
 // arrival costs.
@@ -13,6 +14,7 @@
 #include "app/toolkit/lazy_list.h"
 #include "bench/support/measures.h"
 #include "bench/support/screen_bench_main.h"
+#include "bench/support/timed_reads.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
 
@@ -38,6 +40,7 @@ using vemora::bench::residentMegabytes;
 namespace {
 
 constexpr int kMessages = 10000;
+constexpr int kSmallerMessages = kMessages / 100;
 constexpr int kPictureEvery = kMessages / 500;
 constexpr int kArrivals = 200;
 constexpr int kStep = 37; // pixels per frame
@@ -64,6 +67,7 @@ public:
     QString cloudFolder() const { return cloudDir_.path(); }
     using UiTest::navigator;
     static User anna() { return User::fromDocument(storedMember("anna")); }
+    static User ben() { return User::fromDocument(storedMember("ben")); }
 
 private:
     void fill() {
@@ -74,14 +78,20 @@ private:
             blockingWait(ref.putData(picture(i)));
             links.append(blockingWait(ref.getDownloadURL()));
         }
-        const CollectionReference copy = DocumentDatabase::instance().collection("Messages/me/anna");
-        const qint64 start = QDateTime::currentSecsSinceEpoch() - kMessages * 60;
-        for (int i = 0; i < kMessages; ++i) {
+        fillChat("anna", kMessages, links);
+        fillChat("ben", kSmallerMessages, links);
+    }
+
+    // `count` messages of "me"'s chat with `peer`, a minute apart, every kPictureEvery-th one of `links`.
+    static void fillChat(const QString &peer, int count, const QStringList &links) {
+        const CollectionReference copy = DocumentDatabase::instance().collection("Messages/me/" + peer);
+        const qint64 start = QDateTime::currentSecsSinceEpoch() - count * 60;
+        for (int i = 0; i < count; ++i) {
             const bool isPicture = i % kPictureEvery == 0;
             const bool own = i % 3 == 0;
             blockingWait(
                 copy.doc(QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0')))
-                    .set({{"user_id", own ? "me" : "anna"},
+                    .set({{"user_id", own ? QStringLiteral("me") : peer},
                           {"message_type", isPicture ? "image" : "text"},
                           {"message_text",
                            isPicture ? QString()
@@ -107,12 +117,12 @@ struct OpenChat {
     double msToFirstPaint = 0;
 };
 
-OpenChat openChat() {
+OpenChat openChat(const User &peer = ChatWorld::anna()) {
     ChatWorld &w = world();
     OpenChat open;
     QElapsedTimer timer;
     timer.start();
-    open.screen = new ChatScreen(ChatWorld::anna());
+    open.screen = new ChatScreen(peer);
     w.navigator().push(open.screen);
     while (!open.screen->state().hasResult() || !open.screen->messageList() ||
            !open.screen->messageList()->isVisible())
@@ -143,15 +153,17 @@ void scrollWhole(vemora::toolkit::LazyList *list, std::vector<double> *frames) {
     }
 }
 
+double msToFirstPaintedChat(const User &peer) {
+    OpenChat open = openChat(peer);
+    closeChat(open);
+    return open.msToFirstPaint;
+}
+
 void BM_OpenTenThousandMessageChat(benchmark::State &state) {
     world();
-    std::vector<double> times;
-    for (auto _ : state) {
-        OpenChat open = openChat();
-        times.push_back(open.msToFirstPaint);
-        closeChat(open);
-    }
-    state.counters["median_first_paint_ms"] = percentile(times, 0.5);
+    vemora::bench::timeReads(
+        state, [] { return msToFirstPaintedChat(ChatWorld::anna()); },
+        [] { return msToFirstPaintedChat(ChatWorld::ben()); });
 }
 
 void BM_ScrollTenThousandMessageChat(benchmark::State &state) {
@@ -212,7 +224,7 @@ void BM_MessagesFromAnotherProcess(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_OpenTenThousandMessageChat)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTenThousandMessageChat)->Apply(vemora::bench::countedAsReads);
 BENCHMARK(BM_ScrollTenThousandMessageChat)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessagesFromAnotherProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 // The conversations tab over 2,000 conversations on the embedded backend: from making the tab to its
-// first painted list, and from a new message to the member (a row rewritten by the other member's
-// program) to the list painted in its new order.
+// first painted list (and how much longer that takes than over 20), and from a new message to the member (a
+// row rewritten by the other member's program) to the list painted in its new order.
 
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
@@ -8,6 +8,7 @@
 #include "app/toolkit/lazy_list.h"
 #include "bench/conversations/conversations_scene.h"
 #include "bench/support/screen_bench_main.h"
+#include "bench/support/timed_reads.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
 
@@ -16,24 +17,31 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 using namespace vemora;
 
 namespace {
 
 constexpr int kRows = 2000;
+constexpr int kSmallerRows = kRows / 100;
+// The member whose tab holds the smaller number of rows.
+constexpr char kFewRowsMember[] = "few";
 
 bench::ConversationsScene &scene() {
     static bench::ConversationsScene *made = [] {
         auto *built = new bench::ConversationsScene(false, "en");
         bench::ConversationsScene::putConversations(kRows);
+        bench::ConversationsScene::putConversations(kSmallerRows, kFewRowsMember);
         return built;
     }();
     return *made;
 }
 
-toolkit::LazyList *shownList(ConversationsTab *tab) {
+// The tab's list once it shows its `rows` rows (after the announcement channel's), or null.
+toolkit::LazyList *shownList(ConversationsTab *tab, int rows = kRows) {
     auto *list = tab->findChild<toolkit::LazyList *>();
-    return list && list->isVisible() && list->count() == kRows + 1 && list->builtCell(1) ? list : nullptr;
+    return list && list->isVisible() && list->count() == rows + 1 && list->builtCell(1) ? list : nullptr;
 }
 
 QString firstName(toolkit::LazyList *list) {
@@ -41,22 +49,29 @@ QString firstName(toolkit::LazyList *list) {
     return name ? name->text() : QString();
 }
 
-void BM_ConversationsFirstPaint(benchmark::State &state) {
+// The milliseconds from making the tab of `memberId`, signed in, to its first painted list of `rows`.
+double msToFirstPaintedList(const QString &memberId, int rows) {
     toolkit::Navigator &navigator = scene().navigator();
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto *tab = new ConversationsTab;
-        const toolkit::RouteHandle route = navigator.push(tab);
-        if (!vemora::testing::spinUntil([tab] { return shownList(tab) != nullptr; }, 10000)) {
-            state.SkipWithError("the list did not show");
-            return;
-        }
-        tab->repaint();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        navigator.removeRoute(route);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    bench::ConversationsScene::signIn(memberId);
+    QElapsedTimer timer;
+    timer.start();
+    auto *tab = new ConversationsTab;
+    const toolkit::RouteHandle route = navigator.push(tab);
+    if (!vemora::testing::spinUntil([&] { return shownList(tab, rows) != nullptr; }, 10000))
+        throw std::runtime_error("the list did not show");
+    tab->repaint();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    navigator.removeRoute(route);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
+}
+
+void BM_ConversationsFirstPaint(benchmark::State &state) {
+    scene();
+    bench::timeReads(
+        state, [] { return msToFirstPaintedList("me", kRows); },
+        [] { return msToFirstPaintedList(kFewRowsMember, kSmallerRows); });
+    bench::ConversationsScene::signIn("me");
 }
 
 void BM_ConversationsReorderOnNewMessage(benchmark::State &state) {
@@ -96,11 +111,7 @@ void BM_ConversationsReorderOnNewMessage(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_ConversationsFirstPaint)
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConversationsFirstPaint)->Apply(bench::countedAsReads);
 BENCHMARK(BM_ConversationsReorderOnNewMessage)
     ->UseManualTime()
     ->Repetitions(5)

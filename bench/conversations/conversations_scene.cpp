@@ -28,8 +28,8 @@ namespace {
 
 constexpr char kNames[][16] = {"Anna Lee", "Somchai Dee", "Mali Rak", "Ben Ode", "Kanya Sri", "Niran Chai"};
 
-QVariantMap member() {
-    QVariantMap me = testing::memberDocument("me", "+66800000000");
+QVariantMap member(const QString &memberId) {
+    QVariantMap me = testing::memberDocument(memberId, "+66800000000");
     me.insert("user_fullname", "Mia Chan");
     me.insert("isAdmin", true);
     return me;
@@ -48,8 +48,8 @@ ConversationsScene::ConversationsScene(bool dark, const QString &language)
     SqlitePlugin::registerWithRegistrar(m_registry->registrarForPlugin("SqlitePlugin"));
     blockingWait(CloudApp::initializeApp(testing::optionsFor(m_cloud.path())));
     UserModel::instance().init();
-    blockingWait(DocumentDatabase::instance().doc("Users/me").set(member()));
-    UserModel::instance().updateUserObject(member());
+    blockingWait(DocumentDatabase::instance().doc("Users/me").set(member("me")));
+    signIn("me");
 
     m_texts.setlang(language);
     m_theme.applyTo(&m_root);
@@ -72,13 +72,17 @@ ConversationsScene::ConversationsScene(bool dark, const QString &language)
 
 ConversationsScene::~ConversationsScene() = default;
 
-void ConversationsScene::putConversations(int count) {
+void ConversationsScene::signIn(const QString &memberId) {
+    UserModel::instance().updateUserObject(member(memberId));
+}
+
+void ConversationsScene::putConversations(int count, const QString &ownerId) {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (int i = 0; i < count; ++i) {
         const QString peer = QStringLiteral("peer%1").arg(i, 5, 10, QLatin1Char('0'));
         const bool picture = i % 5 == 4;
         blockingWait(DocumentDatabase::instance()
-                         .doc("Connections/me/Conversations/" + peer)
+                         .doc("Connections/" + ownerId + "/Conversations/" + peer)
                          .set({
                              {"user_id", peer},
                              {"user_fullname", QString::fromLatin1(kNames[i % 6])},

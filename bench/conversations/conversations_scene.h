@@ -23,8 +23,11 @@ public:
     toolkit::Navigator &navigator() { return *m_navigator; }
     QWidget &root() { return m_root; }
 
-    // `count` rows of me's conversations, a minute apart, every third unread and every fifth a picture.
-    static void putConversations(int count);
+    // Makes `memberId` (an administrator like "me") the signed-in member.
+    static void signIn(const QString &memberId);
+    // `count` rows of the conversations of `ownerId`, a minute apart, every third unread and every fifth a
+    // picture.
+    static void putConversations(int count, const QString &ownerId = QStringLiteral("me"));
     // A few posts of the announcement channel, the newest first: texts and a picture post.
     static void putAnnouncements(const QString &pictureFile);
     // Runs the event loop for `ms` milliseconds.

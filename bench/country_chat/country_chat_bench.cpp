@@ -1,10 +1,11 @@
 // The country room as a member opens it, over a room of 100,000 messages: from making the screen to its
-// first painted list of the newest 50, each older page of 30 read and drawn above the rows, and a message
-// that another process sends into the open room, from its send to the painted list that shows it.
+// first painted list of the newest 50 (and how much longer that takes than in a room of 1,000), each
+// older page of 30 read and drawn above the rows, and a message that another process sends into the open
+// room, from its send to the painted list that shows it.
 //
 // `country_chat_bench --peer CLOUD_FOLDER COUNT` is that other process.
 //
-// The room is generated once into /tmp/vemora-country-chat-bench/ (or VEMORA_BENCH_DIR), written straight
+// The rooms are generated once into /tmp/vemora-country-chat-bench/ (or VEMORA_BENCH_DIR), written straight
 // into the database file in one transaction, and reused by later runs.
 
 #include "app/api/country_chat_api.h"
@@ -17,6 +18,7 @@
 #include "bench/support/measures.h"
 #include "bench/support/screen_bench_main.h"
 #include "bench/support/screen_window.h"
+#include "bench/support/timed_reads.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/blocking_wait.h"
@@ -42,6 +44,7 @@ using namespace vemora::toolkit;
 namespace {
 
 constexpr int kMessages = 100'000;
+constexpr int kSmallerMessages = kMessages / 100;
 constexpr int kArrivals = 20;
 
 void execute(sqlite3 *db, const char *sql) {
@@ -49,13 +52,13 @@ void execute(sqlite3 *db, const char *sql) {
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-// Fills the open cloud folder with the room's messages, unless an earlier run did.
-void generateRoom(const QString &folder) {
-    const QString done = folder + "/generated";
+// Fills the open cloud folder with `count` messages of the room `roomId`, unless an earlier run did.
+void generateRoom(const QString &folder, const QString &roomId, int count) {
+    const QString done = folder + "/generated-" + roomId;
     if (QFile::exists(done))
         return;
     // The store has made its schema by the time its first write returns.
-    blockingWait(DocumentDatabase::instance().doc("CountryChatRooms/TH").set({{"room_id", "TH"}}));
+    blockingWait(DocumentDatabase::instance().doc("CountryChatRooms/" + roomId).set({{"room_id", roomId}}));
     sqlite3 *db = nullptr;
     if (sqlite3_open((folder + "/documents.sqlite").toUtf8().constData(), &db) != SQLITE_OK)
         throw std::runtime_error("cannot open the bench database");
@@ -63,17 +66,19 @@ void generateRoom(const QString &folder) {
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO documents(collection, id, data) VALUES (?, ?, ?)", -1, &insert,
                        nullptr);
-    for (int n = 1; n <= kMessages; ++n) {
+    const QByteArray collection = ("CountryChatMessages/" + roomId + "/messages").toUtf8();
+    for (int n = 1; n <= count; ++n) {
         const QByteArray id = QStringLiteral("msg%1").arg(n, 7, 10, QLatin1Char('0')).toUtf8();
         const QByteArray data =
-            QStringLiteral(R"({"room_id":"TH","sender_user_id":"member%1","sender_name":"Member %1",)"
+            QStringLiteral(R"({"room_id":"%4","sender_user_id":"member%1","sender_name":"Member %1",)"
                            R"("sender_photo_link":"","message_text":"Message number %2 in the room",)"
                            R"("status":"active","created_at":{"$timestamp":{"seconds":%3,"nanos":0}}})")
                 .arg(n % 500)
                 .arg(n)
                 .arg(1'700'000'000 + n)
+                .arg(roomId)
                 .toUtf8();
-        sqlite3_bind_text(insert, 1, "CountryChatMessages/TH/messages", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 1, collection.constData(), int(collection.size()), SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, id.constData(), int(id.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 3, data.constData(), int(data.size()), SQLITE_TRANSIENT);
         sqlite3_step(insert);
@@ -95,7 +100,8 @@ struct Services {
         QDir().mkpath(folder);
         registry = vemora::testing::registerCloudServices();
         blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
-        generateRoom(folder);
+        generateRoom(folder, "TH", kMessages);
+        generateRoom(folder, "KH", kSmallerMessages);
         UserModel::instance().updateUserObject(vemora::testing::memberDocument("reader"));
     }
 };
@@ -105,9 +111,10 @@ Services &services() {
     return opened;
 }
 
-// Shows a new room in `window` and waits until its newest rows are built and painted.
-CountryChatScreen *openRoom(vemora::bench::ScreenWindow &window) {
-    auto *room = new CountryChatScreen("TH", "Vemora Thailand", "TH");
+// Shows a new room in `window` (Thailand's, or the one of `countryCode`) and waits until its newest rows
+// are built and painted.
+CountryChatScreen *openRoom(vemora::bench::ScreenWindow &window, const QString &countryCode = "TH") {
+    auto *room = new CountryChatScreen(countryCode, "Vemora " + countryCode, countryCode);
     window.layout->addWidget(room);
     if (!spinUntil([&] { return room->messageList() && room->messageList()->builtCell(0) != nullptr; },
                    10'000))
@@ -116,18 +123,25 @@ CountryChatScreen *openRoom(vemora::bench::ScreenWindow &window) {
     return room;
 }
 
+// The milliseconds from making the room of `countryCode` to its first painted list.
+double msToFirstPaintedList(vemora::bench::ScreenWindow &window, const QString &countryCode) {
+    QElapsedTimer clock;
+    clock.start();
+    CountryChatScreen *room = openRoom(window, countryCode);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    delete room;
+    QCoreApplication::processEvents();
+    return ms;
+}
+
 void BM_OpenRoomToFirstPaintedList(benchmark::State &state) {
     services();
     vemora::bench::ScreenWindow window;
-    for (auto _ : state) {
-        CountryChatScreen *room = openRoom(window);
-        state.PauseTiming();
-        delete room;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    vemora::bench::timeReads(
+        state, [&] { return msToFirstPaintedList(window, "TH"); },
+        [&] { return msToFirstPaintedList(window, "KH"); });
 }
-BENCHMARK(BM_OpenRoomToFirstPaintedList)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+BENCHMARK(BM_OpenRoomToFirstPaintedList)->Apply(vemora::bench::countedAsReads);
 
 void BM_OlderPage(benchmark::State &state) {
     services();

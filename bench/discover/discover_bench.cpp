@@ -1,5 +1,6 @@
 // The discover tab as a member opens it among 1,000,000 generated members: from making the tab to its
-// first painted grid with the cards of the cells in view, and scrolling through 1,000 members, each cell
+// first painted grid with the cards of the cells in view (and how much longer that takes than among
+// 10,000), and scrolling through 1,000 members, each cell
 // reading its member's document and its picture coming from the disk cache, frame by frame.
 //
 // The members the scroll passes get a generated picture each: the first run stores their addresses in
@@ -9,10 +10,12 @@
 #include "app/screens/discover/discover_tab.h"
 #include "app/screens/discover/member_cell.h"
 #include "app/toolkit/disk_image_cache.h"
+#include "bench/backend/member_set_generation.h"
 #include "bench/support/measures.h"
 #include "bench/support/screen_bench_main.h"
 #include "bench/support/screen_window.h"
 #include "bench/support/signed_in_member.h"
+#include "bench/support/timed_reads.h"
 #include "bench/toolkit/generated_pictures.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
@@ -34,6 +37,7 @@ using vemora::testing::spinUntil;
 namespace {
 
 constexpr int kMembers = 1'000'000;
+constexpr int kSmallerMembers = 10'000;
 constexpr int kScrolledMembers = 1'000;
 constexpr int kStep = 47; // pixels per frame, so that rows come into view part by part
 
@@ -41,8 +45,18 @@ QString deviceFolder() {
     return vemora::bench::generatedDataFolder() + QStringLiteral("/discover-device");
 }
 
-void services() {
-    vemora::bench::openSignedInServices(kMembers, BACKEND_BENCH, deviceFolder());
+void services(int members = kMembers) {
+    vemora::bench::openSignedInServices(members, BACKEND_BENCH, deviceFolder());
+}
+
+// The set of 10,000 beside the million, made here when missing: the backend bench makes only larger ones.
+void makeSmallerSet() {
+    const QString folder = vemora::bench::generatedDataFolder();
+    const QString data = folder + QStringLiteral("/users-%1.sqlite").arg(kSmallerMembers);
+    if (!QFile::exists(data))
+        vemora::bench::generateEmbeddedMembers(
+            data.toStdString(),
+            (folder + QStringLiteral("/hand-%1.sqlite").arg(kSmallerMembers)).toStdString(), kSmallerMembers);
 }
 
 // Whether every member cell in view shows its card.
@@ -101,17 +115,25 @@ void preparePictures(vemora::bench::ScreenWindow &window) {
     marker.open(QIODevice::WriteOnly);
 }
 
-void BM_OpenDiscoverToFirstPaintedGrid(benchmark::State &state) {
-    services();
-    vemora::bench::ScreenWindow window;
-    for (auto _ : state) {
-        DiscoverTab *tab = openTab(window);
-        state.PauseTiming();
-        closeTab(tab);
-        state.ResumeTiming();
-    }
+// The milliseconds from making a tab among `members` to its first painted grid.
+double msToFirstPaintedGrid(vemora::bench::ScreenWindow &window, int members) {
+    services(members);
+    QElapsedTimer clock;
+    clock.start();
+    DiscoverTab *tab = openTab(window);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    closeTab(tab);
+    return ms;
 }
-BENCHMARK(BM_OpenDiscoverToFirstPaintedGrid)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_OpenDiscoverToFirstPaintedGrid(benchmark::State &state) {
+    makeSmallerSet();
+    vemora::bench::ScreenWindow window;
+    vemora::bench::timeReads(
+        state, [&] { return msToFirstPaintedGrid(window, kMembers); },
+        [&] { return msToFirstPaintedGrid(window, kSmallerMembers); });
+}
+BENCHMARK(BM_OpenDiscoverToFirstPaintedGrid)->Apply(vemora::bench::countedAsReads);
 
 // One frame: move the grid, let read documents and decoded pictures arrive, delete the cells that left
 // the view (as the program's event loop does after each turn; processEvents() alone leaves them), draw.

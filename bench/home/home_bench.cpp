@@ -16,10 +16,10 @@
 #include "app/widgets/no_data.h"
 #include "app/widgets/processing.h"
 #include "bench/support/first_frame.h"
-#include "bench/support/measures.h"
 #include "bench/support/screen_bench_main.h"
 #include "bench/support/screen_window.h"
 #include "bench/support/signed_in_member.h"
+#include "bench/support/timed_reads.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/spin_until.h"
 
@@ -29,7 +29,6 @@
 
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 using vemora::testing::blockingWait;
 using vemora::testing::spinUntil;
@@ -88,7 +87,6 @@ void selectTab(vemora::bench::ScreenWindow &window, HomeScreen &home, int index)
 
 // A shell in `window`, once its tab bar shows.
 HomeScreen *openShell(vemora::bench::ScreenWindow &window) {
-    window.root.provide<UserModel>(&UserModel::instance());
     auto *home = new HomeScreen;
     window.layout->addWidget(home);
     if (!spinUntil([&] { return home->findChildren<HomeTabEntry *>().size() == HomeScreenState::kTabCount; }))
@@ -134,26 +132,20 @@ void BM_SelectTabToPaintedContent(benchmark::State &state) {
     const int tab = int(state.range(0));
     // Another tab is shown before each tap, so that every tap builds the tab anew.
     const int before = (tab + 1) % HomeScreenState::kTabCount;
-    std::vector<double> taps;
-    for (auto _ : state) {
-        state.PauseTiming();
+    vemora::bench::timeReads(state, [&] {
         selectTab(window, *home, before);
-        state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
         selectTab(window, *home, tab);
-        taps.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    state.counters["median_ms"] = vemora::bench::percentile(taps, 0.5);
+        return double(clock.nsecsElapsed()) / 1e6;
+    });
     state.SetLabel(entryAt(*home, tab)->accessibleName().toStdString());
     delete home;
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_SelectTabToPaintedContent)
     ->DenseRange(0, HomeScreenState::kTabCount - 1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->UseRealTime();
+    ->Apply(vemora::bench::countedAsReads);
 
 // The member's stored document holds a PIN and a chosen location setting, and the device keeps the
 // member's phone and PIN session, as after an earlier visit on which the PIN was typed.
@@ -165,6 +157,13 @@ void keepPinSession() {
         DocumentDatabase::instance().doc(QStringLiteral("Users/") + member.userId);
     blockingWait(stored.update({{UserKeys::kPin, kStoredPin}, {"user_settings", settings}}));
     const QString phone = blockingWait(stored.get()).data().value(UserKeys::kPhoneNumber).toString();
+    // The start finds the member by this phone; on a freshly generated set the first such look-up builds
+    // its index over the million members, past the splash's patience, so it is built here first.
+    blockingWait(DocumentDatabase::instance()
+                     .collection(UserKeys::kCollection)
+                     .where(UserKeys::kPhoneNumber, phone)
+                     .get(),
+                 vemora::bench::kIndexBuildMs);
     SharedPreferences *preferences = blockingWait(SharedPreferences::getInstance());
     blockingWait(preferences->setString(UserModel::kUserLoginKey, phone));
     blockingWait(PinSessionHelper::markSessionActive(member.userId));

@@ -1,16 +1,18 @@
 // The notifications list of a member with 5,000 notices, shown on the program's root view offscreen:
-// from the screen's making to its first painted rows, and from one notice's read flag being stored to
-// its row having lost its badge.
+// from the screen's making to its first painted rows (and how much longer that takes than for a member
+// with 50), and from one notice's read flag being stored to its row having lost its badge.
 
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/screens/notifications/notification_tile.h"
 #include "app/screens/notifications/notifications_screen.h"
 #include "app/screens/notifications/notifications_state.h"
+#include "bench/support/timed_reads.h"
 #include "tests/account_removal/account_removal_fixture.h"
 #include "tests/support/blocking_wait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -20,26 +22,19 @@ using vemora::testing::spinUntil;
 namespace {
 
 constexpr int kNotices = 5000;
+constexpr int kSmallerNotices = kNotices / 100;
 
-// The test world of the UI tests, started once for the whole run: "me" holds 5,000 notices.
+// The test world of the UI tests, started once for the whole run: "me" holds 5,000 notices, "anna" 50.
 class World : public vemora::testing::AccountRemovalTest {
 public:
     void TestBody() override {}
     void start() {
         SetUp();
         startApp();
-        for (int i = 0; i < kNotices; ++i) {
-            blockingWait(DocumentDatabase::instance()
-                             .doc(QString("Notifications/n%1").arg(i, 5, 10, QChar('0')))
-                             .set({{"n_sender_id", i % 2 ? "anna" : "ben"},
-                                   {"n_sender_fullname", "Anna Lee"},
-                                   {"n_receiver_id", "me"},
-                                   {"n_type", i % 3 ? "like" : "visit"},
-                                   {"n_message", "Somebody liked your profile"},
-                                   {"n_read", false},
-                                   {"timestamp", QVariant::fromValue(Timestamp{1700000000 + i, 0})}}));
-        }
+        putNotices("me", kNotices);
+        putNotices("anna", kSmallerNotices);
     }
+    static void signIn(const QString &memberId) { holdMember(storedMember(memberId)); }
     static World &instance() {
         static World *world = [] {
             auto *made = new World;
@@ -47,6 +42,21 @@ public:
             return made;
         }();
         return *world;
+    }
+
+private:
+    static void putNotices(const QString &receiverId, int count) {
+        for (int i = 0; i < count; ++i) {
+            blockingWait(DocumentDatabase::instance()
+                             .doc(QString("Notifications/%1-n%2").arg(receiverId).arg(i, 5, 10, QChar('0')))
+                             .set({{"n_sender_id", i % 2 ? "anna" : "ben"},
+                                   {"n_sender_fullname", "Anna Lee"},
+                                   {"n_receiver_id", receiverId},
+                                   {"n_type", i % 3 ? "like" : "visit"},
+                                   {"n_message", "Somebody liked your profile"},
+                                   {"n_read", false},
+                                   {"timestamp", QVariant::fromValue(Timestamp{1700000000 + i, 0})}}));
+        }
     }
 };
 
@@ -62,20 +72,31 @@ NotificationsScreen *openList() {
     return screen;
 }
 
+void closeList(NotificationsScreen *screen) {
+    navigatorKey.currentState()->popToFirstAndReplace(new QWidget);
+    spinUntil([screen] { return !screen->isVisible(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The milliseconds from making the list of `memberId`, signed in, to its first painted rows.
+double msToFirstPaintedList(const QString &memberId) {
+    World::signIn(memberId);
+    QElapsedTimer clock;
+    clock.start();
+    NotificationsScreen *screen = openList();
+    screen->repaint();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    closeList(screen);
+    return ms;
+}
+
 void BM_FirstPaintedList(benchmark::State &state) {
     World::instance();
-    for (auto _ : state) {
-        NotificationsScreen *screen = openList();
-        screen->repaint();
-        benchmark::DoNotOptimize(screen->state().entries().size());
-        state.PauseTiming();
-        navigatorKey.currentState()->popToFirstAndReplace(new QWidget);
-        spinUntil([screen] { return !screen->isVisible(); });
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    vemora::bench::timeReads(
+        state, [] { return msToFirstPaintedList("me"); }, [] { return msToFirstPaintedList("anna"); });
+    World::signIn("me");
 }
-BENCHMARK(BM_FirstPaintedList)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstPaintedList)->Apply(vemora::bench::countedAsReads);
 
 void BM_MarkOneRead(benchmark::State &state) {
     World::instance();

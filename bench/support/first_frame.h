@@ -52,11 +52,15 @@ inline void timeStartsToFirstFrame(benchmark::State &state, const QString &progr
     env.insert("VEMORA_DEVICE_DIR", deviceFolder);
     if (!env.contains("QT_QPA_PLATFORM") && !env.contains("DISPLAY"))
         env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Once a start has shown no frame, every later round says so too: libbenchmark 1.7 crashes computing
+    // the statistics of rounds of which the first was skipped and a later one was not.
+    static bool failed = false;
     for (auto _ : state) {
-        const std::optional<double> ms = millisecondsToFirstFrame(program, env);
+        const std::optional<double> ms = failed ? std::nullopt : millisecondsToFirstFrame(program, env);
         if (!ms) {
+            failed = true;
             state.SkipWithError("the program did not report the awaited frame");
-            return;
+            break;
         }
         state.SetIterationTime(*ms / 1000.0);
     }

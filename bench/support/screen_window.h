@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/user_model.h"
 #include "app/toolkit/app_localizations.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
@@ -10,8 +11,8 @@
 
 namespace vemora::bench {
 
-// The providers a screen finds above it, and a shown window at the centred area's width; screens are
-// added to `layout`.
+// The providers a screen finds above it (the member's model among them), and a shown window at the centred
+// area's width; screens are added to `layout`.
 struct ScreenWindow {
     toolkit::Theme theme = toolkit::Theme::light();
     AppLocalizations texts;
@@ -24,6 +25,7 @@ struct ScreenWindow {
         root.provide<toolkit::Theme>(&theme);
         root.provide<AppLocalizations>(&texts);
         root.provide<toolkit::TranslationTable>(&texts);
+        root.provide<UserModel>(&UserModel::instance());
         auto *area = new QWidget;
         layout = new QVBoxLayout(area);
         layout->setContentsMargins(0, 0, 0, 0);

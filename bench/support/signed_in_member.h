@@ -60,15 +60,19 @@ inline std::unique_ptr<engine::PluginRegistry> signInGeneratedMember(int count, 
     return registry;
 }
 
-// The services of a screen bench, opened once for the process: a generated member signed in as above,
-// and the device's database service, through which the picture cache keeps its index.
+// The services of a screen bench over the generated set of `count` members, a member of it signed in as
+// above, and the device's database service, through which the picture cache keeps its index. They stay
+// open until a call names another set.
 inline void openSignedInServices(int count, const QString &generator, const QString &deviceFolder) {
-    static const std::unique_ptr<engine::PluginRegistry> registry = [&] {
-        QDir().mkpath(deviceFolder);
-        auto opened = signInGeneratedMember(count, generator, deviceFolder);
-        SqlitePlugin::registerWithRegistrar(opened->registrarForPlugin("SqlitePlugin"));
-        return opened;
-    }();
+    static int openCount = 0;
+    static std::unique_ptr<engine::PluginRegistry> registry;
+    if (openCount == count)
+        return;
+    QDir().mkpath(deviceFolder);
+    auto opened = signInGeneratedMember(count, generator, deviceFolder);
+    SqlitePlugin::registerWithRegistrar(opened->registrarForPlugin("SqlitePlugin"));
+    registry = std::move(opened);
+    openCount = count;
 }
 
 } // namespace vemora::bench
