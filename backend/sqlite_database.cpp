@@ -10,8 +10,8 @@ namespace {
 
 // Other processes hold the write lock for one short transaction at a time: wait for them.
 constexpr int busyTimeoutMs = 10000;
-// A build of an index over a million members held the lock for 30 s on a busy machine; a write waits
-// for builds four times as long before it gives up.
+// A build of an index over a million members held the lock for 10 to 30 s, by the machine's load; a
+// write waits for builds four times the longest before it gives up.
 constexpr std::chrono::seconds buildPatience{120};
 
 struct flock wholeFileLock() {
