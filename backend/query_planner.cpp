@@ -98,6 +98,8 @@ std::optional<std::int64_t> QueryPlanner::recordedNumber(const std::string &tabl
         _writeLockHeld = true;
         return std::nullopt;
     }
+    // Until the transaction ends, so that writers waiting for the lock wait for the build too.
+    const SqliteDatabase::Building building(_db);
     try {
         std::optional<std::int64_t> number = recorded();
         if (!number) {

@@ -47,8 +47,9 @@ struct LivePlan {
 // asked for and that hold the order fields, recorded as "#", then "=N:R" for field N of rank R and "&N"
 // for the other fields. Columns and indexes are recorded in `indexed_fields` and `query_indexes`, and
 // SQLite keeps the indexes current on every write, from any process (the sqlite3 prompt included).
-// Creating the index of a new shape reads the documents once, holding the write lock all along: a query
-// that finds the lock held elsewhere past a brief wait (another shape's index being built, a long
+// Creating the index of a new shape reads the documents once, holding the write lock all along (up to
+// half a minute at a million documents), marked as a build so that writes wait for it rather than fail: a
+// query that finds the lock held elsewhere past a brief wait (another shape's index being built, a long
 // transaction) reads the same rows without what it could not make, over the same expressions of `data`,
 // and the next query of its shape tries again.
 class QueryPlanner {

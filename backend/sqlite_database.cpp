@@ -2,11 +2,24 @@
 
 #include "backend/store_error.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vemora::backend {
 namespace {
 
 // Other processes hold the write lock for one short transaction at a time: wait for them.
 constexpr int busyTimeoutMs = 10000;
+// A build of an index over a million members held the lock for 10 to 30 s, by the machine's load; a
+// write waits for builds four times the longest before it gives up.
+constexpr std::chrono::seconds buildPatience{120};
+
+struct flock wholeFileLock() {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
 
 } // namespace
 
@@ -49,6 +62,16 @@ void SqliteDatabase::execute(const std::string &sql) {
         fail(rc);
 }
 
+void SqliteDatabase::beginImmediate() {
+    // Each attempt waits the usual patience; one that gives up while a build is underway waits again.
+    const auto deadline = std::chrono::steady_clock::now() + buildPatience;
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    while ((rc & 0xFF) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline && buildUnderway())
+        rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
 bool SqliteDatabase::beginImmediateWithin(std::chrono::milliseconds wait) {
     sqlite3_busy_timeout(_db, static_cast<int>(wait.count()));
     const int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -58,6 +81,34 @@ bool SqliteDatabase::beginImmediateWithin(std::chrono::milliseconds wait) {
     if (rc != SQLITE_OK)
         fail(rc);
     return true;
+}
+
+std::string SqliteDatabase::buildMarkFile() const {
+    // SQLite's name for the file, with links resolved, as its own -wal and -shm files are named.
+    return std::string(sqlite3_db_filename(_db, "main")) + "-build";
+}
+
+bool SqliteDatabase::buildUnderway() const {
+    const int file = ::open(buildMarkFile().c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    struct flock lock = wholeFileLock();
+    const bool held = fcntl(file, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(file);
+    return held;
+}
+
+SqliteDatabase::Building::Building(const SqliteDatabase &db)
+    : _file(::open(db.buildMarkFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    // Only builders take this lock, and only under the write lock: it is always free.
+    struct flock lock = wholeFileLock();
+    if (_file >= 0)
+        fcntl(_file, F_OFD_SETLK, &lock);
+}
+
+SqliteDatabase::Building::~Building() {
+    if (_file >= 0)
+        ::close(_file);
 }
 
 std::int64_t SqliteDatabase::pragmaInteger(const std::string &pragma) {

@@ -28,13 +28,35 @@ public:
     sqlite3 *handle() const { return _db; }
     // Runs statements without parameters or results (trusted, constant SQL only).
     void execute(const std::string &sql);
+    // BEGIN IMMEDIATE, waiting for another connection's write lock with the usual patience, or for as
+    // long as that connection marks a build (see Building), up to a limit that fits the longest build.
+    void beginImmediate();
     // BEGIN IMMEDIATE, waiting at most `wait` rather than the usual patience for another connection's
     // write lock: false, with no transaction begun, when that connection still holds it.
     bool beginImmediateWithin(std::chrono::milliseconds wait);
     std::int64_t pragmaInteger(const std::string &pragma);
     [[noreturn]] void fail(int code) const;
 
+    // Tells the other connections, while it lives, that this one holds the write lock for a build that
+    // takes long (an index over every document), so that their writes wait for it. Made once the
+    // transaction has begun, ended once it has.
+    class Building {
+    public:
+        explicit Building(const SqliteDatabase &db);
+        ~Building();
+        Building(const Building &) = delete;
+        Building &operator=(const Building &) = delete;
+
+    private:
+        int _file;
+    };
+
 private:
+    // Beside the database file; a build holds an open file description's lock on it, which the system
+    // drops with the process.
+    std::string buildMarkFile() const;
+    bool buildUnderway() const;
+
     sqlite3 *_db = nullptr;
 };
 

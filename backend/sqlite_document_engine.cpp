@@ -122,7 +122,7 @@ bool SqliteDocumentEngine::openSchema() {
 }
 
 template <typename Write> void SqliteDocumentEngine::writeTransaction(Write write) {
-    _db.execute("BEGIN IMMEDIATE");
+    _db.beginImmediate();
     try {
         write();
         if (++_writes % 1000 == 0)

@@ -1,6 +1,7 @@
 // The embedded store while another connection holds the database's write lock for long, as one that
 // builds the index of a new query shape over every document does: reads of shapes new to the file still
-// find what they would find through their indexes, which are made once the lock is free.
+// find what they would find through their indexes, which are made once the lock is free, and writes wait
+// for a build past their usual patience.
 
 #include "store_fixture.h"
 
@@ -8,7 +9,9 @@
 
 #include "backend/sqlite_database.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace vemora::backend;
 
@@ -158,5 +161,45 @@ TEST_F(LockedDatabase, LiveResultsReadAndLaterMakeTheirIndex) {
     EXPECT_EQ(delivered, (std::vector<std::vector<std::string>>{{"f", "a"}, {"a", "d"}}));
     EXPECT_GT(shapeIndexes(), indexesBefore);
 }
+
+struct LockHolder {
+    const char *name;
+    bool building; // marked as the query planner marks the builds of its indexes and columns
+    bool written;
+};
+
+class WritesBehindALock : public LockedDatabase, public ::testing::WithParamInterface<LockHolder> {};
+
+// Another connection holds the write lock for several times the writer's patience, then ends its
+// transaction.
+TEST_P(WritesBehindALock, WaitOnlyForABuild) {
+    SqliteDatabase holder(store->file());
+    holder.execute("BEGIN IMMEDIATE");
+    auto building = GetParam().building ? std::make_unique<SqliteDatabase::Building>(holder) : nullptr;
+    std::thread end([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.execute("ROLLBACK");
+        building.reset();
+    });
+    SqliteDatabase writer(store->file());
+    writer.execute("PRAGMA busy_timeout = 50"); // the usual patience, made short
+    bool written = true;
+    try {
+        writer.beginImmediate();
+        writer.execute("ROLLBACK");
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::Unavailable) << error.what();
+        written = false;
+    }
+    end.join();
+    EXPECT_EQ(written, GetParam().written);
+}
+
+const LockHolder lockHolders[] = {
+    LockHolder{"Build", true, true},
+    LockHolder{"LongTransaction", false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Table, WritesBehindALock, ::testing::ValuesIn(lockHolders),
+                         vemora::testing::caseName);
 
 } // namespace
