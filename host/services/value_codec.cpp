@@ -4,6 +4,7 @@
 #include "common/cloud_protocol.h"
 
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -147,11 +148,12 @@ QVariant ValueCodec::toVariant(const backend::Value &value) {
 }
 
 QVariantMap ValueCodec::toVariantMap(const backend::Map &map) {
-    QVariantMap result;
-    // The backend's map is sorted by name as this one is, so each field goes at the end without a search.
+    // The backend's map is sorted by name as this one is, so each field goes at the end with one comparison,
+    // and its value moves in: QMap's insert would compare it again and copy the value.
+    std::map<QString, QVariant> result;
     for (const auto &[name, value] : map)
-        result.insert(result.cend(), fieldName(name), toVariant(value));
-    return result;
+        result.emplace_hint(result.cend(), fieldName(name), toVariant(value));
+    return QVariantMap(std::move(result));
 }
 
 QVariantMap ValueCodec::snapshotMessage(const backend::DocumentSnapshot &snapshot) {
