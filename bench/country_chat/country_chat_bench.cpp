@@ -19,6 +19,7 @@
 #include "bench/support/screen_bench_main.h"
 #include "bench/support/screen_window.h"
 #include "bench/support/timed_reads.h"
+#include "plugins/shared_preferences/shared_preferences_plugin.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/models/model_fixture.h"
 #include "tests/support/blocking_wait.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -95,10 +97,15 @@ struct Services {
     QString folder =
         qEnvironmentVariable("VEMORA_BENCH_DIR", QDir::tempPath() + "/vemora-country-chat-bench") +
         QStringLiteral("/room-%1").arg(kMessages);
+    QTemporaryDir device;
     std::unique_ptr<engine::PluginRegistry> registry;
     Services() {
         QDir().mkpath(folder);
         registry = vemora::testing::registerCloudServices();
+        // The room reads this device's preferences as it opens.
+        qputenv("VEMORA_DEVICE_DIR", device.path().toUtf8());
+        SharedPreferencesPlugin::registerWithRegistrar(
+            registry->registrarForPlugin("SharedPreferencesPlugin"));
         blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
         generateRoom(folder, "TH", kMessages);
         generateRoom(folder, "KH", kSmallerMessages);
