@@ -24,8 +24,9 @@ void UserModel::follow(UserDocumentFollower *follower) {
                 // The store ends a watch that failed; the next follower made starts it anew.
                 m_userSubscription.cancel();
                 const QList<UserDocumentFollower *> followers = m_followers;
+                // A follower told may end another (its owner closing): only those still following are told.
                 for (UserDocumentFollower *told : followers) {
-                    if (told->m_onError)
+                    if (m_followers.contains(told) && told->m_onError)
                         told->m_onError(error);
                 }
             });
