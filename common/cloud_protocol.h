@@ -140,6 +140,13 @@ inline constexpr char kInformation[] = "information";
 inline constexpr char kFatal[] = "fatal";
 } // namespace key
 
+// A message key spelled once for the whole process: the documents of a result then share it, where
+// spelling it for each would cost each of them an allocation.
+template <const char *Key> const QString &keyText() {
+    static const QString text = QString::fromLatin1(Key);
+    return text;
+}
+
 } // namespace vemora::cloud
 
 Q_DECLARE_METATYPE(vemora::cloud::Timestamp)

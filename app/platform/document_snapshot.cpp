@@ -8,9 +8,9 @@ using namespace vemora::cloud;
 DocumentSnapshot DocumentSnapshot::fromMessage(const QVariant &message) {
     const QVariantMap map = message.toMap();
     DocumentSnapshot snapshot;
-    snapshot.m_path = map.value(key::kPath).toString();
-    snapshot.m_exists = map.value(key::kExists).toBool();
-    snapshot.m_data = map.value(key::kData).toMap();
+    snapshot.m_path = map.value(keyText<key::kPath>()).toString();
+    snapshot.m_exists = map.value(keyText<key::kExists>()).toBool();
+    snapshot.m_data = map.value(keyText<key::kData>()).toMap();
     return snapshot;
 }
 

@@ -1,5 +1,6 @@
 #include "host/services/document_database_plugin.h"
 
+#include "backend/document_patch.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "engine/event_channel.h"
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace vemora;
@@ -21,6 +23,36 @@ namespace {
 
 std::string text(const QVariantMap &arguments, const char *name) {
     return arguments.value(QString::fromLatin1(name)).toString().toStdString();
+}
+
+// The value at `field` in a channel document's data; none when a step is missing (a stored null is a value).
+std::optional<QVariant> fieldValue(const QVariantMap &data, const be::FieldPath &field) {
+    QVariant value = data;
+    for (const std::string &segment : field.segments()) {
+        if (value.typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
+        const QVariantMap map = value.toMap();
+        const auto found = map.constFind(QString::fromStdString(segment));
+        if (found == map.constEnd())
+            return std::nullopt;
+        value = *found;
+    }
+    return value;
+}
+
+// The start-after document as far as the store reads it: its path, whether it exists and the fields the
+// query orders by, set as an update sets them. A page's cursor is a whole document; the store compares
+// only these, and converting the rest was work for nothing on every page.
+be::DocumentSnapshot cursorFrom(const QVariantMap &message, const std::vector<be::Order> &orderBy) {
+    be::DocumentSnapshot cursor{
+        be::DocumentPath::parse(text(message, key::kPath)), message.value(key::kExists).toBool(), {}};
+    const QVariantMap data = message.value(key::kData).toMap();
+    be::FieldChanges fields;
+    for (const be::Order &order : orderBy)
+        if (const std::optional<QVariant> value = fieldValue(data, order.field))
+            fields.emplace_back(order.field, ValueCodec::toBackend(*value));
+    be::DocumentPatch::applyUpdate(cursor.data, fields, {});
+    return cursor;
 }
 
 be::Query queryFrom(const QVariantMap &message) {
@@ -41,7 +73,7 @@ be::Query queryFrom(const QVariantMap &message) {
              order.value(key::kDescending).toBool() ? be::Direction::Descending : be::Direction::Ascending});
     }
     if (message.contains(key::kStartAfter))
-        query.startAfter = ValueCodec::snapshotFrom(message.value(key::kStartAfter).toMap());
+        query.startAfter = cursorFrom(message.value(key::kStartAfter).toMap(), query.orderBy);
     if (message.contains(key::kLimit))
         query.limit = message.value(key::kLimit).toLongLong();
     return query;

@@ -157,13 +157,7 @@ QVariantMap ValueCodec::toVariantMap(const backend::Map &map) {
 }
 
 QVariantMap ValueCodec::snapshotMessage(const backend::DocumentSnapshot &snapshot) {
-    return {{cloud::key::kPath, QString::fromStdString(snapshot.path.str())},
-            {cloud::key::kExists, snapshot.exists},
-            {cloud::key::kData, toVariantMap(snapshot.data)}};
-}
-
-backend::DocumentSnapshot ValueCodec::snapshotFrom(const QVariantMap &message) {
-    return {backend::DocumentPath::parse(message.value(cloud::key::kPath).toString().toStdString()),
-            message.value(cloud::key::kExists).toBool(),
-            toBackendMap(message.value(cloud::key::kData).toMap())};
+    return {{cloud::keyText<cloud::key::kPath>(), QString::fromStdString(snapshot.path.str())},
+            {cloud::keyText<cloud::key::kExists>(), snapshot.exists},
+            {cloud::keyText<cloud::key::kData>(), toVariantMap(snapshot.data)}};
 }

@@ -17,7 +17,6 @@ public:
     static QVariant toVariant(const vemora::backend::Value &value);
     static QVariantMap toVariantMap(const vemora::backend::Map &map);
 
-    // {path, exists, data}, both ways.
+    // {path, exists, data}.
     static QVariantMap snapshotMessage(const vemora::backend::DocumentSnapshot &snapshot);
-    static vemora::backend::DocumentSnapshot snapshotFrom(const QVariantMap &message);
 };
