@@ -189,18 +189,23 @@ TEST_F(CloudQueryTest, EqualitiesOrderCursorsAndLimits) {
         {"limit", ascending.limit(2), {"a", "b"}},
         {"cursor and limit", ascending.startAfterDocument(b).limit(1), {"c"}},
         {"no order: by id", discover(), {"a", "b", "c", "e", "f"}},
+        {"two orders, after a tie on the first",
+         discover().orderBy("user_level").orderBy("user_geo_point.geohash", true).startAfterDocument(b),
+         {"a"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ids(c.query), c.expected) << c.what;
 }
 
-TEST_F(CloudQueryTest, CountFollowsTheQueryAndACursorFromAnotherCollectionFails) {
+TEST_F(CloudQueryTest, CountFollowsTheQueryAndACursorFromAnotherCollectionOrWithoutTheOrderFieldFails) {
     EXPECT_EQ(blockingWait(discover().count()), 5);
     EXPECT_EQ(blockingWait(discover().orderBy("user_geo_point.geohash").count()), 4);
     EXPECT_EQ(blockingWait(db.collection("Nothing").count()), 0);
 
     write("Other/x", member("active", "w4rqa"));
     EXPECT_EQ(failure(discover().orderBy("user_geo_point.geohash").startAfterDocument(read("Other/x")).get()),
+              "invalid-argument");
+    EXPECT_EQ(failure(discover().orderBy("user_geo_point.geohash").startAfterDocument(read("Users/e")).get()),
               "invalid-argument");
 }
 

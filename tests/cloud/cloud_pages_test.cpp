@@ -9,24 +9,11 @@ namespace {
 
 using vemora::testing::blockingWait;
 using vemora::testing::CloudOnEitherTest;
-using vemora::testing::failure;
 using vemora::testing::kCloudInFolder;
 using vemora::testing::kCloudOnServer;
 
 // Pages of a query read through the client, on either store.
-class CloudPagesTest : public CloudOnEitherTest {
-protected:
-    DocumentDatabase &db = DocumentDatabase::instance();
-
-    void write(const QString &path, const QVariantMap &data) { blockingWait(db.doc(path).set(data)); }
-    DocumentSnapshot read(const QString &path) { return blockingWait(db.doc(path).get()); }
-    QStringList ids(const Query &query) {
-        QStringList ids;
-        for (const DocumentSnapshot &snapshot : blockingWait(query.get()))
-            ids.append(snapshot.id());
-        return ids;
-    }
-};
+using CloudPagesTest = CloudOnEitherTest;
 
 // Every kind of value, with keys that look like the stored form's own and texts beyond Latin-1.
 QVariantMap everyKind(qlonglong n) {
@@ -51,8 +38,9 @@ QVariantMap everyKind(qlonglong n) {
 }
 
 TEST_P(CloudPagesTest, APageOfEveryKindOfValueReadsAsWrittenAndSoDoesThePageAfterIt) {
+    DocumentDatabase &db = DocumentDatabase::instance();
     for (qlonglong n = 0; n < 4; ++n)
-        write(QStringLiteral("Kinds/k%1").arg(n), everyKind(n));
+        blockingWait(db.doc(QStringLiteral("Kinds/k%1").arg(n)).set(everyKind(n)));
     const Query ordered = db.collection("Kinds").orderBy("n");
 
     const QList<DocumentSnapshot> page = blockingWait(ordered.limit(2).get());
@@ -70,26 +58,6 @@ TEST_P(CloudPagesTest, APageOfEveryKindOfValueReadsAsWrittenAndSoDoesThePageAfte
         EXPECT_EQ(snapshot.data()["null"].typeId(), QMetaType::Nullptr);
         ++n;
     }
-}
-
-TEST_P(CloudPagesTest, ThePageAfterADocumentFollowsEveryOrderFieldAndFailsWithoutOne) {
-    const auto member = [](const QString &level, const QString &geohash) {
-        return QVariantMap{
-            {"level", level},
-            {"geo", QVariantMap{{"geohash", geohash}, {"place", QVariant::fromValue(GeoPoint{})}}},
-            {"bio", "long enough to be left out of the cursor"}};
-    };
-    write("Users/a", member("b", "w4"));
-    write("Users/b", member("a", "w5"));
-    write("Users/c", member("a", "w4"));
-    write("Users/d", member("a", "w4"));
-    write("Users/e", {{"level", "a"}});
-    const Query byLevelThenPlace = db.collection("Users").orderBy("level").orderBy("geo.geohash", true);
-
-    EXPECT_EQ(ids(byLevelThenPlace), (QStringList{"b", "d", "c", "a"}));
-    EXPECT_EQ(ids(byLevelThenPlace.startAfterDocument(read("Users/b"))), (QStringList{"d", "c", "a"}));
-    EXPECT_EQ(ids(byLevelThenPlace.startAfterDocument(read("Users/d"))), (QStringList{"c", "a"}));
-    EXPECT_EQ(failure(byLevelThenPlace.startAfterDocument(read("Users/e")).get()), "invalid-argument");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CloudPagesTest, ::testing::Values(kCloudInFolder, kCloudOnServer),
