@@ -86,7 +86,6 @@ void LazyScrollView::scrollTo(int position) {
 
 void LazyScrollView::updateRange() {
     const int height = viewport()->height();
-    const bool outer = !m_keeping;
     m_keeping = true;
     verticalScrollBar()->setPageStep(height);
     const int end = std::max(0, contentHeight() - height);
@@ -94,8 +93,7 @@ void LazyScrollView::updateRange() {
     const int kept = keptPosition(end);
     if (kept != position())
         verticalScrollBar()->setValue(kept);
-    if (outer)
-        m_keeping = false;
+    m_keeping = false;
 }
 
 int LazyScrollView::keptPosition(int end) const {
