@@ -66,7 +66,7 @@ QCoro::Task<> MessagesApi::saveMessage(QString senderId, QString imgLink, bool i
 }
 
 Query MessagesApi::getMessages(const QString &peerId) const {
-    return chatCopy(memberId(), peerId).orderBy(kTimestamp);
+    return chatCopy(memberId(), peerId).orderBy(kTimestamp, true);
 }
 
 QCoro::Task<bool> MessagesApi::isNotExist(QString userId) {

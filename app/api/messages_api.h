@@ -19,7 +19,7 @@ public:
     // Fails when the message cannot be written; the row is then left as it was.
     QCoro::Task<> saveMessage(QString senderId, QString imgLink, bool isRead, QString peerId, QString ownerId,
                               QString text, QString type, QString peerFullname, QString peerPhotoLink);
-    // The signed-in member's copy of the chat with the peer, oldest first, to listen to.
+    // The signed-in member's copy of the chat with the peer, newest first, to read page by page.
     Query getMessages(const QString &peerId) const;
     // True when no member document holds the id.
     QCoro::Task<bool> isNotExist(QString userId);

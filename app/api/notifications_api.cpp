@@ -91,12 +91,15 @@ QCoro::Task<> NotificationsApi::sendPushNotification(QString message, QString se
         OperationLog::line(QStringLiteral("sendPushNotification() -> success"));
 }
 
-engine::EventSubscription NotificationsApi::getNotifications(Query::ChangesCallback onChanges,
-                                                             Query::ErrorCallback onError) const {
+Query NotificationsApi::receivedNewestFirst() const {
     return m_db->collection(kCollection)
         .where(kReceiverId, memberId())
-        .orderBy(DocumentKeys::kTimestamp, true)
-        .snapshotChanges(std::move(onChanges), std::move(onError));
+        .orderBy(DocumentKeys::kTimestamp, true);
+}
+
+engine::EventSubscription NotificationsApi::getNotifications(Query::ChangesCallback onChanges,
+                                                             Query::ErrorCallback onError) const {
+    return receivedNewestFirst().snapshotChanges(std::move(onChanges), std::move(onError));
 }
 
 QCoro::Task<> NotificationsApi::deleteUserNotifications() const {

@@ -29,6 +29,8 @@ public:
     // Completes once the request has been answered or has failed; never fails.
     QCoro::Task<> sendPushNotification(QString message, QString senderId, QString type,
                                        QString deviceToken) const;
+    // The signed-in member's notices, newest first, to read page by page.
+    Query receivedNewestFirst() const;
     // The signed-in member's notices, newest first, now and after every change, with the steps.
     [[nodiscard]] engine::EventSubscription getNotifications(Query::ChangesCallback onChanges,
                                                              Query::ErrorCallback onError) const;

@@ -22,4 +22,19 @@ QList<CellStep> cellSteps(const QList<DocumentChange> &changes, int firstRow) {
     return steps;
 }
 
+QList<CellStep> reversedCellSteps(const QList<DocumentChange> &changes, int count) {
+    QList<CellStep> steps;
+    steps.reserve(changes.size());
+    for (const DocumentChange &change : changes) {
+        // Index i of n rows is row n - 1 - i from the other end, n counted where the step's index stands.
+        CellStep step;
+        if (change.oldIndex >= 0)
+            step.removedAt = --count - int(change.oldIndex);
+        if (change.newIndex >= 0)
+            step.insertedAt = count++ - int(change.newIndex);
+        steps.append(step);
+    }
+    return steps;
+}
+
 } // namespace vemora::toolkit

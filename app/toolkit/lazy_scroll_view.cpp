@@ -53,6 +53,7 @@ void LazyScrollView::applySteps(const QList<CellStep> &steps) {
         }
         m_cells = std::move(shifted);
         m_count += (step.insertedAt >= 0 ? 1 : 0) - (step.removedAt >= 0 ? 1 : 0);
+        moveAnchor(step);
         stepApplied(step);
     }
     relayout();
@@ -85,16 +86,46 @@ void LazyScrollView::scrollTo(int position) {
 
 void LazyScrollView::updateRange() {
     const int height = viewport()->height();
+    m_keeping = true;
     verticalScrollBar()->setPageStep(height);
     const int end = std::max(0, contentHeight() - height);
     verticalScrollBar()->setRange(0, end);
     const int kept = keptPosition(end);
     if (kept != position())
         verticalScrollBar()->setValue(kept);
+    m_keeping = false;
 }
 
 int LazyScrollView::keptPosition(int end) const {
-    return m_anchoredAtEnd && m_followsEnd ? end : position();
+    if (!m_anchoredAtEnd)
+        return position();
+    if (m_followsEnd || m_count == 0)
+        return end;
+    // Where the member scrolled to is where the view goes, however the cells built there measure.
+    if (m_memberScrolls)
+        return position();
+    const QRect anchor = cellRect(std::min(m_anchorCell, m_count - 1));
+    return std::clamp(anchor.y() + anchor.height() - m_anchorBelow - viewport()->height(), 0, end);
+}
+
+void LazyScrollView::noteAnchor() {
+    const auto [first, last] = cellsInView();
+    if (last <= first)
+        return;
+    m_anchorCell = last - 1;
+    const QRect anchor = cellRect(m_anchorCell);
+    m_anchorBelow = anchor.y() + anchor.height() - (position() + viewport()->height());
+}
+
+void LazyScrollView::moveAnchor(const CellStep &step) {
+    if (step.removedAt >= 0 && step.removedAt == m_anchorCell && step.insertedAt >= 0) {
+        m_anchorCell = step.insertedAt; // it changed, and may have moved: it is followed
+        return;
+    }
+    if (step.removedAt >= 0 && step.removedAt < m_anchorCell)
+        --m_anchorCell;
+    if (step.insertedAt >= 0 && step.insertedAt <= m_anchorCell)
+        ++m_anchorCell;
 }
 
 void LazyScrollView::relayout() {
@@ -164,7 +195,14 @@ void LazyScrollView::resizeEvent(QResizeEvent *event) {
 void LazyScrollView::scrollContentsBy(int, int) {
     // Before laying out: a view scrolled away from its end no longer follows it.
     m_followsEnd = position() >= maximum();
+    if (!m_anchoredAtEnd || m_keeping) {
+        relayout();
+        return;
+    }
+    m_memberScrolls = true;
     relayout();
+    m_memberScrolls = false;
+    noteAnchor();
 }
 
 void LazyScrollView::onScrolled(int value) {

@@ -49,7 +49,8 @@ public:
     // How close to the top `nearStart` is sent (200 pixels unless set).
     void setNearStartDistance(int pixels) { m_nearStartDistance = pixels; }
     // While scrolled to its end, the view stays at its end when the content grows or cells are measured
-    // (a chat whose newest message is at the bottom); scrolled elsewhere, it stays where it is.
+    // (a chat whose newest message is at the bottom); scrolled elsewhere, the cell at its bottom edge
+    // stays where it is, whatever joins, goes or is measured above or below it.
     void setAnchoredAtEnd(bool anchored) { m_anchoredAtEnd = anchored; }
 
 signals:
@@ -89,6 +90,10 @@ private:
     void dropCellsOutOfView();
     void onScrolled(int value);
     void dropCell(QWidget *cell);
+    // Notes the cell at the view's bottom edge and how far its bottom lies below that edge.
+    void noteAnchor();
+    // Moves the noted cell along with a step of applySteps.
+    void moveAnchor(const CellStep &step);
 
     CellBuilder m_builder;
     int m_count = 0;
@@ -98,6 +103,12 @@ private:
     bool m_wasAtEnd = false;
     bool m_anchoredAtEnd = false;
     bool m_followsEnd = true;
+    int m_anchorCell = 0;
+    int m_anchorBelow = 0;
+    // The range is being set and the position kept: the member did not scroll.
+    bool m_keeping = false;
+    // The member scrolled and the cells in view are being laid out.
+    bool m_memberScrolls = false;
     bool m_laying = false;
 };
 

@@ -1,9 +1,9 @@
 // The chat of "me" with "anna" holding 10,000 messages, 500 of them pictures that the image cache holds
 // on disk: the time from pushing the chat to its first painted list (and how much longer that takes than
-// for the chat with "ben", of 100 messages alike), the worst frame while scrolling its
-// whole length, the resident memory, and messages that another process saves through
-// MessagesApi.saveMessage: how long until each shows in the open list and how much main-thread work its
-// arrival costs.
+// for the chat with "ben", of 100 messages alike), the worst frame while scrolling its whole length,
+// the older pages joining as the top comes near, the resident memory, and messages that another process saves
+// through MessagesApi.saveMessage: how long until each shows in the open list and how much main-thread work
+// its arrival costs.
 //
 // `chat_bench --peer CLOUD_FOLDER COUNT` is that other process.
 #include "app/api/messages_api.h"
@@ -140,13 +140,30 @@ void closeChat(OpenChat &open) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void scrollWhole(vemora::toolkit::LazyList *list, std::vector<double> *frames) {
-    for (int at = list->maximum(); at > 0; at -= kStep) {
+// Scrolls from where the list stands up to the oldest message, kStep pixels a frame; at the top the
+// frames wait for the older page the list asked for, until there is none left. A turn in which a page
+// joins counts as a frame.
+void scrollWhole(const OpenChat &open, std::vector<double> *frames) {
+    vemora::toolkit::LazyList *list = open.list;
+    const ChatScreenState &state = open.screen->state();
+    QElapsedTimer limit;
+    limit.start();
+    while (limit.elapsed() < 600000) {
+        const int at = list->position();
+        if (at == 0 && !state.isLoadingOlder() && !state.hasOlderMessages())
+            return;
+        const int rows = list->count();
         QElapsedTimer timer;
         timer.start();
-        list->scrollTo(std::max(0, at - kStep));
-        QCoreApplication::processEvents();
+        if (at > 0) {
+            list->scrollTo(std::max(0, at - kStep));
+            QCoreApplication::processEvents();
+        } else {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (at == 0 && list->count() == rows)
+            continue;
         list->repaint();
         if (frames)
             frames->push_back(timer.nsecsElapsed() / 1e6);
@@ -168,14 +185,14 @@ void BM_OpenTenThousandMessageChat(benchmark::State &state) {
 
 void BM_ScrollTenThousandMessageChat(benchmark::State &state) {
     OpenChat open = openChat();
-    // The first pass brings the pictures into the disk and memory caches.
-    scrollWhole(open.list, nullptr);
+    // The first pass reads every older page and brings the pictures into the disk and memory caches.
+    scrollWhole(open, nullptr);
     QThreadPool::globalInstance()->waitForDone();
     open.list->scrollTo(open.list->maximum());
     QCoreApplication::processEvents();
     std::vector<double> frames;
     for (auto _ : state) {
-        scrollWhole(open.list, &frames);
+        scrollWhole(open, &frames);
         open.list->scrollTo(open.list->maximum());
         QCoreApplication::processEvents();
     }
@@ -202,12 +219,13 @@ void BM_MessagesFromAnotherProcess(benchmark::State &state) {
             turn.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             const double cost = turn.nsecsElapsed() / 1e6;
+            // Newest first: what arrived this turn leads the messages.
             const QList<DocumentSnapshot> &messages = open.screen->state().messages();
             if (messages.size() == seen)
                 continue;
             open.list->repaint();
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            for (qsizetype i = seen; i < messages.size(); ++i)
+            for (qsizetype i = 0; i < messages.size() - seen; ++i)
                 latencies.push_back(
                     double(now - messages[i].data().value("message_text").toString().toLongLong()));
             turnCosts.push_back(cost);

@@ -1,6 +1,7 @@
 // The notifications list of a member with 5,000 notices, shown on the program's root view offscreen:
-// from the screen's making to its first painted rows (and how much longer that takes than for a member
-// with 50), and from one notice's read flag being stored to its row having lost its badge.
+// from the screen's making to its first painted rows, which read only the newest page (and how much
+// longer that takes than for a member with 50, a page of them), and from one notice's read flag being
+// stored to its row having lost its badge.
 
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"

@@ -153,7 +153,7 @@ TEST_F(MessagesApiTest, AFailedRowWriteIsLoggedAndTheMessageStays) {
     EXPECT_EQ(log_.startingWith("saveConversation() -> error: permission-denied").size(), 1);
 }
 
-TEST_F(MessagesApiTest, LiveQueriesGiveMessagesOldestFirstAndRowsNewestFirst) {
+TEST_F(MessagesApiTest, LiveQueriesGiveMessagesAndRowsNewestFirst) {
     QList<DocumentSnapshot> messages;
     QList<DocumentSnapshot> rows;
     const auto onError = [](const engine::PlatformException &error) { ADD_FAILURE() << error.what(); };
@@ -169,7 +169,7 @@ TEST_F(MessagesApiTest, LiveQueriesGiveMessagesOldestFirstAndRowsNewestFirst) {
     send(kBen, kMe, "text", "from Ben");
 
     EXPECT_TRUE(spinUntil([&] {
-        return texts(messages) == QStringList({"one", "two"});
+        return texts(messages) == QStringList({"two", "one"});
     })) << texts(messages).join(",").toStdString();
     EXPECT_TRUE(spinUntil(
         [&] { return rows.size() == 2 && rows.first().id() == "ben" && rows.last().id() == "anna"; }));

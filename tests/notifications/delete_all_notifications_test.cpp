@@ -35,6 +35,14 @@ protected:
     }
 };
 
+// More than the list reads at first.
+QList<Notice> longerThanAPage() {
+    QList<Notice> notices;
+    for (int number = 0; number < 80; ++number)
+        notices.append({QStringLiteral("n%1").arg(number), "like", "anna", "Anna", "liked", false, number});
+    return notices;
+}
+
 struct DeleteCase {
     const char *name;
     QList<Notice> mine;
@@ -62,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, DeleteAllCasesTest,
                                            DeleteCase{"Three",
                                                       {{"a", "like", "anna", "Anna", "one"},
                                                        {"b", "visit", "ben", "Ben", "two", true},
-                                                       {"c", "alert", "", "Vemora", "three"}}}),
+                                                       {"c", "alert", "", "Vemora", "three"}}},
+                                           DeleteCase{"LongerThanAPage", longerThanAPage()}),
                          vemora::testing::caseName);
 
 TEST_F(DeleteAllTest, CancelDeletesNothing) {

@@ -11,13 +11,13 @@
 #include "app/screens/chat/chat_message.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/pull_to_refresh.h"
-#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
@@ -60,6 +60,8 @@ constexpr char kSendFailed[] = "Failed to send message. Please try again.";
 constexpr int kIconSide = 24;
 constexpr int kMaxComposerLines = 4;
 constexpr int kScrollMs = 500;
+// How close to the oldest message the member scrolls before the page before it is read.
+constexpr int kNearOldestEnd = 200;
 
 QToolButton *iconButton(const QPixmap &icon, const QString &name) {
     auto *button = new QToolButton;
@@ -91,7 +93,7 @@ struct ShownMessage {
     QDateTime sentAt;
 };
 
-// What row `index` (oldest first) shows; nothing for a document without data.
+// What the row of `message` shows; nothing for a document without data.
 std::optional<ShownMessage> fieldsOf(const DocumentSnapshot &message, const User &me, const User &peer,
                                      const QDateTime &now) {
     using namespace ChatKeys;
@@ -249,17 +251,24 @@ QWidget *ChatScreen::messageArea() {
     m_list->setObjectName(QStringLiteral("messageList"));
     m_list->setAnchoredAtEnd(true);
     m_list->setCellBuilder([this](int index) { return messageRow(index); });
+    connect(m_list, &LazyList::positionChanged, this, [this](int position) {
+        if (position <= kNearOldestEnd)
+            unawaited(m_state->_loadOlderMessages());
+    });
+    connect(m_list, &LazyList::fitsInView, this, [this] { unawaited(m_state->_loadOlderMessages()); });
     m_messageArea->insertWidget(listPage, m_list);
     m_messageArea->setCurrentIndex(loadingPage);
     return m_messageArea;
 }
 
 QWidget *ChatScreen::messageRow(int index) {
+    // The newest message is the lowest row.
     const QList<DocumentSnapshot> &messages = m_state->messages();
+    const qsizetype newestFirst = messages.size() - 1 - index;
     const std::optional<ShownMessage> shown =
-        index < messages.size() ? fieldsOf(messages[index], Provider::of<UserModel>(this).user(), m_peer,
-                                           relativeTimeClock().now())
-                                : std::nullopt;
+        newestFirst >= 0 ? fieldsOf(messages[newestFirst], Provider::of<UserModel>(this).user(), m_peer,
+                                    relativeTimeClock().now())
+                         : std::nullopt;
     if (!shown) {
         auto *empty = new QWidget;
         empty->setFixedHeight(1);
@@ -293,7 +302,7 @@ void ChatScreen::showMessages() {
 
 void ChatScreen::followMessages(const QList<DocumentChange> &changes) {
     // Rows already built stay; only new and changed rows in view are built.
-    m_list->applySteps(cellSteps(changes));
+    m_list->applySteps(reversedCellSteps(changes, m_list->count()));
 }
 
 void ChatScreen::redrawBlockState() {

@@ -3,9 +3,9 @@
 #include "app/api/blocked_users_api.h"
 #include "app/api/chat_keys.h"
 #include "app/dialogs/under_progress_dialog.h"
-#include "app/toolkit/app_localizations.h"
 #include "app/models/user_model.h"
 #include "app/platform/crash_reporter.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/toolkit/core/async.h"
 
 #include <QDebug>
@@ -18,40 +18,28 @@ namespace {
 
 constexpr char kUploadFolder[] = "uploads/messages";
 constexpr char kSendFailureReason[] = "chat_send_message";
+constexpr char kLoadOlderReason[] = "chat_load_older";
 
 } // namespace
 
 ChatScreenState::ChatScreenState(User peer, QWidget *context)
     : QObject(context)
     , m_peer(std::move(peer))
-    , m_context(context) {}
-
-void ChatScreenState::openMessages() {
-    m_hasResult = false;
-    m_hasError = false;
-    m_messages.clear();
-    emit messagesReset();
-    m_messageStream =
-        m_messagesApi.getMessages(m_peer.userId)
-            .snapshotChanges([this](const QList<DocumentSnapshot> &results,
-                                    const QList<DocumentChange> &changes) { takeResults(results, changes); },
-                             [this](const engine::PlatformException &error) {
-                                 qDebug().noquote() << error.message();
-                                 m_hasError = true;
-                                 emit messagesFailed();
-                             });
+    , m_context(context)
+    , m_messages(m_messagesApi.getMessages(m_peer.userId), ChatKeys::kTimestamp,
+                 QString::fromLatin1(kLoadOlderReason)) {
+    connect(&m_messages, &PagedLiveQuery::reset, this, &ChatScreenState::messagesReset);
+    connect(&m_messages, &PagedLiveQuery::stepped, this, &ChatScreenState::messagesStepped);
+    connect(&m_messages, &PagedLiveQuery::failed, this, [this](const engine::PlatformException &error) {
+        qDebug().noquote() << error.message();
+        m_hasError = true;
+        emit messagesFailed();
+    });
 }
 
-void ChatScreenState::takeResults(const QList<DocumentSnapshot> &results,
-                                  const QList<DocumentChange> &changes) {
-    // A shared copy: the query's list detaches from it at its next change.
-    m_messages = results;
-    if (!m_hasResult) {
-        m_hasResult = true;
-        emit messagesReset();
-    } else if (!changes.isEmpty()) {
-        emit messagesStepped(changes);
-    }
+void ChatScreenState::openMessages() {
+    m_hasError = false;
+    m_messages.open();
 }
 
 QCoro::Task<> ChatScreenState::_checkBlockedUser() {

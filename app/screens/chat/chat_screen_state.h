@@ -4,10 +4,10 @@
 #include "app/api/matches_api.h"
 #include "app/api/messages_api.h"
 #include "app/api/notifications_api.h"
+#include "app/api/paged_live_query.h"
 #include "app/datas/user.h"
 #include "app/platform/document_change.h"
 #include "app/platform/document_snapshot.h"
-#include "engine/event_channel.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -18,8 +18,9 @@
 
 class QWidget;
 
-// The chat with one peer: the member's copy of it, live, the blocks in both directions, sending and
-// the menu's data steps. It holds no widget; `context` is only where its progress dialogs open.
+// The chat with one peer: the member's copy of it, its newest page live and older pages as the member
+// scrolls back, the blocks in both directions, sending and the menu's data steps. It holds no widget;
+// `context` is only where its progress dialogs open.
 class ChatScreenState : public QObject {
     Q_OBJECT
 public:
@@ -32,15 +33,20 @@ public:
     ChatScreenState(User peer, QWidget *context);
 
     const User &peer() const { return m_peer; }
-    // The member's copy, oldest first, as the live query last delivered it.
-    const QList<DocumentSnapshot> &messages() const { return m_messages; }
-    bool hasResult() const { return m_hasResult; }
+    // The messages read of the member's copy, newest first.
+    const QList<DocumentSnapshot> &messages() const { return m_messages.rows(); }
+    bool hasResult() const { return m_messages.hasAnswered(); }
     bool hasError() const { return m_hasError; }
+    // Whether older messages may be left to read.
+    bool hasOlderMessages() const { return m_messages.hasMore(); }
+    bool isLoadingOlder() const { return m_messages.isLoadingOlder(); }
     std::optional<bool> isPeerBlocked() const { return m_isPeerBlocked; }
     bool isBlockedByPeer() const { return m_isBlockedByPeer; }
 
-    // Opens `messageStream` anew; nothing is shown until its first result.
+    // Opens the newest page anew, forgetting the older ones; nothing is shown until its first result.
     void openMessages();
+    // Reads the page of messages before the oldest shown; see PagedLiveQuery::loadOlder.
+    QCoro::Task<> _loadOlderMessages() { return m_messages.loadOlder(); }
     QCoro::Task<> _checkBlockedUser();
     QCoro::Task<SendOutcome> _sendMessage(QString type, QString text = {}, QString imgFile = {});
 
@@ -56,14 +62,13 @@ public:
 signals:
     // The list is new as a whole: it was opened again, or its first result came.
     void messagesReset();
-    // The live list went from its last result to messages() by these steps.
+    // The messages went from what they were to messages() by these steps.
     void messagesStepped(const QList<DocumentChange> &changes);
     void messagesFailed();
     void blockStateChanged();
 
 private:
     void _remoteUserBlockedStatus(bool value);
-    void takeResults(const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes);
 
     User m_peer;
     QWidget *m_context;
@@ -71,9 +76,7 @@ private:
     MatchesApi m_matchesApi;
     LikesApi m_likesApi;
     NotificationsApi m_notificationsApi;
-    engine::EventSubscription m_messageStream;
-    QList<DocumentSnapshot> m_messages;
-    bool m_hasResult = false;
+    PagedLiveQuery m_messages;
     bool m_hasError = false;
     std::optional<bool> m_isPeerBlocked;
     bool m_isBlockedByPeer = false;

@@ -53,6 +53,10 @@ void NotificationsScreen::build() {
     m_list = new LazyList(kRowEstimate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setCellBuilder([this](int index) { return tile(index); });
+    // The older notices are read at the end of the list, or at once when the first page cannot scroll.
+    const auto loadOlder = [state = m_state] { unawaited(state->loadOlder()); };
+    connect(m_list, &LazyList::reachedEnd, m_state, loadOlder);
+    connect(m_list, &LazyList::fitsInView, m_state, loadOlder);
     m_pages = new QStackedWidget;
     m_pages->insertWidget(loadingPage, new Processing(text("loading")));
     m_pages->insertWidget(emptyPage, new NoData(QStringLiteral("bell_icon"), text("no_notification")));

@@ -15,8 +15,8 @@ namespace vemora::toolkit {
 class LazyList;
 }
 
-// The member's notices, live and newest first; a tap marks one read and opens what it points to, and
-// the bin deletes them all.
+// The member's notices, newest first, the newest live and older ones read as the member scrolls on; a
+// tap marks one read and opens what it points to, and the bin deletes them all.
 class NotificationsScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:

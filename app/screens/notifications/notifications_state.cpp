@@ -1,35 +1,40 @@
 #include "app/screens/notifications/notifications_state.h"
 
+#include "app/datas/document_keys.h"
 #include "app/platform/document_database.h"
 #include "app/platform/document_reference.h"
 #include "app/toolkit/core/async.h"
 
-NotificationsState::NotificationsState(QObject *parent)
-    : QObject(parent) {}
+namespace {
 
-void NotificationsState::listen() {
-    m_subscription.cancel();
-    m_hasAnswered = false;
-    m_entries.clear();
-    m_subscription = m_notificationsApi.getNotifications(
-        [this](const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes) {
-            take(results, changes);
-        },
-        [](const engine::PlatformException &error) {
-            vemora::toolkit::reportUncaughtError(std::make_exception_ptr(error));
-        });
+constexpr char kLoadOlderReason[] = "notifications_load_older";
+
+} // namespace
+
+NotificationsState::NotificationsState(QObject *parent)
+    : QObject(parent)
+    , m_notices(m_notificationsApi.receivedNewestFirst(), QString::fromLatin1(DocumentKeys::kTimestamp),
+                QString::fromLatin1(kLoadOlderReason)) {
+    connect(&m_notices, &PagedLiveQuery::reset, this, &NotificationsState::takeAll);
+    connect(&m_notices, &PagedLiveQuery::stepped, this, &NotificationsState::takeSteps);
+    connect(&m_notices, &PagedLiveQuery::failed, this, [](const engine::PlatformException &error) {
+        vemora::toolkit::reportUncaughtError(std::make_exception_ptr(error));
+    });
 }
 
-void NotificationsState::take(const QList<DocumentSnapshot> &results, const QList<DocumentChange> &changes) {
-    if (!m_hasAnswered) {
-        m_entries.clear();
-        m_entries.reserve(results.size());
-        for (const DocumentSnapshot &document : results)
-            m_entries.append(NotificationEntry::fromDocument(document));
-        m_hasAnswered = true;
-        emit entriesReset();
-        return;
-    }
+void NotificationsState::listen() {
+    m_notices.open();
+}
+
+void NotificationsState::takeAll() {
+    m_entries.clear();
+    m_entries.reserve(m_notices.rows().size());
+    for (const DocumentSnapshot &document : m_notices.rows())
+        m_entries.append(NotificationEntry::fromDocument(document));
+    emit entriesReset();
+}
+
+void NotificationsState::takeSteps(const QList<DocumentChange> &changes) {
     // Only the changed notices are read again, however long the list is.
     for (const DocumentChange &change : changes) {
         if (change.type != DocumentChange::Type::added)
@@ -37,8 +42,7 @@ void NotificationsState::take(const QList<DocumentSnapshot> &results, const QLis
         if (change.type != DocumentChange::Type::removed)
             m_entries.insert(change.newIndex, NotificationEntry::fromDocument(change.document));
     }
-    if (!changes.isEmpty())
-        emit entriesStepped(changes);
+    emit entriesStepped(changes);
 }
 
 QCoro::Task<> NotificationsState::markRead(QString id) const {
