@@ -153,6 +153,22 @@ QList<DocumentChange> JoinedPages::appendOlder(const QList<DocumentSnapshot> &pa
     return steps;
 }
 
+std::optional<DocumentSnapshot> JoinedPages::held(const QString &id) const {
+    const qsizetype index = heldIndex(id);
+    if (index < 0)
+        return std::nullopt;
+    return m_rows[index];
+}
+
+QList<DocumentChange> JoinedPages::refreshHeld(const DocumentSnapshot &document) {
+    const qsizetype held = heldIndex(document.id());
+    if (held < 0)
+        return {};
+    m_rows[held] = document;
+    return {
+        {.type = DocumentChange::Type::modified, .oldIndex = held, .newIndex = held, .document = document}};
+}
+
 void JoinedPages::clear() {
     m_rows.clear();
     m_ids.clear();

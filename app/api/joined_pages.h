@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 // The rows of a list read newest first, each document once: the live page of the newest documents
 // joined with the older pages read so far. A document that new ones push out of the live page stays,
 // just after it; one gone from within the live page's span was deleted. Every change answers with the
@@ -21,6 +23,10 @@ public:
     QList<DocumentChange> takeLive(const QList<DocumentSnapshot> &page, const QList<DocumentChange> &changes);
     // An older page, newest first: only what is older than every row joins, at the end.
     QList<DocumentChange> appendOlder(const QList<DocumentSnapshot> &page);
+    // The row of `id` after the live page, which no live query follows; none for a row of the live page.
+    std::optional<DocumentSnapshot> held(const QString &id) const;
+    // That row read again, its order field unchanged; nothing when it is no longer held there.
+    QList<DocumentChange> refreshHeld(const DocumentSnapshot &document);
     void clear();
 
     const QList<DocumentSnapshot> &rows() const { return m_rows; }

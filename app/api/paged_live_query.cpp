@@ -1,6 +1,7 @@
 #include "app/api/paged_live_query.h"
 
 #include "app/platform/crash_reporter.h"
+#include "app/platform/document_reference.h"
 #include "app/toolkit/core/async.h"
 
 using namespace vemora::toolkit;
@@ -64,4 +65,15 @@ QCoro::Task<> PagedLiveQuery::loadOlder() {
         unawaited(CrashReporter::instance().recordError(QString::fromUtf8(error.what()), QString(),
                                                         m_olderFailureReason, false));
     }
+}
+
+QCoro::Task<> PagedLiveQuery::refreshHeld(QString id) {
+    const std::optional<DocumentSnapshot> held = m_pages.held(id);
+    if (!held)
+        co_return;
+    QCoro::Task<DocumentSnapshot> reading = within(this, held->reference().get());
+    const DocumentSnapshot stored = co_await std::move(reading);
+    const QList<DocumentChange> steps = m_pages.refreshHeld(stored);
+    if (!steps.isEmpty())
+        emit stepped(steps);
 }

@@ -117,7 +117,7 @@ struct OpenChat {
     double msToFirstPaint = 0;
 };
 
-OpenChat openChat(const User &peer = ChatWorld::anna()) {
+OpenChat openChat(const User &peer) {
     ChatWorld &w = world();
     OpenChat open;
     QElapsedTimer timer;
@@ -131,6 +131,13 @@ OpenChat openChat(const User &peer = ChatWorld::anna()) {
     open.list->window()->repaint();
     open.msToFirstPaint = timer.nsecsElapsed() / 1e6;
     return open;
+}
+
+// The chat with Anna, who is read only once the world that holds her is made: a bench run alone by a
+// filter is the first to make it.
+OpenChat openChat() {
+    world();
+    return openChat(ChatWorld::anna());
 }
 
 void closeChat(OpenChat &open) {

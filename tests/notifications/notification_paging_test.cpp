@@ -1,5 +1,6 @@
 #include "app/screens/notifications/notifications_state.h"
 #include "app/toolkit/lazy_list.h"
+#include "app/widgets/custom_badge.h"
 #include "tests/notifications/notifications_fixture.h"
 
 namespace vemora::testing {
@@ -12,7 +13,8 @@ QString noticeId(int number) {
 }
 
 // Longer than a page, the list shows its newest page and the older notices come as the member scrolls
-// to its end; an older notice's row marks it read as any other.
+// to its end; an older notice's row marks it read as any other, and loses its tint and badge once stored,
+// though no live query follows it.
 TEST_F(NotificationPagingTest, ScrollingToTheEndPagesInAndAnOlderRowStillMarksItsNoticeRead) {
     constexpr int kNotices = 70;
     for (int number = 1; number <= kNotices; ++number)
@@ -35,6 +37,13 @@ TEST_F(NotificationPagingTest, ScrollingToTheEndPagesInAndAnOlderRowStillMarksIt
     ASSERT_NE(oldest, nullptr);
     tap(oldest);
     EXPECT_TRUE(spinUntil([] { return isRead(noticeId(1)); }));
+    ASSERT_TRUE(spinUntil([&] { return !state.entries().last().unread; }));
+    list->scrollTo(list->maximum());
+    QPointer<NotificationTile> shown = rowOf(noticeId(1));
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->entry().unread);
+    EXPECT_FALSE(shown->findChild<CustomBadge *>()->isVisible());
+    EXPECT_TRUE(state.entries()[state.entries().size() - 2].unread);
     EXPECT_TRUE(uncaughtErrors_.isEmpty()) << uncaughtErrors_.join("\n").toStdString();
 }
 

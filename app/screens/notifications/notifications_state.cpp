@@ -45,11 +45,14 @@ void NotificationsState::takeSteps(const QList<DocumentChange> &changes) {
     emit entriesStepped(changes);
 }
 
-QCoro::Task<> NotificationsState::markRead(QString id) const {
+QCoro::Task<> NotificationsState::markRead(QString id) {
     const DocumentReference notice =
         DocumentDatabase::instance().collection(NotificationsApi::kCollection).doc(id);
     QCoro::Task<> updating = notice.update({{QStringLiteral("n_read"), true}});
     co_await std::move(updating);
+    // A notice of an older page has no live query to show the change; reading it again is not part of
+    // the tap, which goes on.
+    vemora::toolkit::unawaited(m_notices.refreshHeld(id));
 }
 
 QCoro::Task<> NotificationsState::deleteAll() const {

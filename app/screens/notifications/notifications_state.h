@@ -26,8 +26,8 @@ public:
     // Reads the page of notices after the last shown; see PagedLiveQuery::loadOlder.
     QCoro::Task<> loadOlder() { return m_notices.loadOlder(); }
 
-    // Stores that the notice has been read; a failure reaches the caller.
-    QCoro::Task<> markRead(QString id) const;
+    // Stores that the notice has been read, and shows it once stored; a failure reaches the caller.
+    QCoro::Task<> markRead(QString id);
     // Deletes every notice the member received; the list empties by itself.
     QCoro::Task<> deleteAll() const;
 
