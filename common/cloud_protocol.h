@@ -141,10 +141,11 @@ inline constexpr char kFatal[] = "fatal";
 } // namespace key
 
 // A message key spelled once for the whole process: the documents of a result then share it, where
-// spelling it for each would cost each of them an allocation.
+// spelling it for each would cost each of them an allocation. It is never destroyed, since the reader
+// threads may still be spelling results while the process's statics go at its exit.
 template <const char *Key> const QString &keyText() {
-    static const QString text = QString::fromLatin1(Key);
-    return text;
+    static const QString *const text = new QString(QString::fromLatin1(Key));
+    return *text;
 }
 
 } // namespace vemora::cloud

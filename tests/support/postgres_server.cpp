@@ -33,6 +33,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+constexpr int kPortAttempts = 5;
+
+// The server could not listen on its port: another program had taken it.
+class PortTaken : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void failed(const std::string &what) {
     throw std::runtime_error("test server: " + what);
 }
@@ -207,6 +215,23 @@ PostgresServer &PostgresServer::shared() {
 void PostgresServer::start() {
     if (_postmaster > 0)
         return;
+    // A port found free is free only until another program binds it, and the tests run many at once, each
+    // connection taking a port of the same range. Until the server has run, no address names its port and
+    // another is tried; after, a restart keeps the port that its clients' addresses name.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            launch();
+            _hasRun = true;
+            return;
+        } catch (const PortTaken &) {
+            if (_hasRun || attempt == kPortAttempts)
+                throw;
+            _port = freeLoopbackPort();
+        }
+    }
+}
+
+void PostgresServer::launch() {
     // Shared memory for parallel queries in files of the data folder: a container's small /dev/shm is no
     // limit then, however many test servers run at once.
     std::vector<std::string> settings{"port=" + std::to_string(_port), "listen_addresses=127.0.0.1",
@@ -227,7 +252,10 @@ void PostgresServer::start() {
             kill(_postmaster, SIGKILL);
             waitpid(_postmaster, nullptr, 0);
             _postmaster = -1;
-            failed("the server did not come up: " + tail(log));
+            const std::string said = tail(log);
+            if (said.find("Address already in use") != std::string::npos)
+                throw PortTaken("test server: port " + std::to_string(_port) + " was taken: " + said);
+            failed("the server did not come up: " + said);
         }
         std::this_thread::sleep_for(10ms);
     }

@@ -49,11 +49,15 @@ public:
     void restart();
 
 private:
+    // Starts the server once on its port.
+    void launch();
+
     std::string _folder;
     std::string _binaries;
     bool _durable;
     int _port = 0;
     pid_t _postmaster = -1;
+    bool _hasRun = false;
     int _databases = 0;
 };
 
