@@ -93,6 +93,10 @@ TEST_P(FailedOpeningStepTest, LeavesWhatItsPlaceInTheOrderAllows) {
     if (GetParam().gridShown) {
         ASSERT_TRUE(spinUntil([&] { return showsGrid(tab); }));
     }
+    if (GetParam().listening) {
+        // The count answers in its own time, which a loaded machine may put after the failure.
+        ASSERT_TRUE(spinUntil([&] { return tab->state().isListening(); }));
+    }
     settle();
     EXPECT_EQ(showsGrid(tab), GetParam().gridShown);
     EXPECT_EQ(showsLoading(tab), !GetParam().gridShown);
