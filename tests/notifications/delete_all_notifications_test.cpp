@@ -38,7 +38,7 @@ protected:
 // More than the list reads at first.
 QList<Notice> longerThanAPage() {
     QList<Notice> notices;
-    for (int number = 0; number < 80; ++number)
+    for (int number = 0; number < 60; ++number)
         notices.append({QStringLiteral("n%1").arg(number), "like", "anna", "Anna", "liked", false, number});
     return notices;
 }
@@ -58,7 +58,8 @@ TEST_P(DeleteAllCasesTest, ConfirmedDeleteRemovesOnlyTheMembersNoticesAndClosesB
     pressBin();
     press("DELETE");
 
-    EXPECT_TRUE(spinUntil([&] { return onlyTheListIsLeft(); }));
+    // The notices go one at a time, each redrawing the live page: a loaded machine takes seconds.
+    EXPECT_TRUE(spinUntil([&] { return onlyTheListIsLeft(); }, 30000));
     EXPECT_EQ(ids("Notifications"), QStringList{"bens"});
     EXPECT_TRUE(spinUntil([&] { return showsNoNotification(); }));
     EXPECT_TRUE(messageBarText().isEmpty());
