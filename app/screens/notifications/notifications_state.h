@@ -22,7 +22,6 @@ public:
     const QList<NotificationEntry> &entries() const { return m_entries; }
     // Whether older notices may be left to read.
     bool hasOlder() const { return m_notices.hasMore(); }
-    bool isLoadingOlder() const { return m_notices.isLoadingOlder(); }
     // Reads the page of notices after the last shown; see PagedLiveQuery::loadOlder.
     QCoro::Task<> loadOlder() { return m_notices.loadOlder(); }
 
