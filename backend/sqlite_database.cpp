@@ -8,8 +8,6 @@
 namespace vemora::backend {
 namespace {
 
-// Other processes hold the write lock for one short transaction at a time: wait for them.
-constexpr int busyTimeoutMs = 10000;
 // A build of an index over a million members held the lock for 10 to 30 s, by the machine's load; a
 // write waits for builds four times the longest before it gives up.
 constexpr std::chrono::seconds buildPatience{120};
@@ -23,7 +21,8 @@ struct flock wholeFileLock() {
 
 } // namespace
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path &file) {
+SqliteDatabase::SqliteDatabase(const std::filesystem::path &file, std::chrono::milliseconds patience)
+    : _patience(patience) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file.c_str(), &_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -34,7 +33,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path &file) {
                          "cannot open the database file " + file.string() + ": " + message);
     }
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, busyTimeoutMs);
+    sqlite3_busy_timeout(_db, static_cast<int>(_patience.count()));
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -63,19 +62,28 @@ void SqliteDatabase::execute(const std::string &sql) {
 }
 
 void SqliteDatabase::beginImmediate() {
-    // Each attempt waits the usual patience; one that gives up while a build is underway waits again.
+    // Most writes find the lock free, and need not look for a build.
+    if (beginImmediateWithin(std::chrono::milliseconds(0)))
+        return;
+    // Each attempt waits the usual patience. One that gives up waits again if a build was underway when
+    // it began or is when it ends: a build that ends just after the attempt's last try has freed the
+    // lock, but its mark is gone by the time the attempt looks.
     const auto deadline = std::chrono::steady_clock::now() + buildPatience;
-    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    while ((rc & 0xFF) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline && buildUnderway())
-        rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
+    for (;;) {
+        const bool buildBefore = buildUnderway();
+        const int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        if ((rc & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline ||
+            !(buildBefore || buildUnderway()))
+            fail(rc);
+    }
 }
 
 bool SqliteDatabase::beginImmediateWithin(std::chrono::milliseconds wait) {
     sqlite3_busy_timeout(_db, static_cast<int>(wait.count()));
     const int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(_db, busyTimeoutMs);
+    sqlite3_busy_timeout(_db, static_cast<int>(_patience.count()));
     if ((rc & 0xFF) == SQLITE_BUSY)
         return false;
     if (rc != SQLITE_OK)

@@ -20,7 +20,11 @@ class SqliteStatement;
 // files that cannot be opened or written, InvalidArgument for a rejected row.
 class SqliteDatabase {
 public:
-    explicit SqliteDatabase(const std::filesystem::path &file);
+    // Other processes hold the write lock for one short transaction at a time: wait that long for them.
+    static constexpr std::chrono::milliseconds usualPatience{10000};
+
+    explicit SqliteDatabase(const std::filesystem::path &file,
+                            std::chrono::milliseconds patience = usualPatience);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
@@ -58,6 +62,7 @@ private:
     bool buildUnderway() const;
 
     sqlite3 *_db = nullptr;
+    std::chrono::milliseconds _patience;
 };
 
 // A prepared statement; reset on destruction and before each new round of binding.
