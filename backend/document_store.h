@@ -48,10 +48,16 @@ private:
 // crash of the process. Several processes may read and write the same documents; a writer waits for
 // another one's transaction to end.
 //
-// Everything runs on the owner's thread. Live watches are driven by the owner: call pollChanges()
-// every few milliseconds (changes by other processes are noticed there) and whenever the wake-up
-// callback asks for it (after a write or a new watch in this process). Results reach the callbacks only
-// from inside pollChanges().
+// A store is used by one thread at a time: the thread that opened it, or one it was handed to before its
+// next use. A program with several threads gives each its own store (writes on one, live watches on
+// another, reads on others): they see each other's committed writes as any two programs do. Live watches
+// are driven by the owner: call pollChanges() every few milliseconds (changes by other stores and
+// processes are noticed there) and whenever a wake-up callback asks for it (after a write or a new watch
+// in this process). Results reach the callbacks only from inside pollChanges(), on its thread.
+//
+// On a server every wait is bounded (see PgConnection): a write held up past its limit fails with
+// StoreError(Unavailable) as a refused one does. In a folder a write waits for another program's index
+// build up to two minutes; it belongs off any thread that must stay responsive.
 class DocumentStore {
 public:
     static constexpr const char *fileName = "documents.sqlite";
@@ -117,8 +123,8 @@ public:
     // False from the moment pollChanges() finds the server's connection lost until it has opened it
     // again; always true for a folder.
     bool reachable() const;
-    // Called (synchronously, from inside the store) when pollChanges() has something to deliver
-    // because of this process: the owner schedules a poll on its next turn.
+    // Called (synchronously, from inside the store) after each write of this store and each new watch:
+    // the owner schedules a poll, of this store or of the one that holds its watches, on its next turn.
     void setWakeUp(std::function<void()> wakeUp);
 
 private:

@@ -28,7 +28,7 @@ DocumentPath DocumentStoreEngine::add(const CollectionPath &collection, const Ma
 }
 
 void DocumentStoreEngine::markChanged() {
-    if (!_watches.empty() && _wakeUp)
+    if (_wakeUp)
         _wakeUp();
 }
 

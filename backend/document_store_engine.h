@@ -70,7 +70,7 @@ protected:
     // True when a failed reading is the engine's to mend (a lost connection it opens again, and then
     // reports a gap): the watch stays and is read again in full, rather than ending with the error.
     virtual bool recovers(const StoreError &) const { return false; }
-    // After a write by this process: the watches are due a poll.
+    // After a write by this store: its watches, and those of the owner's other stores, are due a poll.
     void markChanged();
 
 private:

@@ -3,6 +3,7 @@
 #include "host/cloud_setup.h"
 #include "host/first_frame_probe.h"
 #include "host/main_window.h"
+#include "host/services/cloud_backend.h"
 
 #include <QApplication>
 
@@ -39,5 +40,9 @@ int main(int argc, char *argv[]) {
         QObject::connect(
             controller, &engine::ViewController::rootViewChanged, &window, [&window] { window.show(); },
             Qt::SingleShotConnection);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // The window is gone; the writes it asked for are finished before the process ends.
+    window.hide();
+    CloudBackend::instance().close();
+    return exitCode;
 }

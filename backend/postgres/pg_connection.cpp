@@ -37,13 +37,32 @@ void PgConnection::open() {
     PQfinish(std::exchange(_connection, nullptr));
     _prepared.clear();
     // The address's settings override the defaults before it. Server options are merged instead, ours
-    // first so that the address's own win: a commit returns once the server has flushed it to disk,
-    // unless the address asks otherwise (options=-csynchronous_commit%3Doff).
-    const std::string options = "-c synchronous_commit=on " + _address.options();
-    const std::array<const char *, 6> keywords{"connect_timeout", "application_name", "client_encoding",
-                                               "dbname",          "options",          nullptr};
-    const std::array<const char *, 6> values{
-        "10", "vemora", "UTF8", _address.uri().c_str(), options.c_str(), nullptr};
+    // first so that the address's own win (options=-clock_timeout%3D20s). Every wait has an end that a
+    // busy server never reaches, so that a stuck or dead server fails a call instead of holding it:
+    // - a commit returns once the server has flushed it to disk (synchronous_commit);
+    // - a statement runs at most 30 s (the slowest read of a large collection takes a few seconds);
+    // - a row or table lock is waited for at most 10 s (a write holds one for milliseconds);
+    // - connecting waits at most 10 s;
+    // - a connection whose server stopped answering without closing it (a machine gone, packets
+    //   dropped) is given up after about 10 s: keepalives probe an idle one after 5 s, every 2 s, three
+    //   times, and data the server does not acknowledge for 10 s ends it (tcp_user_timeout).
+    const std::string options =
+        "-c synchronous_commit=on -c statement_timeout=30s -c lock_timeout=10s " + _address.options();
+    constexpr std::size_t parameters = 10;
+    const std::array<const char *, parameters + 1> keywords{"connect_timeout",
+                                                            "keepalives",
+                                                            "keepalives_idle",
+                                                            "keepalives_interval",
+                                                            "keepalives_count",
+                                                            "tcp_user_timeout",
+                                                            "application_name",
+                                                            "client_encoding",
+                                                            "dbname",
+                                                            "options",
+                                                            nullptr};
+    const std::array<const char *, parameters + 1> values{
+        "10",   "1", "5", "2", "3", "10000", "vemora", "UTF8", _address.uri().c_str(), options.c_str(),
+        nullptr};
     _connection = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!_connection)
         throw StoreError(StoreError::Code::Unavailable, "out of memory connecting to the cloud server");

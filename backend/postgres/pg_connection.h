@@ -26,8 +26,9 @@ enum class PgFormat { Text = 0, Binary = 1 };
 // rest (no server, wrong credentials, a lost connection, missing rights).
 class PgConnection {
 public:
-    // Connecting waits at most 10 seconds unless the address sets its own connect_timeout; TLS is used as
-    // its sslmode asks.
+    // Connecting waits at most 10 seconds, a statement runs at most 30 s, a lock is waited for at most
+    // 10 s and a server that stops answering is given up after about 10 s, unless the address sets its own
+    // (connect_timeout=5, options=-cstatement_timeout%3D60s); TLS is used as its sslmode asks.
     explicit PgConnection(ServerAddress address);
     ~PgConnection();
     PgConnection(const PgConnection &) = delete;

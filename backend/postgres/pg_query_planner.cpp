@@ -102,6 +102,8 @@ bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &defin
         // Making one waits for the transactions already running to end: one left open elsewhere (a psql
         // session) leaves the query reading without it rather than waiting.
         _connection.execute("SET lock_timeout = '2s'");
+        // A build over a large table may take longer than any statement of a call is let run.
+        _connection.execute("SET statement_timeout = 0");
         // An index whose making was cut off (a lost connection, a transaction that did not end) is left
         // invalid: made again.
         const PgResult found = _connection.exec(
@@ -130,7 +132,7 @@ bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &defin
 
 void PgQueryPlanner::unlock() {
     try {
-        _connection.execute("RESET lock_timeout");
+        _connection.execute("RESET lock_timeout; RESET statement_timeout");
         _connection.exec("SELECT pg_advisory_unlock($1)", PgParams().integer(pg_schema::indexLock));
     } catch (const StoreError &) {
         // The connection is gone, and the session's lock with it.

@@ -4,49 +4,65 @@
 #include "backend/postgres/pg_crash_reports.h"
 #include "backend/postgres/pg_object_store.h"
 #include "common/cloud_protocol.h"
+#include "host/services/crash_report_line.h"
 #include "host/services/service_failure.h"
 
-#include <QCoreApplication>
 #include <QDebug>
+
+namespace be = vemora::backend;
 
 namespace {
 
-// Often enough that a change from another process reaches a live query well within 50 ms; a poll that
-// finds nothing costs one look at the database file's change counter, or at the notifications the
-// server connection has received.
-constexpr int kPollIntervalMs = 10;
 // Two, so that the documents of a page's cells are read side by side.
 constexpr int kReadThreads = 2;
 constexpr int kCountThreads = 1;
+// How long the closing waits for the writes already asked for: longer than a server's lock wait (10 s),
+// so that a write held by a lock is stored or refused, not cut off.
+constexpr int kClosingWritesMs = 15000;
 
 // The one place that tells a folder from a server.
-struct Stores {
-    std::unique_ptr<vemora::backend::DocumentStore> documents;
-    std::unique_ptr<vemora::backend::ObjectStore> objects;
-    std::unique_ptr<vemora::backend::CrashReports> crashReports;
-};
-
-// Also the store of each reader thread, opened on that thread.
-std::unique_ptr<vemora::backend::DocumentStore> openDocuments(const CloudLocation &location) {
+std::unique_ptr<be::CrashReports> openCrashReports(const CloudLocation &location) {
     if (location.server)
-        return std::make_unique<vemora::backend::DocumentStore>(*location.server);
-    return std::make_unique<vemora::backend::DocumentStore>(
-        std::filesystem::path(location.folder.toStdString()));
+        return std::make_unique<be::ServerCrashReports>(*location.server);
+    return std::make_unique<be::FolderCrashReports>(std::filesystem::path(location.folder.toStdString()) /
+                                                    "crash-reports.jsonl");
 }
 
-Stores openStores(const CloudLocation &location) {
-    using namespace vemora::backend;
-    if (location.server) {
-        const ServerAddress &server = *location.server;
-        return {openDocuments(location), std::make_unique<ServerObjectStore>(server),
-                std::make_unique<ServerCrashReports>(server)};
+WrittenStores openWrittenStores(const CloudLocation &location) {
+    WrittenStores stores{openDocuments(location), {}, openCrashReports(location)};
+    if (location.server)
+        stores.objects = std::make_unique<be::ServerObjectStore>(*location.server);
+    else
+        stores.objects = std::make_unique<be::FolderObjectStore>(
+            std::filesystem::path(location.folder.toStdString()) / "storage");
+    return stores;
+}
+
+// The writes the closing could not wait for, as the writer's own store of crash reports is still in use.
+void recordUnfinished(const CloudLocation &location, const QStringList &unfinished) {
+    if (unfinished.isEmpty())
+        return;
+    qWarning().noquote() << "The program closed before these writes were done:" << unfinished.join(", ");
+    try {
+        const std::unique_ptr<be::CrashReports> reports = openCrashReports(location);
+        for (const QString &what : unfinished)
+            reports->append(CrashReportLine{
+                .error = QStringLiteral("The write was not done when the program closed"),
+                .reason = QStringLiteral("write_unfinished_at_closing"),
+                .information = {
+                    what}}.json());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "They could not be reported:" << error.what();
     }
-    const std::filesystem::path folder(location.folder.toStdString());
-    return {openDocuments(location), std::make_unique<FolderObjectStore>(folder / "storage"),
-            std::make_unique<FolderCrashReports>(folder / "crash-reports.jsonl")};
 }
 
 } // namespace
+
+std::unique_ptr<be::DocumentStore> openDocuments(const CloudLocation &location) {
+    if (location.server)
+        return std::make_unique<be::DocumentStore>(*location.server);
+    return std::make_unique<be::DocumentStore>(std::filesystem::path(location.folder.toStdString()));
+}
 
 CloudBackend &CloudBackend::instance() {
     static CloudBackend backend;
@@ -54,42 +70,44 @@ CloudBackend &CloudBackend::instance() {
 }
 
 void CloudBackend::open(const CloudLocation &location) {
-    if (m_documents) {
+    if (m_writer) {
         if (location == m_location)
             return;
         throw ServiceFailure(
             QStringLiteral("failed-precondition"),
             QStringLiteral("The cloud app is already initialised with %1").arg(m_location.describe()));
     }
-    Stores stores = openStores(location);
-    m_documents = std::move(stores.documents);
-    m_objects = std::move(stores.objects);
-    m_crashReports = std::move(stores.crashReports);
+    // Opened here, so that a cloud that cannot be used fails the start, then handed to their threads.
+    WrittenStores written = openWrittenStores(location);
+    std::unique_ptr<be::DocumentStore> watched = openDocuments(location);
+    m_storageAddress = written.objects->addressPrefix();
     const auto openReader = [location] { return openDocuments(location); };
     m_reads = std::make_unique<DocumentReaders>(openReader, kReadThreads);
     m_counts = std::make_unique<DocumentReaders>(openReader, kCountThreads);
+    m_watcher = std::make_unique<DocumentWatcher>(std::move(watched),
+                                                  [this](bool reachable) { setReachable(reachable); });
+    written.documents->setWakeUp(m_watcher->pollNow());
+    m_writer = std::make_unique<StoreWriter>(std::move(written));
     m_location = location;
-    m_documents->setWakeUp([this] { schedulePoll(); });
-    m_pollTimer = new QTimer(QCoreApplication::instance());
-    QObject::connect(m_pollTimer, &QTimer::timeout, m_pollTimer, [this] { poll(); });
-    m_pollTimer->start(kPollIntervalMs);
 }
 
 void CloudBackend::close() {
-    delete m_pollTimer;
-    m_pollScheduled = false;
+    m_gate.clear();
     m_reads.reset();
     m_counts.reset();
-    m_crashReports.reset();
-    m_objects.reset();
-    m_documents.reset();
+    m_watcher.reset();
+    if (m_writer) {
+        const QStringList unfinished = m_writer->finish(QDeadlineTimer(kClosingWritesMs));
+        m_writer.reset();
+        recordUnfinished(m_location, unfinished);
+    }
     m_location = {};
-    if (!std::exchange(m_reachable, true))
-        tellReachability();
+    m_storageAddress.clear();
+    setReachable(true);
 }
 
 void CloudBackend::requireOpen() const {
-    if (!m_documents)
+    if (!m_writer)
         throw ServiceFailure(
             QString::fromLatin1(vemora::cloud::kNotInitialisedCode),
             QStringLiteral("The cloud app is not initialised: initializeApp must complete before this call"));
@@ -98,11 +116,6 @@ void CloudBackend::requireOpen() const {
 const CloudLocation &CloudBackend::location() const {
     requireOpen();
     return m_location;
-}
-
-vemora::backend::DocumentStore &CloudBackend::documents() const {
-    requireOpen();
-    return *m_documents;
 }
 
 DocumentReaders &CloudBackend::reads() const {
@@ -115,36 +128,23 @@ DocumentReaders &CloudBackend::counts() const {
     return *m_counts;
 }
 
-vemora::backend::ObjectStore &CloudBackend::objects() const {
+StoreWriter &CloudBackend::writer() const {
     requireOpen();
-    return *m_objects;
+    return *m_writer;
 }
 
-vemora::backend::CrashReports &CloudBackend::crashReports() const {
+DocumentWatcher &CloudBackend::watcher() const {
     requireOpen();
-    return *m_crashReports;
+    return *m_watcher;
 }
 
-void CloudBackend::schedulePoll() {
-    if (m_pollScheduled || !m_pollTimer)
-        return;
-    m_pollScheduled = true;
-    QTimer::singleShot(0, m_pollTimer, [this] {
-        m_pollScheduled = false;
-        poll();
-    });
+WriteGate &CloudBackend::gate() {
+    return m_gate;
 }
 
-void CloudBackend::poll() {
-    try {
-        m_documents->pollChanges();
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Live queries could not be brought up to date:" << error.what();
-    }
-    if (m_documents->reachable() != m_reachable) {
-        m_reachable = !m_reachable;
-        tellReachability();
-    }
+const std::string &CloudBackend::storageAddress() const {
+    requireOpen();
+    return m_storageAddress;
 }
 
 void CloudBackend::watchReachability(engine::EventSink sink) {
@@ -152,7 +152,9 @@ void CloudBackend::watchReachability(engine::EventSink sink) {
     m_reachabilitySinks.push_back(std::move(sink));
 }
 
-void CloudBackend::tellReachability() {
+void CloudBackend::setReachable(bool reachable) {
+    if (std::exchange(m_reachable, reachable) == reachable)
+        return;
     std::erase_if(m_reachabilitySinks, [](const engine::EventSink &sink) { return sink.isCancelled(); });
     for (const engine::EventSink &sink : m_reachabilitySinks)
         sink.success(m_reachable);

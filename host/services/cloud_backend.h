@@ -1,22 +1,29 @@
 #pragma once
 
-#include "backend/crash_reports.h"
 #include "backend/document_store.h"
-#include "backend/object_store.h"
 #include "engine/event_channel.h"
 #include "host/services/cloud_location.h"
 #include "host/services/document_readers.h"
+#include "host/services/document_watcher.h"
+#include "host/services/store_writer.h"
+#include "host/services/write_gate.h"
 
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
-// The backend this process opened at the cloud app's start, shared by the cloud services. Writes and live
-// watches go through the main thread's document store; one-shot reads go to reader threads, each with a store
-// of its own. A timer on the main thread drives the live watches, so that changes made by other processes
-// reach them too.
+// The backend this process opened at the cloud app's start, shared by the cloud services. The main thread
+// does no store work: it hands each call to a thread with a store of its own and hands on the answer.
+// - The writer thread ("store writer") owns the stores written to: documents, objects, crash reports.
+//   Writes, object reads and crash reports run there one at a time, in the order asked.
+// - The watcher thread ("document watcher") owns the store of the live queries: their registration, the
+//   polling for changes (every 10 ms and at once after this process's writes), the reading again of their
+//   results and a server's reconnection and notifications. It tells of reachability changes.
+// - The reader threads ("document reader") each own a store for one-shot reads, counts apart.
+// A read, count or live query started after a write was started is held on the main thread (the write
+// gate) until that write answered, so that it sees it.
 class CloudBackend {
 public:
     static CloudBackend &instance();
@@ -26,18 +33,25 @@ public:
     // already open.
     void open(const CloudLocation &location);
     // Back to not started; live watches end silently, reads under way are waited for (a bounded time) and
-    // never answer.
+    // never answer. The writes already asked for are finished first, for at most 15 s; one that fails then
+    // or is not done by then is recorded in the crash reports.
     void close();
 
     // Each throws ServiceFailure("not-initialised") before open().
     const CloudLocation &location() const;
-    vemora::backend::DocumentStore &documents() const;
     // One-shot reads: counts apart, since one reads a whole index and takes long over a large collection,
     // so that documents and pages never wait behind it.
     DocumentReaders &reads() const;
     DocumentReaders &counts() const;
-    vemora::backend::ObjectStore &objects() const;
-    vemora::backend::CrashReports &crashReports() const;
+    StoreWriter &writer() const;
+    DocumentWatcher &watcher() const;
+    WriteGate &gate();
+    // The start of every object's download address.
+    const std::string &storageAddress() const;
+
+    bool isOpen() const { return m_writer != nullptr; }
+    // As last told by the watcher thread; true before open().
+    bool reachable() const { return m_reachable; }
     // Tells `sink` whether the cloud can be reached, at once and after every change (noticed by the
     // live watches' polling), until it cancels; also before open().
     void watchReachability(engine::EventSink sink);
@@ -45,19 +59,18 @@ public:
 private:
     CloudBackend() = default;
     void requireOpen() const;
-    void schedulePoll();
-    void poll();
-    void tellReachability();
+    void setReachable(bool reachable);
 
     CloudLocation m_location;
-    std::unique_ptr<vemora::backend::DocumentStore> m_documents;
-    std::unique_ptr<vemora::backend::ObjectStore> m_objects;
-    std::unique_ptr<vemora::backend::CrashReports> m_crashReports;
+    std::string m_storageAddress;
     std::unique_ptr<DocumentReaders> m_reads;
     std::unique_ptr<DocumentReaders> m_counts;
-    // Parented to the application so that it never outlives the event loop's thread data.
-    QPointer<QTimer> m_pollTimer;
-    bool m_pollScheduled = false;
+    std::unique_ptr<DocumentWatcher> m_watcher;
+    std::unique_ptr<StoreWriter> m_writer;
+    WriteGate m_gate;
     bool m_reachable = true;
     std::vector<engine::EventSink> m_reachabilitySinks;
 };
+
+// A document store of its own at `location`, as each thread of the backend has.
+std::unique_ptr<vemora::backend::DocumentStore> openDocuments(const CloudLocation &location);

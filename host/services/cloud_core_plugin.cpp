@@ -31,7 +31,7 @@ QVariant initializeApp(const QVariantMap &arguments) {
     const QString folder = QDir(asked.isEmpty() ? vemora::cloudFolder() : asked).absolutePath();
     CloudBackend &backend = CloudBackend::instance();
     backend.open(cloudLocation(folder));
-    return QVariantMap{{key::kStorageAddress, QString::fromStdString(backend.objects().addressPrefix())}};
+    return QVariantMap{{key::kStorageAddress, QString::fromStdString(backend.storageAddress())}};
 }
 
 } // namespace

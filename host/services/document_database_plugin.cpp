@@ -10,7 +10,6 @@
 #include "host/services/service_failure.h"
 #include "host/services/value_codec.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -148,8 +147,7 @@ DocumentReaders::Read readFor(const QString &method, const QVariantMap &argument
     return {};
 }
 
-QVariant write(const QString &method, const QVariantMap &arguments) {
-    be::DocumentStore &store = CloudBackend::instance().documents();
+QVariant write(be::DocumentStore &store, const QString &method, const QVariantMap &arguments) {
     const auto data = [&] { return ValueCodec::toBackendMap(arguments.value(key::kData).toMap()); };
 
     if (method == method::kSet) {
@@ -171,25 +169,47 @@ QVariant write(const QString &method, const QVariantMap &arguments) {
                          QStringLiteral("The document database has no method %1").arg(method));
 }
 
+// What a write is called in a crash report: its method and where it writes.
+QString writeName(const QString &method, const QVariantMap &arguments) {
+    const QString where =
+        arguments.value(QString::fromLatin1(method == method::kAdd ? key::kCollection : key::kPath))
+            .toString();
+    return method + QLatin1Char(' ') + where;
+}
+
+// A write goes to the writer's thread; a read, once the writes started before it answered, to a reader
+// thread.
 void handle(const engine::MethodCall &call, const engine::MethodResult &result) {
     const QVariantMap arguments = call.arguments.toMap();
     DocumentReaders::Read read = readFor(call.method, arguments);
-    if (!read) {
-        answerWith(result, [&] { return write(call.method, arguments); });
-        return;
-    }
     try {
-        const CloudBackend &backend = CloudBackend::instance();
+        CloudBackend &backend = CloudBackend::instance();
+        WriteGate &gate = backend.gate();
+        if (!read) {
+            StoreWriter &writer = backend.writer();
+            gate.writeStarted();
+            writer.run(
+                writeName(call.method, arguments),
+                [method = call.method, arguments](WrittenStores &stores) {
+                    return write(*stores.documents, method, arguments);
+                },
+                [result, &gate](const ServiceOutcome &outcome) {
+                    outcome.answer(result);
+                    gate.writeAnswered();
+                });
+            return;
+        }
         DocumentReaders &readers = call.method == method::kCount ? backend.counts() : backend.reads();
-        readers.run(std::move(read), result);
+        gate.afterWrites([&readers, read = std::move(read), result] { readers.run(read, result); });
     } catch (...) {
         ServiceOutcome{{}, currentServiceError()}.answer(result); // asked before the cloud app started
     }
 }
 
-// One backend watch per listener: its events go to the listener's sink until the listener cancels.
-be::WatchHandle watch(const QVariantMap &arguments, const engine::EventSink &sink) {
-    be::DocumentStore &store = CloudBackend::instance().documents();
+// One backend watch per listener, on the watcher's thread: its events go to the listener's sink until the
+// listener cancels.
+be::WatchHandle watch(be::DocumentStore &store, const QVariantMap &arguments,
+                      const DocumentWatcher::Events &sink) {
     const auto onError = [sink](const be::StoreError &error) {
         sink.error(QString::fromLatin1(error.codeName()), QString::fromStdString(error.what()));
     };
@@ -215,22 +235,37 @@ be::WatchHandle watch(const QVariantMap &arguments, const engine::EventSink &sin
         onError);
 }
 
+// Registered on the watcher's thread once the writes started before it answered.
+void listen(const QVariantMap &arguments, const engine::EventSink &sink) {
+    CloudBackend &backend = CloudBackend::instance();
+    DocumentWatcher &watcher = backend.watcher();
+    backend.gate().afterWrites([&watcher, arguments, sink] {
+        watcher.listen(sink, [arguments](be::DocumentStore &store, const DocumentWatcher::Events &events) {
+            return watch(store, arguments, events);
+        });
+    });
+}
+
 } // namespace
 
 void DocumentDatabasePlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
     engine::MethodChannel(QString::fromLatin1(channels::kDocumentDatabase), registrar->messenger())
         .setMethodCallHandler(handle);
 
-    auto watches = std::make_shared<std::map<quint64, be::WatchHandle>>();
     engine::EventChannel(QString::fromLatin1(channels::kDocumentDatabaseEvents), registrar->messenger())
         .setStreamHandler({.onListen =
-                               [watches](const QVariant &arguments, engine::EventSink sink) {
+                               [](const QVariant &arguments, engine::EventSink sink) {
                                    try {
-                                       watches->insert_or_assign(sink.id(), watch(arguments.toMap(), sink));
+                                       listen(arguments.toMap(), sink);
                                    } catch (...) {
                                        const ServiceError error = currentServiceError();
                                        sink.error(error.code, error.message);
                                    }
                                },
-                           .onCancel = [watches](engine::EventSink sink) { watches->erase(sink.id()); }});
+                           .onCancel =
+                               [](engine::EventSink sink) {
+                                   const CloudBackend &backend = CloudBackend::instance();
+                                   if (backend.isOpen())
+                                       backend.watcher().cancel(sink.id());
+                               }});
 }

@@ -25,8 +25,7 @@ std::string objectAddress(const backend::ObjectStore &objects, const QVariantMap
     return objects.downloadAddress(arguments.value(key::kPath).toString().toStdString());
 }
 
-QVariant handle(const engine::MethodCall &call) {
-    backend::ObjectStore &objects = CloudBackend::instance().objects();
+QVariant handle(backend::ObjectStore &objects, const engine::MethodCall &call) {
     const QVariantMap arguments = call.arguments.toMap();
     if (call.method == method::kPutData) {
         const QVariant data = arguments.value(key::kData);
@@ -52,8 +51,19 @@ QVariant handle(const engine::MethodCall &call) {
 } // namespace
 
 void StoragePlugin::registerWithRegistrar(engine::PluginRegistrar *registrar) {
+    // On the writer's thread, so that an object written is read back after its writing.
     engine::MethodChannel(QString::fromLatin1(channels::kStorage), registrar->messenger())
         .setMethodCallHandler([](const engine::MethodCall &call, engine::MethodResult result) {
-            answerWith(result, [&] { return handle(call); });
+            try {
+                const QVariantMap arguments = call.arguments.toMap();
+                CloudBackend::instance().writer().run(
+                    call.method + QLatin1Char(' ') +
+                        arguments.value(key::kPath, arguments.value(key::kUrl)).toString(),
+                    [call](WrittenStores &stores) { return handle(*stores.objects, call); },
+                    [result](const ServiceOutcome &outcome) { outcome.answer(result); });
+            } catch (...) {
+                ServiceOutcome{{}, currentServiceError()}.answer(
+                    result); // asked before the cloud app started
+            }
         });
 }

@@ -63,9 +63,8 @@ QVariant at(qint64 seconds) {
 
 // How many documents `collectionPath` holds at this moment, read from the store itself without waiting.
 std::size_t documentsNow(const char *collectionPath) {
-    return CloudBackend::instance()
-        .documents()
-        .query({.collection = backend::CollectionPath::parse(collectionPath)})
+    return openDocuments(CloudBackend::instance().location())
+        ->query({.collection = backend::CollectionPath::parse(collectionPath)})
         .size();
 }
 
@@ -74,8 +73,9 @@ std::size_t documentsNow(const char *collectionPath) {
 bool isMyPictureMessage(const QString &path) {
     if (!path.startsWith("Messages/me/"))
         return false;
-    const backend::Map data =
-        CloudBackend::instance().documents().get(backend::DocumentPath::parse(path.toStdString())).data;
+    const backend::Map data = openDocuments(CloudBackend::instance().location())
+                                  ->get(backend::DocumentPath::parse(path.toStdString()))
+                                  .data;
     const auto field = [&](const char *key) {
         const auto found = data.find(key);
         return found == data.end() ? backend::Value() : found->second;

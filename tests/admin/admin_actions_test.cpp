@@ -77,8 +77,9 @@ TEST_F(AdminActionsTest, ClearingStoppedByAFailedDeletionHasEmptiedTheLinksFirst
         if (call.method != cloud::method::kDelete)
             return service(call, std::move(result));
         if (!photoLinkAtFirstDeletion) {
-            const backend::Map mia =
-                CloudBackend::instance().documents().get(backend::DocumentPath::parse("Users/mia")).data;
+            const backend::Map mia = openDocuments(CloudBackend::instance().location())
+                                         ->get(backend::DocumentPath::parse("Users/mia"))
+                                         .data;
             photoLinkAtFirstDeletion = mia.find("user_photo_link")->second;
         }
         result.error("unavailable", "the store is not reachable");

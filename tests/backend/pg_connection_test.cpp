@@ -130,31 +130,35 @@ TEST_F(PgConnections, ALostConnectionFailsAsUnavailableAndOpensAgain) {
     EXPECT_EQ(connection.exec("SELECT 2").integer(0, 0), 2);
 }
 
-// A commit waits for the server's flush unless the address asks otherwise, and the address's other
-// options add to the program's rather than replacing them.
+// A commit waits for the server's flush, a statement and a lock wait have an end, unless the address asks
+// otherwise; the address's other options add to the program's rather than replacing them.
 struct OptionsCase {
     const char *name;
     const char *options; // appended to the address
     const char *synchronousCommit;
     const char *statementTimeout;
+    const char *lockTimeout;
 };
 
 class AddressOptions : public ::testing::TestWithParam<OptionsCase> {};
 
-TEST_P(AddressOptions, AddToTheFlushedCommitByDefault) {
+TEST_P(AddressOptions, AddToTheProgramsDefaults) {
     const ServerAddress base = PostgresServer::shared().freshDatabase();
     PgConnection connection(ServerAddress(base.uri() + GetParam().options));
     EXPECT_EQ(connection.exec("SHOW synchronous_commit").text(0, 0), GetParam().synchronousCommit);
     EXPECT_EQ(connection.exec("SHOW statement_timeout").text(0, 0), GetParam().statementTimeout);
+    EXPECT_EQ(connection.exec("SHOW lock_timeout").text(0, 0), GetParam().lockTimeout);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AddressOptions,
-    ::testing::Values(OptionsCase{"None", "", "on", "0"},
-                      OptionsCase{"UnflushedAsked", "&options=-csynchronous_commit%3Doff", "off", "0"},
-                      OptionsCase{"OtherOption", "&options=-cstatement_timeout%3D5s", "on", "5s"},
+    ::testing::Values(OptionsCase{"None", "", "on", "30s", "10s"},
+                      OptionsCase{"UnflushedAsked", "&options=-csynchronous_commit%3Doff", "off", "30s",
+                                  "10s"},
+                      OptionsCase{"OtherOption", "&options=-cstatement_timeout%3D5s", "on", "5s", "10s"},
+                      OptionsCase{"LockWait", "&options=-clock_timeout%3D20s", "on", "30s", "20s"},
                       OptionsCase{"Both", "&options=-cstatement_timeout%3D5s%20-csynchronous_commit%3Doff",
-                                  "off", "5s"}),
+                                  "off", "5s", "10s"}),
     vemora::testing::caseName);
 
 } // namespace

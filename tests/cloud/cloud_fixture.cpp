@@ -2,6 +2,7 @@
 
 #include "app/platform/deployment_settings.h"
 #include "app/platform/document_database.h"
+#include "backend/postgres/pg_connection.h"
 #include "host/services/auth_plugin.h"
 #include "host/services/cloud_core_plugin.h"
 #include "host/services/cloud_messaging_plugin.h"
@@ -46,6 +47,10 @@ void readOnEveryThread() {
             blockingWait(std::move(get));
         blockingWait(std::move(counting));
     }
+}
+
+bool someoneWaitsForALock(backend::PgConnection &connection) {
+    return connection.exec("SELECT count(*) FROM pg_locks WHERE NOT granted").integer(0, 0) > 0;
 }
 
 void CloudTest::SetUp() {

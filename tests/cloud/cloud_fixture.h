@@ -19,6 +19,10 @@
 #include <optional>
 #include <ostream>
 
+namespace vemora::backend {
+class PgConnection;
+}
+
 namespace vemora::testing {
 
 // Registers the six cloud services afresh: the process has no cloud app until initializeApp.
@@ -29,6 +33,9 @@ CloudOptions optionsFor(const QString &folder);
 
 // Reads enough at once that both reader threads and the count thread have opened their connections.
 void readOnEveryThread();
+
+// Whether a statement of any connection to `connection`'s server waits for a lock.
+bool someoneWaitsForALock(backend::PgConnection &connection);
 
 // The error code a failing call answers with, or "no error".
 template <typename T> QString failure(QCoro::Task<T> task) {

@@ -29,8 +29,6 @@ TEST_F(CloudServerTest, AfterTheServerRestartsTheFirstReadsQueriesCountsAndSends
     readOnEveryThread();
 
     PostgresServer::shared().restart();
-    // The program's timer looks at the watch connection every few milliseconds and so notices the loss.
-    CloudBackend::instance().documents().pollChanges();
 
     // All at once, as a member sending messages right after the restart: each asks the reader threads first.
     std::vector<QCoro::Task<DocumentSnapshot>> gets;

@@ -27,7 +27,7 @@ TEST_F(ServerAwayTest, ARedBarSaysTheServerCannotBeReachedUntilItIsBack) {
     ASSERT_NE(bar, nullptr);
     PostgresServer &server = PostgresServer::shared();
     server.stop();
-    ASSERT_TRUE(spinUntil([] { return !CloudBackend::instance().documents().reachable(); }));
+    ASSERT_TRUE(spinUntil([] { return !CloudBackend::instance().reachable(); }));
     EXPECT_EQ(bar->visibleText(), "") << "not at once: a restart of the server passes unseen";
 
     ASSERT_TRUE(spinUntil([bar] { return !bar->visibleText().isEmpty(); }, 60000));
