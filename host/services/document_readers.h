@@ -14,8 +14,8 @@ class QThread;
 
 // One-shot reads of the document database on a few threads of their own, so that a long count or query
 // never holds up the main thread. Each thread opens its own store on the same database (a store is used
-// only on the thread that opened it); with WAL they read beside the main thread's writer, and a read
-// asked after a write returned sees that write. Answers come back on the thread that made the readers.
+// only on the thread that opened it); with WAL they read beside the writer thread, and a read asked after
+// a write answered sees that write. Answers come back on the thread that made the readers.
 class DocumentReaders {
 public:
     using Read = std::function<QVariant(const vemora::backend::DocumentStore &store)>;

@@ -145,8 +145,7 @@ void DocumentWatcher::listen(engine::EventSink sink, Subscribe subscribe) {
 }
 
 void DocumentWatcher::cancel(quint64 sinkId) {
-    if (m_shared->sinks.erase(sinkId) == 0)
-        return; // ended by an error, or never listened to
+    m_shared->sinks.erase(sinkId);
     m_shared->enqueue([sinkId](be::DocumentStore &, Watches &watches) { watches.erase(sinkId); });
 }
 

@@ -3,8 +3,10 @@
 
 #include "backend/postgres/pg_connection.h"
 #include "host/services/cloud_backend.h"
+#include "tests/cloud/cloud_fixture.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/spin_until.h"
+#include "tests/support/table_cases.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 namespace {
 
 using vemora::testing::PostgresServer;
+using vemora::testing::PrintTo;
 namespace be = vemora::backend;
 
 // Long enough for the closing's own bound (15 s) and a loaded machine's start.
@@ -84,7 +87,7 @@ TEST_P(CloudClosingTest, TheWritesAskedForAreAllStoredBeforeTheProgramEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, CloudClosingTest,
                          ::testing::Values(ClosingCase{"Folder", false}, ClosingCase{"Server", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         vemora::testing::caseName);
 
 // A connection of the test's own that holds the documents' table, whose schema it makes first.
 std::unique_ptr<be::PgConnection> holdingDocuments(const be::ServerAddress &server) {

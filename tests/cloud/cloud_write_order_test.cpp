@@ -46,7 +46,7 @@ template <typename Event, typename Listen> std::optional<Event> firstEvent(Liste
         },
         [&](const engine::PlatformException &failed) { error = failed.code(); });
     spinUntil([&] { return first || error; }, 30000);
-    EXPECT_FALSE(error) << error.value_or("");
+    EXPECT_FALSE(error) << error.value_or(QString()).toStdString();
     return first;
 }
 
