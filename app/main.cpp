@@ -1,7 +1,7 @@
 #include "app/main.h"
 
 #include "app/datas/user_keys.h"
-#include "app/toolkit/app_localizations.h"
+#include "app/dialogs/show_scaffold_message.h"
 #include "app/models/app_model.h"
 #include "app/models/user_model.h"
 #include "app/platform/cloud_app.h"
@@ -10,8 +10,9 @@
 #include "app/platform/deployment_settings.h"
 #include "app/restart_widget.h"
 #include "app/screens/splash_screen.h"
-#include "app/toolkit/core/async.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/toolkit/centred_area.h"
+#include "app/toolkit/core/async.h"
 #include "app/toolkit/framework_errors.h"
 #include "app/widgets/cloud_unreachable_bar.h"
 #include "engine/view_controller.h"
@@ -135,6 +136,10 @@ MyApp::MyApp(QWidget *parent)
     provide<AppModel>(&AppModel::instance());
     m_scope->provide<UserModel>(&UserModel::instance());
     m_scope->provide<Theme>(&m_theme);
+    m_scope->provide<Outbox>(&m_outbox);
+    // A send that fails after its chat closed is told on whatever screen the member is on.
+    connect(&m_outbox, &Outbox::failedUnseen, this,
+            [this](const QString &text) { showScaffoldMessage(text, {.bgcolor = m_theme.feedback.error}); });
     auto *centred = new CentredArea;
     centred->setChild(m_area);
     m_scope->setChild(centred);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/outbox.h"
 #include "app/toolkit/app_keys.h"
 #include "app/toolkit/core/clock.h"
 #include "app/toolkit/provider.h"
@@ -34,8 +35,8 @@ QCoro::Task<> updateLocationTick();
 // else the first of them.
 QString localeResolution(const QString &deviceLocale, const QStringList &supportedLocales);
 
-// The root view: the shared models, the theme and the translation table above the navigator and the
-// messenger, all in the centred area at most 500 pixels wide. Built at start and after each restart.
+// The root view: the shared models, the outbox, the theme and the translation table above the navigator
+// and the messenger, all in the centred area at most 500 pixels wide. Built at start and after each restart.
 class MyApp : public vemora::toolkit::Provider {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ private:
     void showNavigationArea();
 
     vemora::toolkit::Theme m_theme;
+    Outbox m_outbox;
     // The device's locale resolved against the languages that ship.
     QString m_locale;
     std::unique_ptr<AppLocalizations> m_localizations;

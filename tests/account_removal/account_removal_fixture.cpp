@@ -8,9 +8,24 @@
 
 namespace vemora::testing {
 
+void HeldCalls::hold(engine::MethodCall call, engine::MethodResult result,
+                     engine::MethodCallHandler service) {
+    held_.append({std::move(call), std::move(result), std::move(service)});
+}
+
 void HeldCalls::release() {
-    for (const engine::MethodResult &result : std::exchange(held_, {}))
-        result.success();
+    for (const Held &held : std::exchange(held_, {}))
+        held.result.success();
+}
+
+void HeldCalls::passOn() {
+    for (const Held &held : std::exchange(held_, {}))
+        held.service(held.call, held.result);
+}
+
+void HeldCalls::refuse() {
+    for (const Held &held : std::exchange(held_, {}))
+        held.result.error("unavailable", "refused by the test");
 }
 
 void AccountRemovalTest::SetUp() {
@@ -101,8 +116,12 @@ void AccountRemovalTest::watchCalls(const char *channel,
 }
 
 void AccountRemovalTest::holdCalls(const char *channel, CallPick pick, std::shared_ptr<HeldCalls> held) {
-    divertCalls(channel, std::move(pick), [held](const engine::MethodCall &, engine::MethodResult result) {
-        held->hold(std::move(result));
+    interceptCalls(channel, [=](const engine::MethodCall &call, engine::MethodResult result,
+                                const engine::MethodCallHandler &service) {
+        if (pick(call))
+            held->hold(call, std::move(result), service);
+        else
+            service(call, std::move(result));
     });
 }
 

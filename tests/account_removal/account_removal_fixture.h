@@ -13,15 +13,26 @@
 
 namespace vemora::testing {
 
-// Calls held back by a test: each gets its answer only when the test releases them.
+// Calls held back by a test on their way to the service: each gets its answer only when the test lets
+// them go.
 class HeldCalls {
 public:
-    void hold(engine::MethodResult result) { held_.append(std::move(result)); }
+    void hold(engine::MethodCall call, engine::MethodResult result, engine::MethodCallHandler service);
     qsizetype count() const { return held_.size(); }
+    // Answers them all as done, without the service.
     void release();
+    // Hands them all on to the service, which answers them.
+    void passOn();
+    // Answers them all with a failure, as a store that went away does.
+    void refuse();
 
 private:
-    QList<engine::MethodResult> held_;
+    struct Held {
+        engine::MethodCall call;
+        engine::MethodResult result;
+        engine::MethodCallHandler service;
+    };
+    QList<Held> held_;
 };
 
 // The signed-in member "me" (Mia Chan) and the members "anna" and "ben", the support address in the

@@ -1,6 +1,7 @@
 #include "app/api/country_chat_keys.h"
 #include "app/platform/document_database.h"
 #include "app/screens/country_chat/room_composer.h"
+#include "app/widgets/app_bar.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/country_chat/country_chat_fixture.h"
@@ -9,9 +10,11 @@
 
 #include <QInputMethodEvent>
 #include <QJsonArray>
+#include <QPointer>
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 namespace vemora::testing {
 namespace {
@@ -180,6 +183,46 @@ TEST_F(RoomSendingTest, AFailedSendComesBackAfterANewlyStartedMessage) {
     type("second");
     ASSERT_TRUE(spinUntil([] { return !messageBarText().isEmpty(); }));
     EXPECT_EQ(fieldText(), "second\nfirst");
+}
+
+class LeftRoomTest : public RoomSendingTest {
+protected:
+    // Sends a text, holds its write and leaves the room before the store answers.
+    void sendThenLeave() {
+        holdCalls(
+            channels::kDocumentDatabase,
+            [](const engine::MethodCall &call) { return call.method == cloud::method::kAdd; }, held_);
+        type("see you all");
+        pressSend();
+        ASSERT_TRUE(spinUntil([this] { return held_->count() == 1; }));
+        const QPointer<CountryChatScreen> room(room_);
+        tap(room_->findChild<AppBar *>()->backButton());
+        // Deleted, with its state, before the store answers.
+        ASSERT_TRUE(spinUntil([&room] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return room.isNull();
+        }));
+        room_ = nullptr;
+    }
+
+    std::shared_ptr<HeldCalls> held_ = std::make_shared<HeldCalls>();
+};
+
+TEST_F(LeftRoomTest, ASendLeftBehindIsStoredOnceTheStoreAnswers) {
+    sendThenLeave();
+    held_->passOn();
+    ASSERT_TRUE(spinUntil([] { return myStoredTexts().contains("see you all"); }));
+    EXPECT_TRUE(messageBarText().isEmpty());
+}
+
+TEST_F(LeftRoomTest, ASendThatFailsAfterTheRoomClosedIsToldOnTheScreenShown) {
+    sendThenLeave();
+    QWidget *shown = top();
+    held_->refuse();
+    ASSERT_TRUE(spinUntil([] { return !messageBarText().isEmpty(); }));
+    EXPECT_EQ(messageBarText(), "Failed to send message. Please try again.");
+    EXPECT_EQ(top(), shown);
+    EXPECT_FALSE(myStoredTexts().contains("see you all"));
 }
 
 } // namespace

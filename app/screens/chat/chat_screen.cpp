@@ -7,6 +7,7 @@
 #include "app/dialogs/report_icons.h"
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/dialogs/under_progress_dialog.h"
+#include "app/models/outbox.h"
 #include "app/models/user_model.h"
 #include "app/screens/chat/chat_message.h"
 #include "app/screens/profile/profile_screen.h"
@@ -376,8 +377,18 @@ void ChatScreen::pressSend() {
     unawaited(sendText(typed, message));
 }
 
+Outbox::LateNotice<SendOutcome> ChatScreen::lateNotice() const {
+    return [failed = QString::fromLatin1(kSendFailed),
+            wrong = text("something_went_wrong_try_again")](const std::optional<SendOutcome> &outcome) {
+        if (!outcome)
+            return wrong;
+        return *outcome == SendOutcome::failed ? failed : QString();
+    };
+}
+
 QCoro::Task<> ChatScreen::sendText(QString typed, QString message) {
-    QCoro::Task<SendOutcome> sending = within(this, m_state->_sendMessage(ChatKeys::kTypeText, message));
+    QCoro::Task<SendOutcome> sending = Provider::of<Outbox>(this).send(
+        this, m_state->_sendMessage(ChatKeys::kTypeText, message), lateNotice());
     SendOutcome outcome = SendOutcome::failed;
     try {
         outcome = co_await std::move(sending);
@@ -422,7 +433,11 @@ QCoro::Task<> ChatScreen::_getImage() {
 }
 
 QCoro::Task<> ChatScreen::sendPicture(QString file, RouteHandle sheet) {
-    QCoro::Task<SendOutcome> sending = within(this, m_state->_sendMessage(ChatKeys::kTypeImage, {}, file));
+    QCoro::Task<SendOutcome> sending =
+        underProgressDialog(this,
+                            Provider::of<Outbox>(this).send(
+                                this, m_state->_sendMessage(ChatKeys::kTypeImage, {}, file), lateNotice()),
+                            "sending");
     const SendOutcome outcome = co_await std::move(sending);
     navigator().removeRoute(sheet);
     routeSendOutcome(outcome, {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/datas/user.h"
+#include "app/models/outbox.h"
 #include "app/screens/chat/chat_screen_state.h"
 #include "app/toolkit/route.h"
 #include "app/toolkit/screen.h"
@@ -49,6 +50,8 @@ private:
     void onTextChanged();
     void pressSend();
     void pressLocation();
+    // What a send that ends after this chat closed tells the member.
+    Outbox::LateNotice<ChatScreenState::SendOutcome> lateNotice() const;
     QCoro::Task<> sendText(QString typed, QString text);
     QCoro::Task<> _getImage();
     QCoro::Task<> sendPicture(QString file, vemora::toolkit::RouteHandle sheet);

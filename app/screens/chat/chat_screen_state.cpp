@@ -2,7 +2,6 @@
 
 #include "app/api/blocked_users_api.h"
 #include "app/api/chat_keys.h"
-#include "app/dialogs/under_progress_dialog.h"
 #include "app/models/user_model.h"
 #include "app/platform/crash_reporter.h"
 #include "app/toolkit/app_localizations.h"
@@ -19,6 +18,14 @@ namespace {
 constexpr char kUploadFolder[] = "uploads/messages";
 constexpr char kSendFailureReason[] = "chat_send_message";
 constexpr char kLoadOlderReason[] = "chat_load_older";
+
+// Reads both directions of blocking between the member and the peer. Copies its arguments, so it may
+// outlive whoever asked.
+QCoro::Task<ChatScreenState::Blocks> readBlocks(QString ownId, QString peerId) {
+    const bool byMember = co_await BlockedUsersApi().isBlocked(ownId, peerId);
+    const bool byPeer = co_await BlockedUsersApi().isBlocked(peerId, ownId);
+    co_return ChatScreenState::Blocks{.byMember = byMember, .byPeer = byPeer};
+}
 
 } // namespace
 
@@ -43,14 +50,15 @@ void ChatScreenState::openMessages() {
 }
 
 QCoro::Task<> ChatScreenState::_checkBlockedUser() {
-    const QString ownId = UserModel::instance().user().userId;
-    const QString peerId = m_peer.userId;
-    QCoro::Task<bool> byMember = within(this, BlockedUsersApi().isBlocked(ownId, peerId));
-    const bool memberBlocks = co_await std::move(byMember);
-    _remoteUserBlockedStatus(memberBlocks);
-    QCoro::Task<bool> byPeer = within(this, BlockedUsersApi().isBlocked(peerId, ownId));
-    const bool peerBlocks = co_await std::move(byPeer);
-    m_isBlockedByPeer = peerBlocks;
+    QCoro::Task<Blocks> reading =
+        within(this, readBlocks(UserModel::instance().user().userId, m_peer.userId));
+    const Blocks blocks = co_await std::move(reading);
+    showBlocks(blocks);
+}
+
+void ChatScreenState::showBlocks(Blocks blocks) {
+    _remoteUserBlockedStatus(blocks.byMember);
+    m_isBlockedByPeer = blocks.byPeer;
     emit blockStateChanged();
 }
 
@@ -61,16 +69,24 @@ void ChatScreenState::_remoteUserBlockedStatus(bool value) {
 
 QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString type, QString text,
                                                                         QString imgFile) {
+    // Copied before the first wait: the send runs to its end even after its chat, and this state, closed.
     const User me = UserModel::instance().user();
     const User peer = m_peer;
+    const QString notice = me.userFullname + QStringLiteral(", ") +
+                           AppLocalizations::of(m_context).translate(QStringLiteral("sent_a_message_to_you"));
+    MessagesApi messages = m_messagesApi;
+    const NotificationsApi notifications = m_notificationsApi;
+    const QPointer<ChatScreenState> self(this);
 
-    QCoro::Task<> checking = _checkBlockedUser();
-    co_await std::move(checking);
+    QCoro::Task<Blocks> checking = readBlocks(me.userId, peer.userId);
+    const Blocks blocks = co_await std::move(checking);
+    if (self)
+        self->showBlocks(blocks);
 
-    QCoro::Task<bool> looking = within(this, m_messagesApi.isNotExist(peer.userId));
+    QCoro::Task<bool> looking = messages.isNotExist(peer.userId);
     const bool peerVanished = co_await std::move(looking);
     if (peerVanished) {
-        QCoro::Task<> removing = within(this, m_messagesApi.deleteChat(peer.userId, true));
+        QCoro::Task<> removing = messages.deleteChat(peer.userId, true);
         co_await std::move(removing);
         co_return SendOutcome::peerVanished;
     }
@@ -80,23 +96,16 @@ QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString 
     if (type == QLatin1String(ChatKeys::kTypeText)) {
         messageText = text;
     } else if (type == QLatin1String(ChatKeys::kTypeImage)) {
-        QCoro::Task<QString> uploading = underProgressDialog(
-            m_context, UserModel::instance().uploadFile(imgFile, kUploadFolder, me.userId), "sending");
+        QCoro::Task<QString> uploading = UserModel::instance().uploadFile(imgFile, kUploadFolder, me.userId);
         imgLink = co_await std::move(uploading);
     }
 
-    const QString notice = me.userFullname + QStringLiteral(", ") +
-                           AppLocalizations::of(m_context).translate(QStringLiteral("sent_a_message_to_you"));
-    // Copied before the first wait: the sends outlive nothing of this object they need.
-    MessagesApi messages = m_messagesApi;
-    const NotificationsApi notifications = m_notificationsApi;
-    const bool blockedByPeer = m_isBlockedByPeer;
     try {
         QCoro::Task<> savingOwn =
             messages.saveMessage(me.userId, imgLink, true, peer.userId, me.userId, messageText, type,
                                  peer.userFullname, peer.userPhotoLink);
         co_await std::move(savingOwn);
-        if (blockedByPeer) {
+        if (blocks.byPeer) {
             qDebug().noquote() << "being blocked";
             co_return SendOutcome::sent;
         }

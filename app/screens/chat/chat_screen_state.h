@@ -20,7 +20,7 @@ class QWidget;
 
 // The chat with one peer: the member's copy of it, its newest page live and older pages as the member
 // scrolls back, the blocks in both directions, sending and the menu's data steps. It holds no widget;
-// `context` is only where its progress dialogs open.
+// `context` is where its translations are found.
 class ChatScreenState : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +28,11 @@ public:
         sent,
         peerVanished, // the peer's member document is gone: the chat was removed, the screen closes
         failed,       // the save failed; what was written before the failure stays
+    };
+    // Who blocks whom between the member and the peer.
+    struct Blocks {
+        bool byMember = false;
+        bool byPeer = false;
     };
 
     ChatScreenState(User peer, QWidget *context);
@@ -48,6 +53,9 @@ public:
     // Reads the page of messages before the oldest shown; see PagedLiveQuery::loadOlder.
     QCoro::Task<> _loadOlderMessages() { return m_messages.loadOlder(); }
     QCoro::Task<> _checkBlockedUser();
+    // Sends a message to the peer: its steps all run even when this state goes meanwhile, which then only
+    // misses the block state they read. A failure of a step before the saves (the block check, the
+    // look-up of the peer, the upload of a picture) is passed on; a failed save is answered as `failed`.
     QCoro::Task<SendOutcome> _sendMessage(QString type, QString text = {}, QString imgFile = {});
 
     // The menu's steps.
@@ -68,6 +76,7 @@ signals:
     void blockStateChanged();
 
 private:
+    void showBlocks(Blocks blocks);
     void _remoteUserBlockedStatus(bool value);
 
     User m_peer;

@@ -2,14 +2,16 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/show_scaffold_message.h"
+#include "app/models/outbox.h"
 #include "app/screens/country_chat/room_composer.h"
 #include "app/screens/country_chat/room_message_list.h"
 #include "app/screens/country_chat/room_message_sheet.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
-#include "app/toolkit/navigator.h"
-#include "app/toolkit/pull_to_refresh.h"
 #include "app/toolkit/core/relative_time.h"
+#include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
+#include "app/toolkit/pull_to_refresh.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/drawn_icons.h"
@@ -52,6 +54,30 @@ QLabel *label(const QString &text, int pixelSize, const QColor &colour,
 
 QString loadingKey() {
     return QStringLiteral("\n loading");
+}
+
+using SendOutcome = CountryChatScreenState::SendOutcome;
+
+// What the room says of a message it could not send; the sent and the never sent need nothing said.
+QString refusalText(SendOutcome outcome) {
+    switch (outcome) {
+    case SendOutcome::nothing:
+    case SendOutcome::tooLong:
+    case SendOutcome::sent:
+        return {};
+    case SendOutcome::rateLimited:
+        return QStringLiteral("Slow down — you are sending too fast.");
+    case SendOutcome::muted:
+        return QStringLiteral("You are muted in this chat room.");
+    case SendOutcome::failed:
+        break;
+    }
+    return QStringLiteral("Failed to send message. Please try again.");
+}
+
+// A send that ends after the room closed is told in a red bar; one that threw is a failed one.
+QString lateRefusalText(const std::optional<SendOutcome> &outcome) {
+    return refusalText(outcome.value_or(SendOutcome::failed));
 }
 
 } // namespace
@@ -295,7 +321,6 @@ void CountryChatScreen::submit() {
 }
 
 QCoro::Task<> CountryChatScreen::_sendMessage() {
-    using Outcome = CountryChatScreenState::SendOutcome;
     const QString typed = m_composer->text();
     const QColor red = theme().feedback.error;
     const CountryChatScreenState::TextCheck check = CountryChatScreenState::checkText(typed);
@@ -306,19 +331,15 @@ QCoro::Task<> CountryChatScreen::_sendMessage() {
         co_return;
     }
     m_composer->setText({});
-    QCoro::Task<Outcome> sending = m_state->_sendMessage(typed);
-    const Outcome outcome = co_await std::move(sending);
-    if (outcome == Outcome::sent) {
+    QCoro::Task<SendOutcome> sending =
+        Provider::of<Outbox>(this).send<SendOutcome>(this, m_state->_sendMessage(typed), lateRefusalText);
+    const SendOutcome outcome = co_await std::move(sending);
+    if (outcome == SendOutcome::sent) {
         m_list->scrollToNewest();
         co_return;
     }
-    if (outcome == Outcome::rateLimited)
-        showScaffoldMessage(QStringLiteral("Slow down — you are sending too fast."),
-                            {.bgcolor = kSlowDownOrange});
-    else if (outcome == Outcome::muted)
-        showScaffoldMessage(QStringLiteral("You are muted in this chat room."), {.bgcolor = red});
-    else
-        showScaffoldMessage(QStringLiteral("Failed to send message. Please try again."), {.bgcolor = red});
+    const QColor bar = outcome == SendOutcome::rateLimited ? kSlowDownOrange : red;
+    showScaffoldMessage(refusalText(outcome), {.bgcolor = bar});
     // What was refused is not lost, even when the member has started another message meanwhile.
     m_composer->field()->giveBack(typed);
 }

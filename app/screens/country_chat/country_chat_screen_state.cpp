@@ -153,18 +153,17 @@ QCoro::Task<CountryChatScreenState::SendOutcome> CountryChatScreenState::_sendMe
         co_return SendOutcome::nothing;
     if (check == TextCheck::tooLong)
         co_return SendOutcome::tooLong;
-    const User &me = UserModel::instance().user();
-    const QString userId = me.userId;
+    // Copied before the wait: the message is stored even when the room, and this state, closed meanwhile.
+    const User me = UserModel::instance().user();
+    const QStringList information{QStringLiteral("roomId: ") + m_roomId,
+                                  QStringLiteral("userId: ") + me.userId,
+                                  QStringLiteral("countryCode: ") + m_countryCode};
     try {
         QCoro::Task<> sending =
-            within(this, m_api.sendMessage(m_roomId, text, userId, me.userFullname, me.userPhotoLink));
+            m_api.sendMessage(m_roomId, text, me.userId, me.userFullname, me.userPhotoLink);
         co_await std::move(sending);
-    } catch (const ContextClosed &) {
-        throw;
     } catch (const std::exception &error) {
-        record(error, kSendReason,
-               {QStringLiteral("roomId: ") + m_roomId, QStringLiteral("userId: ") + userId,
-                QStringLiteral("countryCode: ") + m_countryCode});
+        record(error, kSendReason, information);
         co_return refusalOf(QString::fromUtf8(error.what()));
     }
     co_return SendOutcome::sent;

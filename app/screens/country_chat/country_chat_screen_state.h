@@ -62,7 +62,8 @@ public:
     void _retrySubscribe();
     // Reads the next older page unless one is being read, the end was reached or nothing is shown.
     QCoro::Task<> _loadOlderMessages();
-    // Sends `text` as the member; failures are recorded and answered as outcomes.
+    // Sends `text` as the member; failures are recorded and answered as outcomes. The send runs to its end
+    // even when this state goes meanwhile.
     QCoro::Task<SendOutcome> _sendMessage(QString text);
     // Stores the report of a message; fails when it cannot be stored.
     QCoro::Task<> _reportMessage(QString messageId, QString senderId);
