@@ -4,8 +4,6 @@
 #include "app/platform/deployment_settings.h"
 #include "common/data_folders.h"
 
-#include <QDebug>
-
 namespace vemora::toolkit {
 
 namespace {
@@ -102,14 +100,8 @@ QCoro::Task<ImageCache::Fetched> ImageCache::bytes(QString url) {
 }
 
 QCoro::Task<ImageCache::Fetched> ImageCache::fetch(QString url) {
-    // A disk cache that cannot be used costs the pictures their second run, not their showing.
-    std::optional<QByteArray> stored;
-    try {
-        auto reading = m_disk->read(url);
-        stored = co_await std::move(reading);
-    } catch (const std::exception &error) {
-        qWarning() << "Image cache: cannot read the disk cache:" << error.what();
-    }
+    auto reading = m_disk->read(url);
+    const std::optional<QByteArray> stored = co_await std::move(reading);
     if (stored)
         co_return Fetched{*stored, true};
     QByteArray fetched;
@@ -120,12 +112,8 @@ QCoro::Task<ImageCache::Fetched> ImageCache::fetch(QString url) {
         rememberFailure(url);
         throw;
     }
-    try {
-        auto writing = m_disk->write(url, fetched);
-        co_await std::move(writing);
-    } catch (const std::exception &error) {
-        qWarning() << "Image cache: cannot write the disk cache:" << error.what();
-    }
+    auto writing = m_disk->write(url, fetched);
+    co_await std::move(writing);
     co_return Fetched{fetched, false};
 }
 

@@ -186,7 +186,7 @@ const FolderDamage kDamages[] = {
      1},
     {"IndexDamaged",
      [](const QString &folder) {
-         forEachFile(folder, "*.sqlite", [](const QString &f) {
+         forEachFile(folder, "*.sqlite*", [](const QString &f) {
              QFile index(f);
              index.open(QIODevice::WriteOnly);
              index.write(QByteArray(8192, 'x'));

@@ -104,7 +104,7 @@ protected:
         view->setErrorView(new QLabel("broken"));
         view->resize(60, 60);
         view->setUrl(url);
-        QTest::qWaitFor([&] { return view->state() != NetworkImageView::State::Loading; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->state() != NetworkImageView::State::Loading; }, 5000));
         return view;
     }
 
