@@ -59,6 +59,20 @@ FolderObjectStore::FolderObjectStore(Made made)
     : ObjectStore("file://" + percentEncoded(made.canonicalFolder.string()) + "/")
     , _folder(std::move(made.canonicalFolder)) {}
 
+std::filesystem::path FolderObjectStore::fileOf(const std::string &path) const {
+    // The folder is canonical and the path holds neither "." nor "..", so without links on the way the
+    // file lies inside the folder.
+    std::filesystem::path file = _folder;
+    for (const std::filesystem::path &segment : std::filesystem::path(path)) {
+        file /= segment;
+        std::error_code error;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error)))
+            throw StoreError(StoreError::Code::InvalidArgument,
+                             "the object path " + path + " leads out of the storage folder");
+    }
+    return file;
+}
+
 void FolderObjectStore::write(const std::string &path, std::string_view bytes) {
     const std::filesystem::path target = fileOf(path);
     // Written beside the target and renamed over it, so a reader sees the old object or the new one.

@@ -8,7 +8,8 @@ namespace vemora::backend {
 
 // Objects as files under one folder, normally <cloud folder>/storage/. Its download addresses are the
 // objects' file URLs, "file://" + the folder's absolute path + "/" + the object path, which a network
-// image loader reads as they are.
+// image loader reads as they are. Every read, write and deletion stays inside the folder: an object path
+// that passes through a symbolic link is refused.
 class FolderObjectStore : public ObjectStore {
 public:
     // Creates the folder when missing; throws StoreError(Unavailable) when it cannot.
@@ -30,7 +31,9 @@ private:
     // which stays.
     bool erase(const std::string &path) override;
 
-    std::filesystem::path fileOf(const std::string &path) const { return _folder / path; }
+    // The file of an object path. Throws StoreError(InvalidArgument) when a folder or file on the way
+    // is a symbolic link: through one the store would read, write or delete what lies elsewhere.
+    std::filesystem::path fileOf(const std::string &path) const;
 
     std::filesystem::path _folder;
 };

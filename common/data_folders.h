@@ -18,8 +18,10 @@ inline QString dataFolder(const char *overrideVariable, const QString &defaultNa
 inline QString cloudFolder() {
     return dataFolder("VEMORA_CLOUD_DIR", "cloud");
 }
+// A relative VEMORA_DEVICE_DIR is taken from the folder the program was started in: the services that
+// keep files there (the picture cache's index) accept absolute paths only.
 inline QString deviceFolder() {
-    return dataFolder("VEMORA_DEVICE_DIR", "device");
+    return QDir::cleanPath(QDir::current().absoluteFilePath(dataFolder("VEMORA_DEVICE_DIR", "device")));
 }
 
 } // namespace vemora

@@ -4,6 +4,7 @@
 #include "app/api/signed_in_member.h"
 #include "app/api/stored_picture.h"
 #include "app/datas/user_keys.h"
+#include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/toolkit/core/async.h"
@@ -24,18 +25,22 @@ QVariantMap messageDocument(const QString &senderId, const QString &type, const 
     };
 }
 
-// Deletes every message of one copy, one at a time, with the stored pictures that `senderId` sent in it
-// (each picture belongs to its sender's copy, so it is deleted once). A picture already gone counts as
-// deleted and a link of another store is skipped, so that a retry after a failure gets past them. Gives
-// whether the copy held any.
-QCoro::Task<bool> deleteCopy(CollectionReference copy, QString senderId) {
+// Deletes every message of one copy, one at a time, with the pictures that the member sent in it. Either
+// copy may hold messages that the peer wrote, naming the member as their sender, so a picture goes only
+// when it is one the member uploaded to the chat pictures' folder. A picture already gone counts as
+// deleted and any other link is skipped, so that a retry after a failure gets past them. Gives whether
+// the copy held any.
+QCoro::Task<bool> deleteCopy(CollectionReference copy, QString memberId) {
     QCoro::Task<QList<DocumentSnapshot>> reading = copy.get();
     const QList<DocumentSnapshot> messages = co_await std::move(reading);
     for (const DocumentSnapshot &message : messages) {
         if (message.get(kMessageType).toString() == QLatin1String(kTypeImage) &&
-            message.get(kUserId).toString() == senderId) {
-            QCoro::Task<> deletingPicture = deleteStoredPicture(message.get(kMessageImgLink).toString());
-            co_await std::move(deletingPicture);
+            message.get(kUserId).toString() == memberId) {
+            const QString link = message.get(kMessageImgLink).toString();
+            if (isUploadOf(link, QString::fromLatin1(UserModel::kMessagesFolder), memberId)) {
+                QCoro::Task<> deletingPicture = deleteStoredPicture(link);
+                co_await std::move(deletingPicture);
+            }
         }
         QCoro::Task<> deletingMessage = message.reference().remove();
         co_await std::move(deletingMessage);
@@ -89,7 +94,7 @@ QCoro::Task<> MessagesApi::deleteChat(QString peerId, bool isDoubleDel) {
             unawaited(rows.deleteConversation(peerId));
         co_return;
     }
-    QCoro::Task<bool> deletingPeerCopy = deleteCopy(peersCopy, peerId);
+    QCoro::Task<bool> deletingPeerCopy = deleteCopy(peersCopy, ownId);
     co_await std::move(deletingPeerCopy);
     unawaited(rows.deleteConversation(peerId));
 }

@@ -23,9 +23,10 @@ public:
     Query getMessages(const QString &peerId) const;
     // True when no member document holds the id.
     QCoro::Task<bool> isNotExist(QString userId);
-    // Deletes the member's copy and the pictures the member sent in it and, with `isDoubleDel`, the peer's
-    // copy and the pictures the peer sent; then starts the removal of the member's row. A picture already
-    // gone counts as deleted and a link of another store is skipped; any other failure stops it there.
+    // Deletes the member's copy and, with `isDoubleDel`, the peer's copy, with the chat pictures that the
+    // member uploaded (never the peer's, nor any other object); then starts the removal of the member's
+    // row. A picture already gone counts as deleted and any other link is skipped; any other failure
+    // stops it there.
     QCoro::Task<> deleteChat(QString peerId, bool isDoubleDel = false);
 
 private:

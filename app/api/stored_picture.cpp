@@ -11,9 +11,13 @@ QCoro::Task<> deleteStoredPicture(QString link) {
         QCoro::Task<> removing = CloudStorage::instance().refFromURL(link).remove();
         co_await std::move(removing);
     } catch (const engine::PlatformException &error) {
-        if (error.code() != QLatin1String("not-found"))
+        if (error.code() != QLatin1String("not-found") && error.code() != QLatin1String("invalid-argument"))
             throw;
     }
+}
+
+bool isUploadOf(const QString &link, const QString &folder, const QString &memberId) {
+    return !memberId.isEmpty() && CloudStorage::objectPath(link).startsWith(folder + '/' + memberId + '/');
 }
 
 QCoro::Task<> deleteMemberPicture(QString link) {

@@ -20,17 +20,23 @@ CloudStorage &CloudStorage::instance() {
 }
 
 bool CloudStorage::isDownloadUrl(const QString &url) {
+    return !objectPath(url).isEmpty();
+}
+
+QString CloudStorage::objectPath(const QString &url) {
     const QUrl parsed(url, QUrl::StrictMode);
     const QUrl store(CloudApp::storageAddress());
     const QString path = parsed.path();
     if (!parsed.isValid() || parsed.scheme() != store.scheme() || parsed.host() != store.host() ||
         !path.startsWith(store.path()))
-        return false;
+        return {};
     // An object path of whole segments: one that climbs out of the store ("..") is no address of it.
-    const QStringList segments = path.mid(store.path().size()).split(QLatin1Char('/'));
-    return std::ranges::none_of(segments, [](const QString &segment) {
+    const QString inStore = path.mid(store.path().size());
+    const QStringList segments = inStore.split(QLatin1Char('/'));
+    const bool whole = std::ranges::none_of(segments, [](const QString &segment) {
         return segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..");
     });
+    return whole ? inStore : QString();
 }
 
 QCoro::Task<QByteArray> CloudStorage::getData(const QString &downloadUrl) const {

@@ -20,6 +20,8 @@ public:
 
     // True for a download address of this object store (whether or not something is stored there).
     static bool isDownloadUrl(const QString &url);
+    // The object path that a download address of this store names; empty for any other address.
+    static QString objectPath(const QString &url);
     // The bytes stored at a download address.
     QCoro::Task<QByteArray> getData(const QString &downloadUrl) const;
 

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <exception>
+#include <stdexcept>
+
 namespace vemora::toolkit {
 
 namespace {
@@ -32,12 +35,54 @@ QString nameFor(const QString &url) {
     return QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-QCoro::Task<SqliteDatabase> openIndex(QString path) {
+const QString kCheck = QStringLiteral("PRAGMA quick_check");
+const QString kProbe = QStringLiteral("SELECT name, bytes, stored, used FROM pictures LIMIT 0");
+
+// The index at `path`, when it is a sound database that holds this cache's table or can be given it.
+QCoro::Task<SqliteDatabase> usableIndex(QString path) {
     auto opening = SqliteDatabase::open(path);
     const SqliteDatabase db = co_await std::move(opening);
-    auto creating = db.execute(kCreateIndex);
-    co_await std::move(creating);
-    co_return SqliteDatabase(db);
+    std::exception_ptr failure;
+    try {
+        auto creating = db.execute(kCreateIndex);
+        co_await std::move(creating);
+        auto checking = db.query(kCheck);
+        const QList<QVariantMap> verdict = co_await std::move(checking);
+        if (verdict.size() != 1 ||
+            verdict.first().value(QStringLiteral("quick_check")) != QStringLiteral("ok"))
+            throw std::runtime_error("the database is damaged");
+        auto probing = db.query(kProbe);
+        co_await std::move(probing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return SqliteDatabase(db);
+    auto closing = db.close();
+    co_await std::move(closing);
+    std::rethrow_exception(failure);
+}
+
+// The cache's index. One that cannot be used (damaged, or of something else) is made anew with the
+// picture files, which nothing would list any more.
+QCoro::Task<SqliteDatabase> openIndex(QString folder) {
+    const QString path = folder + "/images.sqlite";
+    std::optional<SqliteDatabase> opened;
+    try {
+        auto opening = usableIndex(path);
+        opened.emplace(co_await std::move(opening));
+    } catch (const std::exception &error) {
+        qWarning() << "Image cache: the index" << path
+                   << "cannot be used, so it is made anew:" << error.what();
+    }
+    if (opened)
+        co_return SqliteDatabase(*opened);
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    QDir(folder + "/images").removeRecursively();
+    QDir().mkpath(folder + "/images");
+    auto reopening = usableIndex(path);
+    co_return co_await std::move(reopening);
 }
 
 } // namespace
@@ -68,7 +113,7 @@ std::optional<QByteArray> DiskImageCache::contents(const QString &name, qint64 s
 QCoro::Task<SqliteDatabase> DiskImageCache::index() {
     if (!m_index) {
         // Everyone asking before the index is open waits for the same opening.
-        auto opening = m_opening.run({}, [path = m_folder + "/images.sqlite"] { return openIndex(path); });
+        auto opening = m_opening.run({}, [folder = m_folder] { return openIndex(folder); });
         const SqliteDatabase opened = co_await std::move(opening);
         m_index.emplace(opened);
     }
@@ -101,6 +146,9 @@ QCoro::Task<std::optional<QByteArray>> DiskImageCache::read(QString url) {
 }
 
 QCoro::Task<> DiskImageCache::write(QString url, QByteArray bytes) {
+    // It would push out everything else, and then itself.
+    if (bytes.size() > m_limits.maxBytes)
+        co_return;
     auto opening = index();
     const SqliteDatabase db = co_await std::move(opening);
     const QString name = nameFor(url);
@@ -115,6 +163,13 @@ QCoro::Task<> DiskImageCache::write(QString url, QByteArray bytes) {
     co_await std::move(recording);
     auto trimming = trim(db, now);
     co_await std::move(trimming);
+}
+
+QCoro::Task<> DiskImageCache::remove(QString url) {
+    auto opening = index();
+    const SqliteDatabase db = co_await std::move(opening);
+    auto forgetting = forget(db, nameFor(url));
+    co_await std::move(forgetting);
 }
 
 QCoro::Task<> DiskImageCache::forget(SqliteDatabase db, QString name) {

@@ -16,7 +16,8 @@ namespace vemora::toolkit {
 // Picture bytes kept on disk between runs, one file per address, named by the address's hash so that no
 // address ever chooses a path. An index in SQLite records each file's size, when it was stored and when
 // it was last served; only what the index lists is served. Entries older than the age limit are not
-// served; past the size limit the least recently used go first.
+// served; past the size limit the least recently used go first, and a picture larger than the whole
+// limit is not stored at all. An index that cannot be used is made anew, empty.
 struct DiskCacheLimits {
     qint64 maxBytes = 200 * 1024 * 1024;
     std::chrono::seconds maxAge = std::chrono::hours(24 * 30);
@@ -30,6 +31,7 @@ public:
 
     QCoro::Task<std::optional<QByteArray>> read(QString url);
     QCoro::Task<> write(QString url, QByteArray bytes);
+    QCoro::Task<> remove(QString url);
 
     // What the index holds.
     QCoro::Task<qint64> storedBytes();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/cloud_app.h"
 #include "app/toolkit/image_loader.h"
 
 #include <QBuffer>
@@ -10,10 +11,13 @@
 
 namespace vemora::bench {
 
-// Member photos made on the spot: each address "https://pictures.test/N.jpg" is a distinct JPEG.
+// Member photos made on the spot: each address "<object store>/bench/N.jpg", an address the picture
+// cache accepts, is a distinct JPEG.
 class GeneratedPictures final : public toolkit::ImageLoader {
 public:
-    static QString address(int index) { return QStringLiteral("https://pictures.test/%1.jpg").arg(index); }
+    static QString address(int index) {
+        return CloudApp::storageAddress() + QStringLiteral("bench/%1.jpg").arg(index);
+    }
 
     QCoro::Task<QByteArray> load(QString url) override {
         const int index = url.section('/', -1).section('.', 0, 0).toInt();

@@ -141,15 +141,15 @@ protected:
         blockingWait(api.saveMessage(from, imgLink, false, from, to, text, type, from, ""));
     }
 
-    // Nothing of "me" is left, all of anna's and ben's is, and the member is signed out on the sign-in
-    // page.
+    // Nothing of "me" is left, all of anna's and ben's is (the picture anna sent me too: only her own
+    // program deletes what she uploaded), and the member is signed out on the sign-in page.
     void expectOnlyTheOthersLeft() {
         ASSERT_TRUE(onlyPageBecomes<SignInScreen>());
         EXPECT_EQ(ids("Users"), (QStringList{"anna", "ben"}));
         QStringList pictures = storedObjects();
         pictures.sort();
-        EXPECT_EQ(pictures,
-                  (QStringList{"uploads/defaults/kept.jpg", "uploads/users/profiles/anna/photo.jpg"}));
+        EXPECT_EQ(pictures, (QStringList{"uploads/defaults/kept.jpg", "uploads/messages/anna/1.jpg",
+                                         "uploads/users/profiles/anna/photo.jpg"}));
         EXPECT_EQ(storageFoldersOf("me"), QStringList());
         for (const RelationKind &kind : kRelationKinds)
             EXPECT_EQ(ids(kind.collection), QStringList{"anna-ben"}) << kind.collection;

@@ -1,6 +1,7 @@
 #include "app/api/conversations_api.h"
 #include "app/api/messages_api.h"
 
+#include "app/platform/cloud_app.h"
 #include "app/platform/cloud_storage.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
@@ -8,6 +9,11 @@
 #include "tests/api_chat/chat_fixture.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/table_cases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -175,7 +181,7 @@ TEST_F(MessagesApiTest, LiveQueriesGiveMessagesAndRowsNewestFirst) {
         [&] { return rows.size() == 2 && rows.first().id() == "ben" && rows.last().id() == "anna"; }));
 }
 
-TEST_F(MessagesApiTest, DeleteChatRemovesEachPictureWithItsSendersCopy) {
+TEST_F(MessagesApiTest, DeleteChatRemovesThePicturesTheMemberSentAndNoneOfThePeers) {
     struct Case {
         Member peer;
         bool isDoubleDel;
@@ -194,13 +200,72 @@ TEST_F(MessagesApiTest, DeleteChatRemovesEachPictureWithItsSendersCopy) {
         EXPECT_EQ(documents(copyPath(c.peer.id, kMe.id)).size(), c.isDoubleDel ? 0 : 3)
             << "without isDoubleDel the peer's copy still names the member's deleted picture";
         EXPECT_FALSE(storedObjects().contains("uploads/messages/me/me-to-" + c.peer.id));
-        EXPECT_EQ(storedObjects().contains("uploads/messages/" + c.peer.id + "/" + c.peer.id + "-to-me"),
-                  !c.isDoubleDel);
+        EXPECT_TRUE(storedObjects().contains("uploads/messages/" + c.peer.id + "/" + c.peer.id + "-to-me"))
+            << "the peer uploaded it: only the peer's program deletes it";
         EXPECT_TRUE(spinUntil([&] { return !rowExists(kMe.id, c.peer.id); }));
         settle();
         EXPECT_TRUE(rowExists(c.peer.id, kMe.id)) << "the peer's row stays";
     }
 }
+
+// A link that the peer plants in picture messages that name the member as their sender, in both copies
+// of their chat. The folder `outside` lies beyond the cloud folder and holds "secret.jpg".
+struct PlantedLinkCase {
+    const char *name;
+    std::function<QString(const QString &outside)> link;
+};
+
+QString storageFolder() {
+    return QDir::cleanPath(QUrl(CloudApp::storageAddress()).toLocalFile());
+}
+
+const PlantedLinkCase kPlantedLinks[] = {
+    {"MembersProfilePhoto",
+     [](const QString &) {
+         const StorageReference photo = CloudStorage::instance().ref("uploads/users/profiles/me/photo.jpg");
+         blockingWait(photo.putData("jpeg bytes"));
+         return blockingWait(photo.getDownloadURL());
+     }},
+    {"PeersChatPicture", [](const QString &) { return upload(kAnna.id, "anna1"); }},
+    {"FolderOfAMemberWhoseIdStartsLikeTheMembers", [](const QString &) { return upload("mex", "1"); }},
+    {"ClimbingOutOfTheMembersFolder",
+     [](const QString &) {
+         upload(kAnna.id, "anna1");
+         return CloudApp::storageAddress() + "uploads/messages/me/%2E%2E/anna/anna1";
+     }},
+    {"FolderLinkedOutOfTheStore",
+     [](const QString &outside) {
+         QDir().mkpath(storageFolder() + "/uploads/messages/me");
+         QFile::link(outside, storageFolder() + "/uploads/messages/me/linked");
+         return CloudApp::storageAddress() + "uploads/messages/me/linked/secret.jpg";
+     }},
+    {"FileOutsideTheStore",
+     [](const QString &outside) { return QUrl::fromLocalFile(outside + "/secret.jpg").toString(); }},
+};
+
+class PlantedLinkTest : public MessagesApiTest, public ::testing::WithParamInterface<PlantedLinkCase> {};
+
+TEST_P(PlantedLinkTest, DeletingTheChatDeletesNothingButTheMessages) {
+    QTemporaryDir outside;
+    QFile secret(outside.filePath("secret.jpg"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly) && secret.write("not the store's") > 0);
+    secret.close();
+    const QString link = GetParam().link(outside.path());
+    const QStringList storedBefore = storedObjects();
+    const QVariantMap planted{{"user_id", kMe.id}, {"message_type", "image"}, {"message_img_link", link}};
+    put(copyPath(kMe.id, kAnna.id) + "/planted", planted);
+    put(copyPath(kAnna.id, kMe.id) + "/planted", planted);
+
+    blockingWait(api_.deleteChat(kAnna.id, true));
+
+    EXPECT_TRUE(documents(copyPath(kMe.id, kAnna.id)).isEmpty());
+    EXPECT_TRUE(documents(copyPath(kAnna.id, kMe.id)).isEmpty());
+    EXPECT_EQ(storedObjects(), storedBefore);
+    EXPECT_TRUE(QFile::exists(outside.filePath("secret.jpg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest, ::testing::ValuesIn(kPlantedLinks),
+                         vemora::testing::caseName);
 
 TEST_F(MessagesApiTest, DeleteChatOnEmptyCopiesRemovesTheRowOnlyWithIsDoubleDel) {
     for (bool isDoubleDel : {false, true}) {

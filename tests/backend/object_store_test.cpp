@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -140,6 +141,33 @@ TEST(FolderObjectStoreTest, AddressesAreFileUrlsAndEmptiedFoldersGo) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_EQ(objects.read(objects.put("uploads/users/profiles/u1/photo.jpg", "y")), "y");
+}
+
+TEST(FolderObjectStoreTest, EveryUseOfAPathThroughALinkIsRefusedAndLeavesWhatLiesElsewhere) {
+    QTemporaryDir dir;
+    const std::filesystem::path root(dir.path().toStdString());
+    const std::filesystem::path folder = root / "storage";
+    FolderObjectStore objects(folder);
+    std::filesystem::create_directories(root / "elsewhere");
+    std::ofstream(root / "elsewhere/secret.jpg") << "secret";
+    std::filesystem::create_directories(folder / "uploads/users/profiles/u1");
+    std::filesystem::create_directory_symlink(root / "elsewhere", folder / "uploads/linked");
+    std::filesystem::create_symlink(root / "elsewhere/secret.jpg",
+                                    folder / "uploads/users/profiles/u1/photo.jpg");
+
+    for (const std::string path :
+         {"uploads/linked/secret.jpg", "uploads/users/profiles/u1/photo.jpg", "uploads/linked/new.jpg"}) {
+        SCOPED_TRACE(path);
+        const std::string address = objects.addressPrefix() + path;
+        expectError(StoreError::Code::InvalidArgument, [&] { objects.read(address); });
+        expectError(StoreError::Code::InvalidArgument, [&] { objects.remove(address); });
+        expectError(StoreError::Code::InvalidArgument, [&] { objects.downloadAddress(path); });
+        expectError(StoreError::Code::InvalidArgument, [&] { objects.put(path, "replaced"); });
+    }
+    std::ifstream secret(root / "elsewhere/secret.jpg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "secret");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "elsewhere"), {}), 1);
+    EXPECT_EQ(objects.read(objects.put("uploads/users/profiles/u2/photo.jpg", "own")), "own");
 }
 
 TEST(ServerObjectStoreTest, AddressesNameNeitherTheServerNorItsCredentialAndSurviveARestart) {

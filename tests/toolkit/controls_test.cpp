@@ -1,6 +1,6 @@
+#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/page_view.h"
 #include "app/toolkit/range_slider.h"
-#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/shimmer.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "tests/support/table_cases.h"

@@ -1,20 +1,24 @@
 #include "app/toolkit/core/async.h"
 #include "app/toolkit/image_cache.h"
 #include "app/toolkit/network_image_view.h"
+#include "common/data_folders.h"
 #include "engine/plugin_registry.h"
 #include "plugins/sqlite/sqlite_plugin.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/environment.h"
 #include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace std::chrono_literals;
@@ -32,6 +36,13 @@ QByteArray png(QColor colour, QSize size = QSize(40, 60)) {
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// The address of a picture in the object store of the test's cloud folder.
+QString pic(const QString &name) {
+    return QUrl::fromLocalFile(vemora::cloudFolder() + "/storage/pics/" + name).toString();
+}
+
+const QString kKeptPicture = "https://pictures.example/kept.png";
 
 // Serves pictures after a turn of the event loop, so that requests overlap, and counts every load.
 class TestLoader final : public ImageLoader {
@@ -54,17 +65,18 @@ class ImageCacheTest : public ::testing::Test {
 protected:
     ImageCacheTest() {
         SqlitePlugin::registerWithRegistrar(registry.registrarForPlugin(QStringLiteral("SqlitePlugin")));
+        environment.set("VEMORA_CLOUD_DIR", cloud.path().toUtf8());
     }
 
-    ImageCache &makeCache(qint64 memoryBytes = ImageCache::kDefaultMemoryBytes, DiskCacheLimits limits = {}) {
+    ImageCache &makeCache(ImageCacheLimits cacheLimits = {}, DiskCacheLimits limits = {}) {
         auto ownedLoader = std::make_unique<TestLoader>();
         loader = ownedLoader.get();
-        loader->pictures = {{"https://pics.example/red.png", png(Qt::red)},
-                            {"https://pics.example/green.png", png(Qt::green)},
-                            {"https://pics.example/blue.png", png(Qt::blue)}};
+        loader->pictures = {{pic("red.png"), png(Qt::red)},
+                            {pic("green.png"), png(Qt::green)},
+                            {pic("blue.png"), png(Qt::blue)}};
         cache = std::make_unique<ImageCache>(std::move(ownedLoader),
                                              std::make_unique<DiskImageCache>(folder.path(), limits, clock),
-                                             memoryBytes);
+                                             kKeptPicture, cacheLimits, clock);
         return *cache;
     }
 
@@ -73,6 +85,8 @@ protected:
     }
 
     engine::PluginRegistry registry;
+    vemora::testing::Environment environment;
+    QTemporaryDir cloud;
     QTemporaryDir folder;
     vemora::testing::ManualClock clock;
     TestLoader *loader = nullptr;
@@ -81,7 +95,7 @@ protected:
 
 TEST_F(ImageCacheTest, RequestsForOneAddressShareOneLoad) {
     makeCache();
-    const QString red = "https://pics.example/red.png";
+    const QString red = pic("red.png");
     auto first = cache->image(red, QSize(20, 30), ImageFit::Cover);
     auto second = cache->image(red, QSize(20, 30), ImageFit::Cover);
     auto otherSize = cache->image(red, QSize(10, 15), ImageFit::Contain);
@@ -95,46 +109,46 @@ TEST_F(ImageCacheTest, RequestsForOneAddressShareOneLoad) {
 
 TEST_F(ImageCacheTest, MemoryStaysUnderItsByteCapAndTheDiskServesWhatWasDropped) {
     const qint64 onePicture = 20 * 30 * 4;
-    makeCache(2 * onePicture);
+    makeCache({.memoryBytes = 2 * onePicture});
     for (const char *colour : {"red", "green", "blue"})
-        image(QStringLiteral("https://pics.example/%1.png").arg(colour));
+        image(pic(QStringLiteral("%1.png").arg(colour)));
 
     EXPECT_LE(cache->memoryBytes(), 2 * onePicture);
-    EXPECT_EQ(cache->find("https://pics.example/red.png", QSize(20, 30), ImageFit::Cover), nullptr);
-    EXPECT_NE(cache->find("https://pics.example/blue.png", QSize(20, 30), ImageFit::Cover), nullptr);
+    EXPECT_EQ(cache->find(pic("red.png"), QSize(20, 30), ImageFit::Cover), nullptr);
+    EXPECT_NE(cache->find(pic("blue.png"), QSize(20, 30), ImageFit::Cover), nullptr);
 
-    EXPECT_EQ(image("https://pics.example/red.png").pixelColor(5, 5), QColor(Qt::red));
-    EXPECT_EQ(loader->loads["https://pics.example/red.png"], 1); // from the disk, not loaded again
+    EXPECT_EQ(image(pic("red.png")).pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(loader->loads[pic("red.png")], 1); // from the disk, not loaded again
 }
 
 TEST_F(ImageCacheTest, TheDiskDropsTheLeastRecentlyUsedPastItsSizeLimit) {
     const qint64 onePng = png(Qt::red).size();
-    makeCache(0, {.maxBytes = 2 * onePng + onePng / 2});
-    image("https://pics.example/red.png");
+    makeCache({.memoryBytes = 0}, {.maxBytes = 2 * onePng + onePng / 2});
+    image(pic("red.png"));
     clock.advance(1min);
-    image("https://pics.example/green.png");
+    image(pic("green.png"));
     clock.advance(1min);
-    image("https://pics.example/red.png"); // red is used again, green is now the oldest use
+    image(pic("red.png")); // red is used again, green is now the oldest use
     clock.advance(1min);
-    image("https://pics.example/blue.png");
+    image(pic("blue.png"));
 
     EXPECT_EQ(vemora::testing::blockingWait(cache->disk().entryCount()), 2);
     EXPECT_LE(vemora::testing::blockingWait(cache->disk().storedBytes()), 2 * onePng + onePng / 2);
-    image("https://pics.example/red.png");
-    image("https://pics.example/green.png");
-    EXPECT_EQ(loader->loads["https://pics.example/red.png"], 1);
-    EXPECT_EQ(loader->loads["https://pics.example/green.png"], 2);
+    image(pic("red.png"));
+    image(pic("green.png"));
+    EXPECT_EQ(loader->loads[pic("red.png")], 1);
+    EXPECT_EQ(loader->loads[pic("green.png")], 2);
 }
 
 TEST_F(ImageCacheTest, EntriesPastTheAgeLimitAreLoadedAgain) {
-    makeCache(0, {.maxAge = 24h});
-    image("https://pics.example/red.png");
+    makeCache({.memoryBytes = 0}, {.maxAge = 24h});
+    image(pic("red.png"));
     clock.advance(23h);
-    image("https://pics.example/red.png");
-    EXPECT_EQ(loader->loads["https://pics.example/red.png"], 1);
+    image(pic("red.png"));
+    EXPECT_EQ(loader->loads[pic("red.png")], 1);
     clock.advance(2h);
-    image("https://pics.example/red.png");
-    EXPECT_EQ(loader->loads["https://pics.example/red.png"], 2);
+    image(pic("red.png"));
+    EXPECT_EQ(loader->loads[pic("red.png")], 2);
 }
 
 // What may happen to the cache's folder between two runs, and how many loads the next run then needs.
@@ -170,17 +184,46 @@ const FolderDamage kDamages[] = {
          forEachFile(folder, "*.sqlite", [](const QString &f) { QFile::remove(f); });
      },
      1},
+    {"IndexDamaged",
+     [](const QString &folder) {
+         forEachFile(folder, "*.sqlite*", [](const QString &f) {
+             QFile index(f);
+             index.open(QIODevice::WriteOnly);
+             index.write(QByteArray(8192, 'x'));
+         });
+     },
+     1},
+    {"IndexOfAnotherShape",
+     [](const QString &folder) {
+         forEachFile(folder, "*.sqlite", [](const QString &f) {
+             const SqliteDatabase other = vemora::testing::blockingWait(SqliteDatabase::open(f));
+             vemora::testing::blockingWait(other.execute("DROP TABLE pictures"));
+             vemora::testing::blockingWait(other.execute("CREATE TABLE pictures (address TEXT)"));
+             vemora::testing::blockingWait(other.close());
+         });
+     },
+     1},
+    {"PictureFilesNoLongerPictures",
+     [](const QString &folder) {
+         forEachFile(folder, "*.img", [](const QString &f) {
+             const qint64 size = QFileInfo(f).size();
+             QFile picture(f);
+             picture.open(QIODevice::WriteOnly);
+             picture.write(QByteArray(size, 'x'));
+         });
+     },
+     1},
 };
 
 class FolderDamageTest : public ImageCacheTest, public ::testing::WithParamInterface<FolderDamage> {};
 
 TEST_P(FolderDamageTest, OnlyWhatTheIndexAndTheFilesAgreeOnIsServed) {
-    const QString red = "https://pics.example/red.png";
-    makeCache(0);
+    const QString red = pic("red.png");
+    makeCache({.memoryBytes = 0});
     image(red);
     GetParam().apply(folder.path());
 
-    makeCache(0); // the next run, over the same folder
+    makeCache({.memoryBytes = 0}); // the next run, over the same folder
     EXPECT_EQ(image(red).pixelColor(5, 5), QColor(Qt::red));
     EXPECT_EQ(loader->loads[red], GetParam().loadsAfter);
     EXPECT_EQ(vemora::testing::blockingWait(cache->disk().entryCount()), 1);
@@ -192,21 +235,53 @@ TEST_P(FolderDamageTest, OnlyWhatTheIndexAndTheFilesAgreeOnIsServed) {
 INSTANTIATE_TEST_SUITE_P(Damages, FolderDamageTest, ::testing::ValuesIn(kDamages),
                          [](const auto &info) { return std::string(info.param.what); });
 
-TEST_F(ImageCacheTest, ALoadFailureReachesEveryWaiterAndIsNotKept) {
-    makeCache();
-    const QString missing = "https://pics.example/missing.png";
+TEST_F(ImageCacheTest, ALoadFailureReachesEveryWaiterAndIsNotAskedAgainForAWhile) {
+    makeCache({.failureWait = 2min});
+    const QString missing = pic("missing.png");
     auto first = cache->image(missing, {}, ImageFit::Cover);
     auto second = cache->image(missing, {}, ImageFit::Cover);
     EXPECT_THROW(vemora::testing::blockingWait(std::move(first)), std::runtime_error);
     EXPECT_THROW(vemora::testing::blockingWait(std::move(second)), std::runtime_error);
     EXPECT_EQ(loader->loads[missing], 1);
     loader->pictures[missing] = png(Qt::yellow);
+    clock.advance(1min);
+    EXPECT_THROW(image(missing), RecentlyFailedImage);
+    EXPECT_EQ(loader->loads[missing], 1) << "a row built again shows the broken picture without a request";
+    clock.advance(1min + 1s);
     EXPECT_EQ(image(missing).pixelColor(1, 1), QColor(Qt::yellow));
+    EXPECT_EQ(loader->loads[missing], 2);
+}
+
+TEST_F(ImageCacheTest, BytesThatAreNoPictureAreNeitherKeptNorAskedAgainForAWhile) {
+    makeCache({.memoryBytes = 0, .failureWait = 2min});
+    const QString broken = pic("broken.png");
+    loader->pictures[broken] = "not a picture";
+    EXPECT_THROW(image(broken), std::runtime_error);
+    EXPECT_EQ(vemora::testing::blockingWait(cache->disk().entryCount()), 0);
+    EXPECT_THROW(image(broken), RecentlyFailedImage);
+    EXPECT_EQ(loader->loads[broken], 1);
+}
+
+TEST_F(ImageCacheTest, APictureLargerThanTheDiskLimitLeavesTheOthersStored) {
+    const qint64 onePng = png(Qt::red).size();
+    makeCache({.memoryBytes = 0}, {.maxBytes = 2 * onePng + onePng / 2});
+    const QString large = pic("large.png");
+    loader->pictures[large] = png(Qt::black, QSize(1000, 1000));
+    ASSERT_GT(loader->pictures[large].size(), 3 * onePng);
+    image(pic("red.png"));
+    image(pic("green.png"));
+    EXPECT_EQ(image(large).pixelColor(1, 1), QColor(Qt::black));
+
+    EXPECT_EQ(vemora::testing::blockingWait(cache->disk().entryCount()), 2);
+    image(pic("red.png"));
+    image(pic("green.png"));
+    EXPECT_EQ(loader->loads[pic("red.png")], 1);
+    EXPECT_EQ(loader->loads[pic("green.png")], 1);
 }
 
 struct RefusedAddress {
     const char *name;
-    const char *address;
+    std::function<QString()> address;
 };
 
 using vemora::testing::PrintTo;
@@ -215,30 +290,56 @@ class RefusedAddressTest : public ImageCacheTest, public ::testing::WithParamInt
 
 TEST_P(RefusedAddressTest, IsNeverLoaded) {
     makeCache();
-    EXPECT_THROW(image(GetParam().address), RefusedImageAddress);
+    const QString address = GetParam().address();
+    EXPECT_FALSE(cache->isLoadable(address));
+    EXPECT_THROW(image(address), RefusedImageAddress);
     EXPECT_TRUE(loader->loads.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
-                         ::testing::Values(RefusedAddress{"LocalFile", "file:///etc/passwd"},
-                                           RefusedAddress{"Ftp", "ftp://pics.example/red.png"},
-                                           RefusedAddress{"Inline", "data:image/png;base64,iVBORw0KGgo="},
-                                           RefusedAddress{"Script", "javascript:alert(1)"},
-                                           RefusedAddress{"Empty", ""},
-                                           RefusedAddress{"NoScheme", "pics.example/red.png"},
-                                           RefusedAddress{"NoHost", "http:///red.png"},
-                                           RefusedAddress{"Space", "https://pics.example/red .png"}),
-                         vemora::testing::caseName);
+QString fixed(const char *address) {
+    return QString::fromUtf8(address);
+}
 
-TEST(ImageAddresses, ObjectStoreAndWebAddressesAreLoadable) {
-    QTemporaryDir cloud;
-    qputenv("VEMORA_CLOUD_DIR", cloud.path().toUtf8());
-    EXPECT_TRUE(
-        ImageCache::isLoadable(QUrl::fromLocalFile(cloud.path() + "/storage/users/a/photo.jpg").toString()));
-    EXPECT_FALSE(ImageCache::isLoadable(QUrl::fromLocalFile(cloud.path() + "/documents.sqlite").toString()));
-    EXPECT_TRUE(ImageCache::isLoadable("https://pics.example/red.png"));
-    EXPECT_TRUE(ImageCache::isLoadable("http://127.0.0.1:8080/red.png"));
-    qunsetenv("VEMORA_CLOUD_DIR");
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, RefusedAddressTest,
+    ::testing::Values(
+        RefusedAddress{"LocalFile", [] { return fixed("file:///etc/passwd"); }},
+        RefusedAddress{
+            "CloudFolderFileBesideTheStore",
+            [] { return QUrl::fromLocalFile(vemora::cloudFolder() + "/documents.sqlite").toString(); }},
+        RefusedAddress{"ClimbingOutOfTheStore", [] { return pic("../../documents.sqlite"); }},
+        RefusedAddress{"OtherWebHost", [] { return fixed("https://pics.example/red.png"); }},
+        RefusedAddress{"KeptPicturesHostOtherPicture",
+                       [] { return fixed("https://pictures.example/other.png"); }},
+        RefusedAddress{"KeptPictureWithAQuery", [] { return kKeptPicture + "?size=2"; }},
+        RefusedAddress{"Loopback", [] { return fixed("http://127.0.0.1:8080/red.png"); }},
+        RefusedAddress{"AnotherServerStore", [] { return fixed("vemora-object://0123abcd/pics/red.png"); }},
+        RefusedAddress{"Ftp", [] { return fixed("ftp://pics.example/red.png"); }},
+        RefusedAddress{"Inline", [] { return fixed("data:image/png;base64,iVBORw0KGgo="); }},
+        RefusedAddress{"Script", [] { return fixed("javascript:alert(1)"); }},
+        RefusedAddress{"Empty", [] { return QString(); }},
+        RefusedAddress{"Space", [] { return pic("") + "red .png"; }}),
+    vemora::testing::caseName);
+
+TEST_F(ImageCacheTest, TheObjectStoreAndTheKeptPictureAreLoadable) {
+    makeCache();
+    loader->pictures[kKeptPicture] = png(Qt::yellow);
+    EXPECT_TRUE(cache->isLoadable(pic("users/a/photo.jpg")));
+    EXPECT_EQ(image(kKeptPicture).pixelColor(1, 1), QColor(Qt::yellow));
+}
+
+TEST_F(ImageCacheTest, ARelativeDeviceFolderIsTakenFromTheCurrentFolder) {
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    environment.set("VEMORA_DEVICE_DIR", "devices/../device");
+    const QString device = vemora::deviceFolder();
+    DiskImageCache disk(device + "/cache");
+    vemora::testing::blockingWait(disk.write(pic("red.png"), png(Qt::red)));
+    const std::optional<QByteArray> stored = vemora::testing::blockingWait(disk.read(pic("red.png")));
+    QDir::setCurrent(started);
+
+    EXPECT_EQ(device, QDir(folder.path()).canonicalPath() + "/device");
+    EXPECT_EQ(stored, png(Qt::red));
 }
 
 class NetworkImageViewTest : public ImageCacheTest {
@@ -266,7 +367,7 @@ protected:
 };
 
 TEST_F(NetworkImageViewTest, ShowsTheLoadingViewThenThePictureCutToCover) {
-    loader->pictures["https://pics.example/split.png"] = [] {
+    loader->pictures[pic("split.png")] = [] {
         QImage image(200, 100, QImage::Format_RGB32); // wider than the box: its sides are cut off
         image.fill(Qt::blue);
         for (int x = 50; x < 150; ++x)
@@ -278,7 +379,7 @@ TEST_F(NetworkImageViewTest, ShowsTheLoadingViewThenThePictureCutToCover) {
         image.save(&buffer, "PNG");
         return bytes;
     }();
-    view->setUrl("https://pics.example/split.png");
+    view->setUrl(pic("split.png"));
     EXPECT_EQ(view->state(), NetworkImageView::State::Loading);
     EXPECT_TRUE(loading->isVisible());
     EXPECT_EQ(view->sizeHint(), QSize(100, 100));
@@ -292,7 +393,7 @@ TEST_F(NetworkImageViewTest, ShowsTheLoadingViewThenThePictureCutToCover) {
 }
 
 TEST_F(NetworkImageViewTest, ShowsTheErrorViewAndKeepsItsSizeWhenThePictureCannotBeHad) {
-    view->setUrl("https://pics.example/gone.png");
+    view->setUrl(pic("gone.png"));
     ASSERT_TRUE(settlesIn(NetworkImageView::State::Failed));
     EXPECT_TRUE(failed->isVisible());
     EXPECT_FALSE(loading->isVisible());
@@ -305,7 +406,7 @@ TEST_F(NetworkImageViewTest, ShowsTheErrorViewAndKeepsItsSizeWhenThePictureCanno
 
 TEST_F(NetworkImageViewTest, ACircleClipLeavesTheCornersOut) {
     view->setCircle(true);
-    view->setUrl("https://pics.example/green.png");
+    view->setUrl(pic("green.png"));
     ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
     const QImage shown = window.grab(QRect(0, 0, 100, 100)).toImage();
     EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::green));
@@ -313,8 +414,8 @@ TEST_F(NetworkImageViewTest, ACircleClipLeavesTheCornersOut) {
 }
 
 TEST_F(NetworkImageViewTest, AnAnswerForAnAddressNoLongerShownChangesNothing) {
-    view->setUrl("https://pics.example/red.png");
-    view->setUrl("https://pics.example/blue.png");
+    view->setUrl(pic("red.png"));
+    view->setUrl(pic("blue.png"));
     ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
     QTest::qWait(10);
     EXPECT_EQ(view->image().pixelColor(0, 0), QColor(Qt::blue));
@@ -322,11 +423,11 @@ TEST_F(NetworkImageViewTest, AnAnswerForAnAddressNoLongerShownChangesNothing) {
 
 // The view keeps what it drew; a new picture, size or clip is drawn again.
 TEST_F(NetworkImageViewTest, WhatWasDrawnFollowsANewPictureSizeAndClip) {
-    view->setUrl("https://pics.example/green.png");
+    view->setUrl(pic("green.png"));
     ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
     EXPECT_EQ(view->grab().toImage().pixelColor(2, 2), QColor(Qt::green));
 
-    view->setUrl("https://pics.example/blue.png");
+    view->setUrl(pic("blue.png"));
     ASSERT_TRUE(settlesIn(NetworkImageView::State::Loaded));
     EXPECT_EQ(view->grab().toImage().pixelColor(2, 2), QColor(Qt::blue));
 

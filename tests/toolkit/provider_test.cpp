@@ -1,7 +1,7 @@
 #include "app/toolkit/core/observable_model.h"
+#include "app/toolkit/core/translation_table.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
-#include "app/toolkit/core/translation_table.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "app/toolkit/navigator.h"
 #include "app/toolkit/core/observable_model.h"
+#include "app/toolkit/core/translation_table.h"
+#include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/restart_scope.h"
-#include "app/toolkit/core/translation_table.h"
 
 #include <QLabel>
 #include <QPointer>
