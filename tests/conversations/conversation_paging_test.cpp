@@ -29,6 +29,11 @@ protected:
         for (int number = 1; number <= kRows; ++number)
             putRow(peerOf(number), {{"timestamp", QVariant::fromValue(Timestamp{2000 + number, 0})}});
     }
+    // Waits until the list holds the announcement row and the live page, its top shown.
+    bool showsTheLivePage() const {
+        return spinUntil(
+            [this] { return list()->isVisible() && list()->count() == kLivePage + 1 && entry(1); });
+    }
     // Scrolls to the end of the list until it shows `count` entries, the announcement row included.
     bool scrollUntilShown(int count) const {
         return spinUntil([this, count] {
@@ -41,7 +46,7 @@ protected:
 TEST_F(ConversationPagingTest, ShowsTheNewestPageReadsTheNextOnScrollingAndANewConversationComesFirst) {
     putRows();
     openTab();
-    ASSERT_TRUE(listShows(kLivePage + 1));
+    ASSERT_TRUE(showsTheLivePage());
     EXPECT_EQ(entryTexts(1).first(), "Peer70");
     EXPECT_TRUE(tab_->state()->hasOlder());
 
@@ -49,8 +54,12 @@ TEST_F(ConversationPagingTest, ShowsTheNewestPageReadsTheNextOnScrollingAndANewC
     EXPECT_EQ(entryTexts(kRows).first(), "Peer01");
     EXPECT_FALSE(tab_->state()->hasOlder());
     // Only the last entry goes without the divider, also once the next page has joined.
-    EXPECT_GT(entry(kLivePage)->layout()->contentsMargins().bottom(), 0);
     EXPECT_EQ(entry(kRows)->layout()->contentsMargins().bottom(), 0);
+    ASSERT_TRUE(spinUntil([this] {
+        list()->scrollTo(list()->position() - 40);
+        return entry(kLivePage) != nullptr;
+    }));
+    EXPECT_GT(entry(kLivePage)->layout()->contentsMargins().bottom(), 0);
 
     list()->scrollTo(0);
     putRow("anna", {{"last_message", "New here"}});
@@ -74,7 +83,7 @@ TEST_P(OlderRowTapTest, TappingARowOfAnOlderPageShowsWhatTheTapStored) {
     putChat(GetParam().peer);
     putRows(GetParam().peer);
     openTab();
-    ASSERT_TRUE(listShows(kLivePage + 1));
+    ASSERT_TRUE(showsTheLivePage());
     ASSERT_TRUE(scrollUntilShown(kRows + 2));
     ASSERT_TRUE(entryTexts(kRows + 1).contains("New"));
     tap(entry(kRows + 1)->findChild<ConversationEntry *>());
