@@ -164,6 +164,11 @@ QList<DocumentChange> JoinedPages::refreshHeld(const DocumentSnapshot &document)
     const qsizetype held = heldIndex(document.id());
     if (held < 0)
         return {};
+    if (!document.exists()) {
+        QList<DocumentChange> steps;
+        removeAt(held, steps);
+        return steps;
+    }
     m_rows[held] = document;
     return {
         {.type = DocumentChange::Type::modified, .oldIndex = held, .newIndex = held, .document = document}};

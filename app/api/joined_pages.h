@@ -25,7 +25,8 @@ public:
     QList<DocumentChange> appendOlder(const QList<DocumentSnapshot> &page);
     // The row of `id` after the live page, which no live query follows; none for a row of the live page.
     std::optional<DocumentSnapshot> held(const QString &id) const;
-    // That row read again, its order field unchanged; nothing when it is no longer held there.
+    // That row read again, its order field unchanged, or gone when its document was deleted; nothing
+    // when it is no longer held there.
     QList<DocumentChange> refreshHeld(const DocumentSnapshot &document);
     void clear();
 

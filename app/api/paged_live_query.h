@@ -28,7 +28,8 @@ public:
     // A failure is recorded and leaves the rows as they were, ready to be asked again.
     QCoro::Task<> loadOlder();
     // Reads the document of `id` again when its row is after the live page, which no live query follows,
-    // and shows what is stored; its order field must be unchanged. A row of the live page is left to it.
+    // and shows what is stored (nothing, once deleted); its order field must be unchanged. A row of the
+    // live page is left to it.
     QCoro::Task<> refreshHeld(QString id);
 
     const QList<DocumentSnapshot> &rows() const { return m_pages.rows(); }

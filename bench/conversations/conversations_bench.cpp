@@ -1,7 +1,9 @@
 // The conversations tab over 2,000 conversations on the embedded backend: from making the tab to its
-// first painted list (and how much longer that takes than over 20), and from a new message to the member (a
-// row rewritten by the other member's program) to the list painted in its new order.
+// first painted list, which reads only the newest page (and how much longer that takes than over 20), and
+// from a new message to the member (a row rewritten by the other member's program) to the list painted in
+// its new order.
 
+#include "app/api/paged_live_query.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/screens/conversations/conversations_tab.h"
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace vemora;
@@ -38,10 +41,18 @@ bench::ConversationsScene &scene() {
     return *made;
 }
 
-// The tab's list once it shows its `rows` rows (after the announcement channel's), or null.
-toolkit::LazyList *shownList(ConversationsTab *tab, int rows = kRows) {
+// The tab's list once it shows the first page of its `rows` rows (after the announcement channel's), or
+// null.
+toolkit::LazyList *shownList(ConversationsTab *tab, int rows) {
     auto *list = tab->findChild<toolkit::LazyList *>();
-    return list && list->isVisible() && list->count() == rows + 1 && list->builtCell(1) ? list : nullptr;
+    const int shown = int(std::min<qint64>(rows, PagedLiveQuery::kLivePage));
+    return list && list->isVisible() && list->count() == shown + 1 && list->builtCell(1) ? list : nullptr;
+}
+
+// The tab's list once it shows its rows, or null.
+toolkit::LazyList *shownList(ConversationsTab *tab) {
+    auto *list = tab->findChild<toolkit::LazyList *>();
+    return list && list->isVisible() && list->count() > 1 && list->builtCell(1) ? list : nullptr;
 }
 
 QString firstName(toolkit::LazyList *list) {
@@ -84,7 +95,7 @@ void BM_ConversationsReorderOnNewMessage(benchmark::State &state) {
     }
     int next = kRows - 1;
     for (auto _ : state) {
-        // The oldest row gets the newest message, so that the whole list moves by one.
+        // The oldest row, beyond the pages shown, gets the newest message and comes to the top.
         const QString peer = QStringLiteral("peer%1").arg(next, 5, 10, QLatin1Char('0'));
         const QString name = QStringLiteral("Moved%1").arg(next);
         next = next == 0 ? kRows - 1 : next - 1;

@@ -105,6 +105,37 @@ TEST_F(ChannelTest, PostsShowNewestFirstAndArriveLive) {
     EXPECT_TRUE(spinUntil([this] { return card(0) && visibleTexts(card(0)).first() == "Third"; }));
 }
 
+// Longer than the live page: the newest page shows, the next as the member scrolls to the end, and a
+// new post arrives at the top all the same.
+TEST_F(ChannelTest, ALongChannelShowsItsNewestPageReadsTheNextOnScrollingAndANewPostComesFirst) {
+    constexpr int kPosts = 70;
+    constexpr int kLivePage = 50;
+    for (int number = 1; number <= kPosts; ++number)
+        putPost(QStringLiteral("p%1").arg(number, 2, 10, QLatin1Char('0')),
+                {{"text", QStringLiteral("Post %1").arg(number)},
+                 {"timestamp", postedAt(kPostedSeconds + number)}});
+    openChannel(false);
+    auto *list = screen_->findChild<toolkit::LazyList *>();
+    ASSERT_NE(card(0), nullptr);
+    EXPECT_EQ(list->count(), kLivePage);
+    EXPECT_EQ(visibleTexts(card(0)).first(), "Post 70");
+    EXPECT_TRUE(screen_->state()->hasOlder());
+
+    ASSERT_TRUE(spinUntil([&] {
+        list->scrollTo(list->maximum());
+        return list->count() == kPosts && list->builtCell(kPosts - 1) != nullptr;
+    }));
+    EXPECT_EQ(visibleTexts(card(kPosts - 1)).first(), "Post 1");
+    EXPECT_FALSE(screen_->state()->hasOlder());
+
+    list->scrollTo(0);
+    putPost("latest", {{"text", "Latest"}, {"timestamp", FieldValue::serverTimestamp()}});
+    ASSERT_TRUE(spinUntil([&] { return list->count() == kPosts + 1 && card(0) != nullptr; }));
+    EXPECT_EQ(visibleTexts(card(0)).first(), "Latest");
+    EXPECT_EQ(visibleTexts(card(1)).first(), "Post 70");
+    EXPECT_TRUE(uncaughtErrors_.isEmpty()) << uncaughtErrors_.join("\n").toStdString();
+}
+
 struct CardCase {
     const char *name;
     QVariantMap fields;

@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace vemora::testing {
 namespace {
 
@@ -15,21 +17,27 @@ using vemora::testing::PrintTo;
 // The tab's state for "me", without a tab.
 class ConversationsStateTest : public ConversationsTest {
 protected:
-    ConversationsTabState state_{UserModel::instance()};
+    void SetUp() override {
+        ConversationsTest::SetUp();
+        state_ = std::make_unique<ConversationsTabState>(UserModel::instance());
+    }
+
+    std::unique_ptr<ConversationsTabState> state_;
 };
 
 TEST_F(ConversationsStateTest, TheLiveRowsComeNewestFirstAndSayWhichWasLast) {
     putRow("anna", {{"timestamp", QVariant::fromValue(Timestamp{1, 0})}});
-    QSignalSpy changed(&state_, &ConversationsTabState::rowsChanged);
-    state_.listen();
-    ASSERT_TRUE(spinUntil([this] { return state_.rows().size() == 1; }));
-    EXPECT_EQ(changed.last().at(1).toString(), QString());
+    QSignalSpy stepped(state_.get(), &ConversationsTabState::rowsStepped);
+    state_->listen();
+    ASSERT_TRUE(spinUntil([this] { return state_->hasAnswered() && state_->rows().size() == 1; }));
+    EXPECT_TRUE(stepped.isEmpty());
 
     putRow("ben");
-    ASSERT_TRUE(spinUntil([this] { return state_.rows().size() == 2; }));
-    EXPECT_EQ(state_.rows().first().id(), "ben");
-    EXPECT_EQ(state_.rows().last().id(), "anna");
-    EXPECT_EQ(changed.last().at(1).toString(), "Connections/me/Conversations/anna");
+    ASSERT_TRUE(spinUntil([this] { return state_->rows().size() == 2; }));
+    EXPECT_EQ(state_->rows().first().id(), "ben");
+    EXPECT_EQ(state_->rows().last().id(), "anna");
+    ASSERT_FALSE(stepped.isEmpty());
+    EXPECT_EQ(stepped.last().at(1).toString(), "Connections/me/Conversations/anna");
 }
 
 struct OpenCase {
@@ -46,7 +54,7 @@ TEST_P(OpenStateTest, OpeningMarksTheRowReadAndGivesTheMemberOrCleansUp) {
     putRow(GetParam().peer);
     const DocumentReference row =
         DocumentDatabase::instance().doc("Connections/me/Conversations/" + GetParam().peer);
-    const std::optional<User> peer = blockingWait(state_.open(row, GetParam().peer));
+    const std::optional<User> peer = blockingWait(state_->open(row, GetParam().peer));
     EXPECT_EQ(peer.has_value(), GetParam().opens);
     if (peer) {
         EXPECT_EQ(peer->userId, GetParam().peer);

@@ -6,10 +6,11 @@
 #include "app/screens/admin_actions.h"
 #include "app/screens/announcements/announcement_message_card.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/relative_time.h"
+#include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
-#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
@@ -135,6 +136,11 @@ void AnnouncementChatScreen::build() {
     setPage(body, new AppBar(QString::fromLatin1(kTitle)), Body::scrollsItself);
 
     connect(m_state, &AnnouncementChatScreenState::changed, this, &AnnouncementChatScreen::showPosts);
+    connect(m_state, &AnnouncementChatScreenState::stepped, this, &AnnouncementChatScreen::followPosts);
+    // The older posts are read at the end of the list, or at once when the first page cannot scroll.
+    const auto loadOlder = [state = m_state] { unawaited(state->loadOlder()); };
+    connect(m_list, &LazyList::reachedEnd, m_state, loadOlder);
+    connect(m_list, &LazyList::fitsInView, m_state, loadOlder);
     connect(m_state, &AnnouncementChatScreenState::uploading, this, [this](bool uploading) {
         if (uploading)
             unawaited(m_progress.show(QString::fromLatin1(kUploadingText)));
@@ -159,6 +165,12 @@ void AnnouncementChatScreen::showPosts() {
     m_pages->setCurrentIndex(posts.isEmpty() ? emptyPage : postsPage);
     m_list->setCount(int(posts.size()));
     m_list->reload();
+}
+
+void AnnouncementChatScreen::followPosts(const QList<DocumentChange> &changes) {
+    m_pages->setCurrentIndex(m_state->posts().isEmpty() ? emptyPage : postsPage);
+    // Only the cards of the posts that came or went are built.
+    m_list->applySteps(cellSteps(changes));
 }
 
 QWidget *AnnouncementChatScreen::_buildTextComposer() {

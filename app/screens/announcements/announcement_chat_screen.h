@@ -16,8 +16,8 @@ namespace vemora::toolkit {
 class LazyList;
 }
 
-// The announcement channel as its state gives it; an administrator also gets a composer for a text or a
-// picture. A refused or failed text post puts its text back.
+// The announcement channel as its state gives it, older posts read as the member scrolls on; an administrator
+// also gets a composer for a text or a picture. A refused or failed text post puts its text back.
 class AnnouncementChatScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
@@ -37,6 +37,7 @@ private:
     // Says why a post did not go; true when it went.
     bool showOutcome(AnnouncementChatScreenState::PostOutcome outcome);
     void showPosts();
+    void followPosts(const QList<DocumentChange> &changes);
     void showSendState();
     void scrollToTop();
 

@@ -1,26 +1,44 @@
 #include "app/screens/announcements/announcement_chat_screen_state.h"
 
+#include "app/datas/document_keys.h"
 #include "app/models/user_model.h"
 #include "app/screens/admin_actions.h"
 #include "app/toolkit/core/async.h"
 
 using namespace vemora::toolkit;
 
+namespace {
+
+constexpr char kLoadOlderReason[] = "announcements_load_older";
+
+} // namespace
+
 AnnouncementChatScreenState::AnnouncementChatScreenState(UserModel &users, QObject *parent)
     : QObject(parent)
-    , m_users(users) {}
+    , m_users(users)
+    , m_posts(m_announcementsApi.announcements(), QString::fromLatin1(DocumentKeys::kTimestamp),
+              QString::fromLatin1(kLoadOlderReason)) {
+    connect(&m_posts, &PagedLiveQuery::reset, this, [this] {
+        m_stream = m_posts.hasAnswered() ? Stream::showing : Stream::waiting;
+        emit changed();
+    });
+    connect(&m_posts, &PagedLiveQuery::stepped, this, [this](const QList<DocumentChange> &changes) {
+        // A result after a failure shows the posts whole again.
+        if (m_stream == Stream::showing) {
+            emit stepped(changes);
+            return;
+        }
+        m_stream = Stream::showing;
+        emit changed();
+    });
+    connect(&m_posts, &PagedLiveQuery::failed, this, [this] {
+        m_stream = Stream::failed;
+        emit changed();
+    });
+}
 
 void AnnouncementChatScreenState::listen() {
-    m_subscription = m_announcementsApi.announcements().snapshots(
-        [this](const QList<DocumentSnapshot> &posts) {
-            m_posts = posts;
-            m_stream = Stream::showing;
-            emit changed();
-        },
-        [this](const engine::PlatformException &) {
-            m_stream = Stream::failed;
-            emit changed();
-        });
+    m_posts.open();
 }
 
 bool AnnouncementChatScreenState::offersComposer() const {

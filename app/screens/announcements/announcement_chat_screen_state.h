@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/api/announcements_api.h"
+#include "app/api/paged_live_query.h"
+#include "app/platform/document_change.h"
 #include "app/platform/document_snapshot.h"
-#include "engine/event_channel.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -11,9 +12,9 @@
 
 class UserModel;
 
-// The data and the logic of the announcement channel: every post, newest first and live, whether the
-// member gets the composer, and the outcome of a post. A post is refused when the stored member document
-// no longer grants the right. It holds no widget.
+// The data and the logic of the announcement channel: the posts, newest first, the newest page live and
+// older pages as the member scrolls on, whether the member gets the composer, and the outcome of a post. A
+// post is refused when the stored member document no longer grants the right. It holds no widget.
 class AnnouncementChatScreenState : public QObject {
     Q_OBJECT
 public:
@@ -22,10 +23,14 @@ public:
 
     explicit AnnouncementChatScreenState(UserModel &users, QObject *parent = nullptr);
 
-    // Opens the live list of posts.
+    // Opens the live page anew, forgetting the older pages; it waits until its first result.
     void listen();
     Stream stream() const { return m_stream; }
-    const QList<DocumentSnapshot> &posts() const { return m_posts; }
+    const QList<DocumentSnapshot> &posts() const { return m_posts.rows(); }
+    // Whether older posts may be left to read.
+    bool hasOlder() const { return m_posts.hasMore(); }
+    // Reads the page of posts after the last shown; see PagedLiveQuery::loadOlder.
+    QCoro::Task<> loadOlder() { return m_posts.loadOlder(); }
     // Whether the member held since signing in is an administrator, who gets the composer.
     bool offersComposer() const;
     // Blanks alone make no post.
@@ -37,8 +42,10 @@ public:
     QCoro::Task<PostOutcome> postPicture(QString file);
 
 signals:
-    // The posts or the stream changed: the view draws again.
+    // The stream changed, or the posts are new as a whole: the view draws again.
     void changed();
+    // The posts went from what they were to posts() by these steps.
+    void stepped(const QList<DocumentChange> &changes);
     // The picture of a post is being uploaded (true), or no longer is (false).
     void uploading(bool uploading);
 
@@ -48,7 +55,6 @@ private:
 
     UserModel &m_users;
     AnnouncementsApi m_announcementsApi;
-    engine::EventSubscription m_subscription;
-    QList<DocumentSnapshot> m_posts;
+    PagedLiveQuery m_posts;
     Stream m_stream = Stream::waiting;
 };

@@ -59,25 +59,37 @@ void ConversationsTab::build() {
     m_pages->insertWidget(listPage, m_list);
     m_pages->setCurrentIndex(loadingPage);
 
-    connect(m_state, &ConversationsTabState::rowsChanged, this, &ConversationsTab::showRows);
+    connect(m_state, &ConversationsTabState::rowsReset, this, &ConversationsTab::showRows);
+    connect(m_state, &ConversationsTabState::rowsStepped, this, &ConversationsTab::followRows);
     connect(m_state, &ConversationsTabState::waiting, this,
             [this] { m_pages->setCurrentIndex(loadingPage); });
+    // The older rows are read at the end of the list, or at once when the first page cannot scroll.
+    const auto loadOlder = [state = m_state] { unawaited(state->loadOlder()); };
+    connect(m_list, &LazyList::reachedEnd, m_state, loadOlder);
+    connect(m_list, &LazyList::fitsInView, m_state, loadOlder);
     m_state->listen();
 }
 
-void ConversationsTab::showRows(const QList<DocumentChange> &changes, const QString &lastBefore) {
-    const QList<DocumentSnapshot> &rows = m_state->rows();
-    if (rows.isEmpty()) {
-        m_pages->setCurrentIndex(emptyPage);
+void ConversationsTab::showRows() {
+    const qsizetype count = m_state->rows().size();
+    if (!m_state->hasAnswered() || count == 0) {
+        m_pages->setCurrentIndex(m_state->hasAnswered() ? emptyPage : loadingPage);
         m_list->setCount(0);
         return;
     }
     m_pages->setCurrentIndex(listPage);
-    if (m_list->count() == 0) {
-        m_list->setCount(int(rows.size()) + 1);
-        m_list->reload();
+    m_list->setCount(int(count) + 1);
+    m_list->reload();
+}
+
+void ConversationsTab::followRows(const QList<DocumentChange> &changes, const QString &lastBefore) {
+    const QList<DocumentSnapshot> &rows = m_state->rows();
+    // From the empty view (or the waiting one) the list is shown whole.
+    if (rows.isEmpty() || m_list->count() == 0) {
+        showRows();
         return;
     }
+    m_pages->setCurrentIndex(listPage);
     // A list already shown builds only what changed; the conversations follow the announcement row.
     QList<CellStep> steps = cellSteps(changes, 1);
     if (rows.last().path() != lastBefore) {

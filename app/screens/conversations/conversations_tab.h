@@ -15,9 +15,9 @@ namespace vemora::toolkit {
 class LazyList;
 }
 
-// The member's conversations, newest first and live, under the announcement channel's row. A tap marks
-// the conversation read and opens the chat with the other member, or removes the conversation when
-// that member no longer exists.
+// The member's conversations, newest first, the newest live and older ones read as the member scrolls
+// on, under the announcement channel's row. A tap marks the conversation read and opens the chat with
+// the other member, or removes the conversation when that member no longer exists.
 class ConversationsTab : public vemora::toolkit::ContextWidget {
     Q_OBJECT
 public:
@@ -30,7 +30,8 @@ protected:
     void build() override;
 
 private:
-    void showRows(const QList<DocumentChange> &changes, const QString &lastBefore);
+    void showRows();
+    void followRows(const QList<DocumentChange> &changes, const QString &lastBefore);
     QWidget *entry(int index);
     QCoro::Task<> openConversation(DocumentReference row, QString peerId);
 

@@ -3,27 +3,57 @@
 #include "app/api/chat_keys.h"
 #include "app/api/messages_api.h"
 #include "app/models/user_model.h"
+#include "app/toolkit/core/async.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace {
+
+constexpr char kLoadOlderReason[] = "conversations_load_older";
+
+} // namespace
 
 ConversationsTabState::ConversationsTabState(UserModel &users, QObject *parent)
     : QObject(parent)
-    , m_users(users) {}
+    , m_users(users)
+    , m_rows(m_conversationsApi.getConversations(), QString::fromLatin1(ChatKeys::kTimestamp),
+             QString::fromLatin1(kLoadOlderReason)) {
+    connect(&m_rows, &PagedLiveQuery::reset, this, &ConversationsTabState::takeAll);
+    connect(&m_rows, &PagedLiveQuery::stepped, this, &ConversationsTabState::takeSteps);
+    connect(&m_rows, &PagedLiveQuery::failed, this, &ConversationsTabState::waiting);
+}
 
 void ConversationsTabState::listen() {
-    m_subscription = m_conversationsApi.getConversations().snapshotChanges(
-        [this](const QList<DocumentSnapshot> &rows, const QList<DocumentChange> &changes) {
-            const QString lastBefore = m_rows.isEmpty() ? QString() : m_rows.last().path();
-            m_rows = rows;
-            emit rowsChanged(changes, lastBefore);
-        },
-        [this](const engine::PlatformException &) { emit waiting(); });
+    m_rows.open();
+}
+
+QString ConversationsTabState::lastPath() const {
+    return rows().isEmpty() ? QString() : rows().last().path();
+}
+
+void ConversationsTabState::takeAll() {
+    m_lastPath = lastPath();
+    emit rowsReset();
+}
+
+void ConversationsTabState::takeSteps(const QList<DocumentChange> &changes) {
+    const QString lastBefore = std::exchange(m_lastPath, lastPath());
+    emit rowsStepped(changes, lastBefore);
 }
 
 QCoro::Task<std::optional<User>> ConversationsTabState::open(DocumentReference row, QString peerId) {
     // Copied before the first wait: the tab may close meanwhile.
     UserModel &users = m_users;
+    const QPointer<PagedLiveQuery> rows = &m_rows;
     MessagesApi messages;
     QCoro::Task<> marking = row.update({{ChatKeys::kMessageRead, true}});
     co_await std::move(marking);
+    // A row of an older page has no live query to show that it was read; reading it again is not part
+    // of the tap, which goes on.
+    if (rows)
+        vemora::toolkit::unawaited(rows->refreshHeld(row.id()));
     QCoro::Task<DocumentSnapshot> reading = users.getUser(peerId);
     const DocumentSnapshot member = co_await std::move(reading);
     bool gone = !member.exists();
@@ -37,6 +67,8 @@ QCoro::Task<std::optional<User>> ConversationsTabState::open(DocumentReference r
         // A row about a member who has gone would otherwise stay in the list for ever.
         QCoro::Task<> cleaning = messages.deleteChat(peerId, true);
         co_await std::move(cleaning);
+        if (rows)
+            vemora::toolkit::unawaited(rows->refreshHeld(row.id()));
         co_return std::nullopt;
     }
     co_return peer;
