@@ -7,3 +7,7 @@ void showScaffoldMessage(const QString &text, ScaffoldMessageOptions options) {
         scaffoldMessengerKey,
         {.text = text, .background = options.bgcolor, .textSize = 18, .duration = options.duration});
 }
+
+void hideCurrentScaffoldMessage() {
+    vemora::toolkit::Messenger::hideCurrentMessageBar(scaffoldMessengerKey);
+}

@@ -13,6 +13,8 @@
 
 #include <QDebug>
 
+#include <exception>
+
 using namespace UserKeys;
 using vemora::toolkit::unawaited;
 
@@ -66,7 +68,22 @@ QCoro::Task<> UserModel::updateProfileImage(QString file, QString oldUrl, QStrin
     const QString url = co_await uploadFile(file, folder, userId);
     const QString field = isProfile ? QString(kPhotoLink) : galleryPath(index);
     QCoro::Task<> linking = storeUserData({{field, url}}, userId);
-    co_await std::move(linking);
+    std::exception_ptr refused;
+    try {
+        co_await std::move(linking);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (refused) {
+        // Nothing links to the new picture: it goes, and the refusal goes on to the caller.
+        try {
+            QCoro::Task<> dropping = deleteMemberPicture(url);
+            co_await std::move(dropping);
+        } catch (const std::exception &error) {
+            qDebug().noquote() << "updateProfileImage() -> error: " + QString::fromUtf8(error.what());
+        }
+        std::rethrow_exception(refused);
+    }
     // The old picture goes only once the new one is linked, so a failure never leaves the member
     // without a picture; a picture that cannot be deleted is merely left behind.
     try {

@@ -107,8 +107,9 @@ QPushButton *providerButton(const QString &label, const QPixmap &icon, const Pro
 
 using Next = SignInScreenState::Outcome::Next;
 
-SignInScreenState::SignInScreenState(QObject *parent)
-    : QObject(parent) {}
+SignInScreenState::SignInScreenState(UserModel &model, QObject *parent)
+    : QObject(parent)
+    , m_model(&model) {}
 
 QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithGoogle() {
     try {
@@ -118,8 +119,7 @@ QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithGoogle() {
         if (!account)
             co_return Outcome{};
         qDebug().noquote() << "Google Sign-In Success: " + account->email;
-        QCoro::Task<std::optional<DocumentSnapshot>> lookingUp =
-            UserModel::instance().lookUpEmail(account->email);
+        QCoro::Task<std::optional<DocumentSnapshot>> lookingUp = m_model->lookUpEmail(account->email);
         const std::optional<DocumentSnapshot> member = co_await std::move(lookingUp);
         if (member)
             co_return Outcome{Next::accountCheck, std::nullopt};
@@ -141,7 +141,7 @@ QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithApple() {
             throw std::runtime_error("The Apple ID credential has no user identifier");
         qDebug().noquote() << "Apple Sign-In Success: " + credential.userIdentifier;
         QCoro::Task<std::optional<DocumentSnapshot>> lookingUp =
-            UserModel::instance().lookUpAppleID(credential.userIdentifier);
+            m_model->lookUpAppleID(credential.userIdentifier);
         const std::optional<DocumentSnapshot> member = co_await std::move(lookingUp);
         if (member)
             co_return Outcome{Next::accountCheck, std::nullopt};
@@ -156,10 +156,10 @@ QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithApple() {
 
 SignInScreen::SignInScreen(QWidget *parent)
     : Screen(parent)
-    , m_state(new SignInScreenState(this))
     , m_background(Assets::path(QStringLiteral("assets/images/background_image.jpg"))) {}
 
 void SignInScreen::build() {
+    m_state = new SignInScreenState(Provider::of<UserModel>(this), this);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAbstractButton;
+class UserModel;
 
 // The sign-in flows of SignInScreen. Each press starts its own attempt; failures and cancels are only
 // logged, and then, like an account the look-up did not find, leave the screen as it is.
@@ -25,10 +26,13 @@ public:
         std::optional<QString> linkEmail;
     };
 
-    explicit SignInScreenState(QObject *parent = nullptr);
+    explicit SignInScreenState(UserModel &model, QObject *parent = nullptr);
 
     QCoro::Task<Outcome> signInWithGoogle();
     QCoro::Task<Outcome> signInWithApple();
+
+private:
+    UserModel *m_model;
 };
 
 // Where a person who is not signed in starts: by phone number, or by a Google account or an Apple ID
@@ -48,7 +52,7 @@ private:
     // Plain push, so that its back arrow comes back here.
     void openPhoneNumberScreen(std::optional<QString> linkEmail = std::nullopt);
 
-    SignInScreenState *m_state;
+    SignInScreenState *m_state = nullptr;
     QPixmap m_background;
     QAbstractButton *m_appleButton = nullptr;
     QAbstractButton *m_googleButton = nullptr;

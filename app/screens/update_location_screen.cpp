@@ -7,6 +7,7 @@
 #include "app/screens/home_screen.h"
 #include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/default_button.h"
@@ -28,8 +29,9 @@ QString hideLocationPath() {
 
 } // namespace
 
-UpdateLocationScreenState::UpdateLocationScreenState()
-    : _appHelper(DocumentDatabase::instance()) {}
+UpdateLocationScreenState::UpdateLocationScreenState(UserModel &model)
+    : m_model(&model)
+    , _appHelper(DocumentDatabase::instance()) {}
 
 QCoro::Task<QString> UpdateLocationScreenState::_getLocationPermission() {
     Place address;
@@ -51,7 +53,7 @@ QCoro::Task<QString> UpdateLocationScreenState::_hideLocation() {
 
 QCoro::Task<QString> UpdateLocationScreenState::saveChoice(bool hideLocation, Place place,
                                                            Position position) {
-    UserModel &model = UserModel::instance();
+    UserModel &model = *m_model;
     const QString userId = model.user().userId;
     if (std::optional<QVariantMap> &settings = model.user().userSettings)
         settings->insert(QString::fromLatin1(UserKeys::kHideLocation), hideLocation);
@@ -71,7 +73,7 @@ QCoro::Task<> UpdateLocationScreen::choose(QCoro::Task<QString> (UpdateLocationS
     unawaited(_pr.show(text("processing")));
     QString locality;
     try {
-        QCoro::Task<QString> storing = within(this, (m_state.*choice)());
+        QCoro::Task<QString> storing = within(this, ((*m_state).*choice)());
         locality = co_await std::move(storing);
     } catch (const ContextClosed &) {
         throw;
@@ -93,6 +95,7 @@ void UpdateLocationScreen::_nextScreen() {
 }
 
 void UpdateLocationScreen::build() {
+    m_state.emplace(Provider::of<UserModel>(this));
     const auto button = [this](const char *key, QCoro::Task<QString> (UpdateLocationScreenState::*choice)()) {
         return new DefaultButton(styledText(text(key), 18, QFont::Bold, QColor(Qt::white)),
                                  [this, choice] { unawaited(choose(choice)); });

@@ -7,11 +7,15 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <optional>
+
+class UserModel;
+
 // The member's choice between storing the device's place and hiding the location. Each choice stores
 // it and gives the locality stored once it is stored; it fails when the choice could not be stored.
 class UpdateLocationScreenState {
 public:
-    UpdateLocationScreenState();
+    explicit UpdateLocationScreenState(UserModel &model);
 
     // CONTINUE: stores the device's present place, shown to others.
     QCoro::Task<QString> _getLocationPermission();
@@ -22,6 +26,7 @@ private:
     // The steps both choices share: the choice, then `place` at `position`.
     QCoro::Task<QString> saveChoice(bool hideLocation, Place place, Position position);
 
+    UserModel *m_model;
     AppHelper _appHelper;
 };
 
@@ -40,6 +45,7 @@ private:
     QCoro::Task<> choose(QCoro::Task<QString> (UpdateLocationScreenState::*choice)());
     void _nextScreen();
 
-    UpdateLocationScreenState m_state;
+    // Made in build(), where the member model is found.
+    std::optional<UpdateLocationScreenState> m_state;
     ProgressDialog _pr;
 };

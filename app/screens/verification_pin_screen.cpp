@@ -6,22 +6,26 @@
 #include "app/screens/way_in.h"
 #include "app/toolkit/core/async.h"
 #include "app/toolkit/navigator.h"
+#include "app/toolkit/provider.h"
 
 using namespace vemora::toolkit;
 
-VerificationPinScreenState::VerificationPinScreenState(QString storedPinDigest, QObject *parent)
+VerificationPinScreenState::VerificationPinScreenState(UserModel &model, QString storedPinDigest,
+                                                       QObject *parent)
     : QObject(parent)
+    , m_model(&model)
     , m_storedPinDigest(std::move(storedPinDigest)) {}
 
 QCoro::Task<bool> VerificationPinScreenState::validatePin(QString pin) {
-    return UserModel::instance().checkPIN(std::move(pin), m_storedPinDigest);
+    return m_model->checkPIN(std::move(pin), m_storedPinDigest);
 }
 
 VerificationPinScreen::VerificationPinScreen(QString storedPinDigest, QWidget *parent)
     : Screen(parent)
-    , m_state(new VerificationPinScreenState(std::move(storedPinDigest), this)) {}
+    , m_storedPinDigest(std::move(storedPinDigest)) {}
 
 void VerificationPinScreen::build() {
+    m_state = new VerificationPinScreenState(Provider::of<UserModel>(this), m_storedPinDigest, this);
     m_keypad = pinKeypad(this, {
                                    .headingKey = "pin_code",
                                    .subheadingKey = "please_enter_your_pin_code",

@@ -9,19 +9,21 @@
 
 #include <optional>
 
+class UserModel;
+
 // The PIN entry's logic: the typed PIN against the member's stored digest.
 class VerificationPinScreenState : public QObject {
     Q_OBJECT
 public:
     // `storedPinDigest`: the member's `user_pin`.
-    explicit VerificationPinScreenState(QString storedPinDigest, QObject *parent = nullptr);
+    VerificationPinScreenState(UserModel &model, QString storedPinDigest, QObject *parent = nullptr);
 
-    const QString &storedPinDigest() const { return m_storedPinDigest; }
     // Whether `pin` is the member's; a right one starts the device's PIN session. Fails when the session
     // cannot be stored.
     QCoro::Task<bool> validatePin(QString pin);
 
 private:
+    UserModel *m_model;
     QString m_storedPinDigest;
 };
 
@@ -31,7 +33,7 @@ class VerificationPinScreen : public vemora::toolkit::Screen {
     Q_OBJECT
 public:
     explicit VerificationPinScreen(QString storedPinDigest, QWidget *parent = nullptr);
-    const QString &storedPinDigest() const { return m_state->storedPinDigest(); }
+    const QString &storedPinDigest() const { return m_storedPinDigest; }
     // Nothing until the screen is first shown.
     OtpScreen *keypad() const { return m_keypad; }
 
@@ -45,6 +47,7 @@ private:
     // the next start.
     void back();
 
-    VerificationPinScreenState *m_state;
+    QString m_storedPinDigest;
+    VerificationPinScreenState *m_state = nullptr;
     OtpScreen *m_keypad = nullptr;
 };

@@ -20,7 +20,18 @@ void Messenger::showMessageBar(const MessageBar &bar) {
         showNext();
 }
 
+void Messenger::hideCurrentMessageBar(const GlobalKey<Messenger> &key) {
+    if (auto *messenger = key.currentState())
+        messenger->hideCurrentMessageBar();
+}
+
+void Messenger::hideCurrentMessageBar() {
+    if (m_showing)
+        showNext();
+}
+
 void Messenger::showNext() {
+    ++m_turn;
     if (m_queue.isEmpty()) {
         m_showing = false;
         hide();
@@ -29,7 +40,10 @@ void Messenger::showNext() {
     const MessageBar bar = m_queue.dequeue();
     m_showing = true;
     showBar(bar);
-    m_clock.singleShot(bar.duration, this, [this] { showNext(); });
+    m_clock.singleShot(bar.duration, this, [this, turn = m_turn] {
+        if (turn == m_turn)
+            showNext();
+    });
 }
 
 } // namespace vemora::toolkit

@@ -18,6 +18,10 @@ public:
     void showMessageBar(const MessageBar &bar);
     // Through the application-wide key; nothing happens while no messenger exists.
     static void showMessageBar(const GlobalKey<Messenger> &key, const MessageBar &bar);
+    // Takes the bar showing now away before its time, for news that makes it stale; the next waiting
+    // bar shows at once.
+    void hideCurrentMessageBar();
+    static void hideCurrentMessageBar(const GlobalKey<Messenger> &key);
 
 private:
     void showNext();
@@ -25,6 +29,8 @@ private:
     Clock &m_clock;
     QQueue<MessageBar> m_queue;
     bool m_showing = false;
+    // Counts the bars shown, so that the timer of a bar taken away early ends nothing.
+    int m_turn = 0;
 };
 
 } // namespace vemora::toolkit

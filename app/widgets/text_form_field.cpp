@@ -1,6 +1,7 @@
 #include "app/widgets/text_form_field.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,17 @@ constexpr int kTextGap = 8;       // from the leading view to the text
 class MultiLineEditor final : public QPlainTextEdit {
 public:
     using QPlainTextEdit::setViewportMargins;
+};
+
+// A one-line editor whose Enter is its form's submit: the press goes no further, so that a dialog's
+// default button does not act on it a second time.
+class SubmittingLineEdit final : public QLineEdit {
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
 };
 
 void markInvalid(QWidget *editor, bool invalid) {
@@ -45,6 +57,8 @@ TextFormField::TextFormField(TextFormFieldOptions options, QWidget *parent)
     if (m_options.lines > 1) {
         auto *editor = new MultiLineEditor;
         editor->setPlaceholderText(m_options.hint);
+        // Tab leaves a form field here as in every other field, rather than typing a tab.
+        editor->setTabChangesFocus(true);
         const int lineHeight = editor->fontMetrics().lineSpacing();
         editor->setFixedHeight(lineHeight * m_options.lines + 32);
         if (m_options.leading)
@@ -55,7 +69,7 @@ TextFormField::TextFormField(TextFormFieldOptions options, QWidget *parent)
         connect(editor, &QPlainTextEdit::textChanged, this, &TextFormField::recheck);
         m_lines = editor;
     } else {
-        m_line = new QLineEdit;
+        m_line = m_options.onSubmitted ? new SubmittingLineEdit : new QLineEdit;
         m_line->setPlaceholderText(m_options.hint);
         if (m_options.leading)
             m_line->setTextMargins(m_options.leading->sizeHint().width() + kTextGap, 0, 0, 0);

@@ -100,6 +100,89 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"DescendingAfterAnEmptyAscendingPage", 0, 60, {}, 1.0, 0, 1, 60}),
     vemora::testing::caseName);
 
+// Members on either side of whom only those named are of an age the member is shown.
+struct SearchCase {
+    const char *name;
+    int ascending;
+    int descending;
+    QStringList shownIds;
+    int nextAscending;
+    int nextDescending;
+};
+
+class SearchPagingTest : public DiscoverPagingTest, public ::testing::WithParamInterface<SearchCase> {
+protected:
+    static void placeMostlyTooOld(const QString &prefix, int count, bool ascending,
+                                  const QStringList &shown) {
+        for (int i = 0; i < count; ++i) {
+            const QString id = prefix + QString::number(i);
+            QVariantMap member = nearbyMember(id, 0.1 + 0.01 * i, ascending);
+            if (!shown.contains(id))
+                member.insert("user_birth_year", qlonglong(QDate::currentDate().year() - 120));
+            putMember(member);
+        }
+    }
+    QStringList shownIds() const {
+        QStringList found;
+        for (const DocumentSnapshot &member : *tab_->state().shownList())
+            found.append(member.id());
+        return found;
+    }
+};
+
+TEST_P(SearchPagingTest, ReadsOnWhileNobodyIsShownUntilSomebodyIsOrEverySideIsRead) {
+    const SearchCase &c = GetParam();
+    placeMostlyTooOld("a", c.ascending, true, c.shownIds);
+    placeMostlyTooOld("d", c.descending, false, c.shownIds);
+    countPageRequests();
+    tab_ = new DiscoverTab;
+    openOverFirstPage(tab_);
+    const qsizetype expected = c.shownIds.size();
+    ASSERT_TRUE(spinUntil(
+        [&] { return tab_->state().isListening() && !tab_->state().isPaging() && shown() == expected; },
+        30000));
+    settle();
+    if (grid())
+        scrollToEnd();
+    settle();
+
+    EXPECT_EQ(requests_->nextAscending, c.nextAscending);
+    EXPECT_EQ(requests_->nextDescending, c.nextDescending);
+    EXPECT_EQ(shownIds(), c.shownIds);
+    EXPECT_EQ(visibleTexts(tab_).contains("No friends yet"), expected == 0);
+    if (expected > 0) {
+        ASSERT_NE(grid(), nullptr);
+        EXPECT_EQ(grid()->count(), expected + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchPagingTest,
+    ::testing::Values(SearchCase{"FarOnTheAscendingSide", 400, 0, {"a300", "a301"}, 2, 0},
+                      SearchCase{"FarOnTheDescendingSide", 60, 300, {"d298", "d299"}, 1, 2},
+                      SearchCase{"NobodyOnceAllCountedAreRead", 250, 0, {}, 1, 0}),
+    vemora::testing::caseName);
+
+TEST_F(DiscoverPagingTest, ScrollingOnReadsTheDescendingSideOnceTheAscendingOneEnds) {
+    placeMembers("a", 60, true);
+    placeMembers("d", 60, false);
+    countPageRequests();
+    openTab();
+    ASSERT_TRUE(spinUntil([&] { return shown() == 100; }));
+    for (const qsizetype after : {110, 120}) {
+        settle();
+        scrollToEnd();
+        ASSERT_TRUE(spinUntil([&] { return shown() == after; })) << after;
+    }
+    settle();
+    scrollToEnd();
+    settle();
+    EXPECT_EQ(requests_->nextAscending, 1);
+    EXPECT_EQ(requests_->nextDescending, 1);
+    EXPECT_EQ(log_.count("load more"), 2);
+    EXPECT_FALSE(tab_->state().isPaging());
+}
+
 TEST_F(DiscoverPagingTest, APageOfFartherMembersLeavesTheCellsInViewAsTheyWereBuilt) {
     placeMembers("a", 60, true);
     openTab();

@@ -1,8 +1,10 @@
 #include "app/platform/document_database.h"
 #include "app/screens/edit_profile/edit_profile_screen.h"
 #include "app/screens/edit_profile/gallery_image_card.h"
+#include "app/screens/edit_profile/profile_photo_button.h"
 #include "app/screens/edit_profile/user_gallery.h"
 #include "app/screens/profile/profile_screen.h"
+#include "app/screens/sign_up_gender_field.h"
 #include "app/widgets/text_form_field.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
@@ -11,8 +13,10 @@
 #include "tests/support/table_cases.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace vemora::testing {
 namespace {
@@ -202,6 +206,17 @@ TEST_F(EditProfileTest, SaveWritesSchoolAndJobTitleAsLoadedThenOpensTheProfile) 
     EXPECT_EQ(navigator().depth(), 2);
 }
 
+TEST_F(EditProfileTest, TabInTheBioGoesOnToTheGenderInsteadOfTypingATab) {
+    open({}, {{"user_bio", "Before"}});
+    auto *bio = screen_->findChild<QPlainTextEdit *>();
+    bio->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return bio->hasFocus(); }));
+    QTest::keyClick(bio, Qt::Key_Tab);
+
+    EXPECT_EQ(bio->toPlainText(), "Before");
+    EXPECT_EQ(QApplication::focusWidget(), screen_->findChild<SignUpGenderField *>()->dropDown());
+}
+
 TEST_F(EditProfileTest, SaveSaysSoOnlyOnceTheProfileIsStored) {
     open({}, {{"user_bio", "Before"}});
     auto held = std::make_shared<HeldCalls>();
@@ -234,6 +249,28 @@ TEST_F(EditProfileTest, ARefusedSaveKeepsTheTextAndSaysSo) {
     EXPECT_EQ(storedMember("me").value("user_bio"), "Before");
 }
 
+TEST_F(EditProfileTest, ASaveThatWorksOnRetryTakesAwayTheRefusedAttemptsBar) {
+    open({}, {{"user_bio", "Before"}});
+    auto refusing = std::make_shared<bool>(true);
+    divertCalls(
+        channels::kDocumentDatabase,
+        [refusing](const engine::MethodCall &call) {
+            return *refusing && call.method == cloud::method::kUpdate;
+        },
+        [](const engine::MethodCall &, engine::MethodResult result) {
+            result.error("permission-denied", "refused by the test");
+        });
+    screen_->findChild<QPlainTextEdit *>()->setPlainText("Loves bread");
+    tap(screen_->findChild<QAbstractButton *>("saveAction"));
+    ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
+    ASSERT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+
+    *refusing = false;
+    tap(screen_->findChild<QAbstractButton *>("saveAction"));
+    ASSERT_TRUE(spinUntil([] { return visibleTexts(top()).contains("Profile updated successfully!"); }));
+    EXPECT_EQ(messageBarText(), "");
+}
+
 TEST_F(EditProfileTest, ThePictureSpinnerStaysUntilThePictureIsStored) {
     open({});
     auto held = std::make_shared<HeldCalls>();
@@ -251,17 +288,39 @@ TEST_F(EditProfileTest, ThePictureSpinnerStaysUntilThePictureIsStored) {
     EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
 }
 
-TEST_F(EditProfileTest, AReplacementWhoseLinkIsRefusedKeepsTheOldPicture) {
+// Which picture the member replaces: the profile photo or the gallery picture in slot 1.
+struct ReplacementCase {
+    const char *name;
+    bool profilePhoto;
+};
+
+class RefusedReplacementTest : public EditProfileTest,
+                               public ::testing::WithParamInterface<ReplacementCase> {};
+
+TEST_P(RefusedReplacementTest, KeepsTheOldPictureAndStoresNothingNew) {
     open(gallery_);
+    QStringList objectsBefore = storedObjects();
+    objectsBefore.sort();
     refuseUpdates();
-    tap(card(1));
+    if (GetParam().profilePhoto)
+        tap(screen_->findChild<ProfilePhotoButton *>());
+    else
+        tap(card(1));
     pickFromLibrary();
 
     ASSERT_TRUE(spinUntil([] { return messageBarText() == "Something went wrong. Please try again."; }));
     EXPECT_TRUE(spinUntil([&] { return onlyTheScreenIsLeft(); }));
+    EXPECT_EQ(storedMember("me").value("user_photo_link"), photo_);
     EXPECT_EQ(storedGallery(), gallery_);
-    EXPECT_TRUE(storedObjects().contains("uploads/users/gallery/me/1.jpg"));
+    QStringList objectsAfter = storedObjects();
+    objectsAfter.sort();
+    EXPECT_EQ(objectsAfter, objectsBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, RefusedReplacementTest,
+                         ::testing::Values(ReplacementCase{"ProfilePhoto", true},
+                                           ReplacementCase{"GallerySlot", false}),
+                         vemora::testing::caseName);
 
 struct RefusedCase {
     const char *name;

@@ -49,12 +49,9 @@ protected:
         holdMember(member);
     }
 
-    // Types a PIN; gives "ok" or "fail".
-    QString signIn(const QString &pin, const QString &storedHash = UserModel::getPinHash("123456")) {
-        QString outcome;
-        blockingWait(UserModel::instance().signInWithPIN([&] { outcome = "ok"; }, pin,
-                                                         [&] { outcome = "fail"; }, storedHash));
-        return outcome;
+    // Types a PIN; whether it is the right one.
+    static bool signIn(const QString &pin, const QString &storedHash = UserModel::getPinHash("123456")) {
+        return blockingWait(UserModel::instance().checkPIN(pin, storedHash));
     }
 
     static bool prompts() {
@@ -66,11 +63,11 @@ protected:
 TEST_F(PinTest, TheRightPinStartsASessionUntilSignOut) {
     holdWithPin(false);
     EXPECT_TRUE(prompts());
-    EXPECT_EQ(signIn("654321"), "fail");
+    EXPECT_FALSE(signIn("654321"));
     EXPECT_TRUE(prompts()) << "a wrong PIN starts nothing";
-    EXPECT_EQ(signIn("123456", UserModel::getPinHash("123456").toUpper()), "fail");
+    EXPECT_FALSE(signIn("123456", UserModel::getPinHash("123456").toUpper()));
 
-    EXPECT_EQ(signIn("123456"), "ok");
+    EXPECT_TRUE(signIn("123456"));
     EXPECT_EQ(preferenceBool("pin_session_m1"), true);
     EXPECT_FALSE(prompts());
 
@@ -81,7 +78,7 @@ TEST_F(PinTest, TheRightPinStartsASessionUntilSignOut) {
 
 TEST_F(PinTest, AlwaysAskKeepsAskingAfterTheRightPin) {
     holdWithPin(true);
-    EXPECT_EQ(signIn("123456"), "ok");
+    EXPECT_TRUE(signIn("123456"));
     EXPECT_FALSE(preferenceBool("pin_session_m1").has_value());
     EXPECT_TRUE(prompts());
     blockingWait(PinSessionHelper::markSessionActive("m1"));
@@ -90,17 +87,15 @@ TEST_F(PinTest, AlwaysAskKeepsAskingAfterTheRightPin) {
 
 TEST_F(PinTest, SettingAPinStoresItsDigestAndEndsTheSession) {
     holdWithPin(false);
-    ASSERT_EQ(signIn("123456"), "ok");
+    ASSERT_TRUE(signIn("123456"));
     QList<bool> loading;
     QObject::connect(&UserModel::instance(), &UserModel::changed, &UserModel::instance(),
                      [&] { loading.append(UserModel::instance().isLoading()); });
 
-    QString outcome;
-    blockingWait(UserModel::instance().setPIN(
-        "246810", [&] { outcome = "error"; }, [&] { outcome = "ok"; }));
+    const bool stored = blockingWait(UserModel::instance().storePIN("246810"));
     QObject::disconnect(&UserModel::instance(), &UserModel::changed, nullptr, nullptr);
 
-    EXPECT_EQ(outcome, "ok");
+    EXPECT_TRUE(stored);
     EXPECT_EQ(loading, QList<bool>{false}) << "listeners are told once, when the PIN is stored";
     EXPECT_TRUE(prompts()) << "a new PIN leaves no session";
     EXPECT_TRUE(
@@ -111,12 +106,9 @@ TEST_F(PinTest, AFailingSessionStoreFailsTheChecks) {
     holdWithPin(false);
     refusePreferences();
 
-    EXPECT_ANY_THROW(signIn("123456")) << "no onOk before the session is stored";
+    EXPECT_ANY_THROW(signIn("123456")) << "no right PIN before the session is stored";
 
-    QString outcome;
-    blockingWait(UserModel::instance().setPIN(
-        "246810", [&] { outcome = "error"; }, [&] { outcome = "ok"; }));
-    EXPECT_EQ(outcome, "error");
+    EXPECT_FALSE(blockingWait(UserModel::instance().storePIN("246810")));
     EXPECT_FALSE(UserModel::instance().isLoading());
     EXPECT_TRUE(spinUntil([&] { return crashReasons().contains("set_pin"); }));
     EXPECT_EQ(storedMember("m1").value("user_pin"), UserModel::getPinHash("123456")) << "nothing written";

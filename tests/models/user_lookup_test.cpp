@@ -17,76 +17,57 @@ using vemora::testing::memberDocument;
 using vemora::testing::ModelTest;
 using vemora::testing::spinUntil;
 
-// Which callback of a look-up ran, and with what.
-struct Calls {
-    QStringList names;
-    QVariantMap hasPinData;
-
-    UserModel::Callback note(const char *name) {
-        return [this, name] { names.append(name); };
-    }
-    UserModel::DataCallback noteData() {
-        return [this](const QVariantMap &data) {
-            names.append("onHasPin");
-            hasPinData = data;
-        };
-    }
-};
-
 using UserLookupTest = ModelTest;
+using Outcome = UserModel::PhoneLookup::Outcome;
+using Check = UserModel::AccountCheck;
 
 struct PhoneCase {
     const char *name;
     QVariant pin; // invalid: no user_pin key
-    const char *expected;
+    Outcome expected;
 };
 
 class PhoneLookupTest : public ModelTest, public ::testing::WithParamInterface<PhoneCase> {};
 
-TEST_P(PhoneLookupTest, RoutesByTheStoredPinAndHoldsTheMember) {
+TEST_P(PhoneLookupTest, TellsByTheStoredPinAndHoldsTheMember) {
     QVariantMap document = memberDocument("m1", "+66811111111");
     if (GetParam().pin.isValid())
         document["user_pin"] = GetParam().pin;
     putMember(document);
 
-    Calls calls;
     UserModel &model = UserModel::instance();
-    const auto found = blockingWait(model.getUserByPhone("+66811111111", calls.note("onNoPin"),
-                                                         calls.note("onNotFound"), calls.noteData()));
+    const UserModel::PhoneLookup found = blockingWait(model.lookUpPhone("+66811111111"));
 
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->id(), "m1");
-    EXPECT_EQ(calls.names, QStringList{GetParam().expected});
-    if (calls.names == QStringList{"onHasPin"}) {
-        EXPECT_EQ(calls.hasPinData.value("user_pin"), GetParam().pin);
+    ASSERT_TRUE(found.member.has_value());
+    EXPECT_EQ(found.member->id(), "m1");
+    EXPECT_EQ(found.outcome, GetParam().expected);
+    if (found.outcome == Outcome::hasPin) {
+        EXPECT_EQ(found.member->data().value("user_pin"), GetParam().pin);
     }
     EXPECT_EQ(model.user().userId, "m1");
     EXPECT_TRUE(spinUntil([] { return preferenceText("userLogin") == "+66811111111"; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pins, PhoneLookupTest,
-                         ::testing::Values(PhoneCase{"NoPinKey", QVariant(), "onNoPin"},
-                                           PhoneCase{"NullPin", QVariant::fromValue(nullptr), "onNoPin"},
-                                           PhoneCase{"EmptyPin", QString(), "onNoPin"},
+                         ::testing::Values(PhoneCase{"NoPinKey", QVariant(), Outcome::noPin},
+                                           PhoneCase{"NullPin", QVariant::fromValue(nullptr), Outcome::noPin},
+                                           PhoneCase{"EmptyPin", QString(), Outcome::noPin},
                                            PhoneCase{"StoredPin", UserModel::getPinHash("123456"),
-                                                     "onHasPin"}),
+                                                     Outcome::hasPin}),
                          vemora::testing::caseName);
 
-TEST_F(UserLookupTest, PhoneLookUpWithoutAMemberCallsNotFound) {
+TEST_F(UserLookupTest, PhoneLookUpWithoutAMemberFindsNobody) {
     putMember(memberDocument("m1", "+66811111111"));
-    Calls calls;
-    const auto found = blockingWait(UserModel::instance().getUserByPhone(
-        "+66899999999", calls.note("onNoPin"), calls.note("onNotFound"), calls.noteData()));
-    EXPECT_FALSE(found.has_value());
-    EXPECT_EQ(calls.names, QStringList{"onNotFound"});
+    const UserModel::PhoneLookup found = blockingWait(UserModel::instance().lookUpPhone("+66899999999"));
+    EXPECT_FALSE(found.member.has_value());
+    EXPECT_EQ(found.outcome, Outcome::notFound);
 }
 
 TEST_F(UserLookupTest, TwoMembersWithOnePhoneNumberGiveTheFirstTheQueryReturns) {
     putMember(memberDocument("bbb", "+66811111111"));
     putMember(memberDocument("aaa", "+66811111111"));
-    Calls calls;
-    const auto found = blockingWait(UserModel::instance().getUserByPhone(
-        "+66811111111", calls.note("onNoPin"), calls.note("onNotFound"), calls.noteData()));
+    const std::optional<DocumentSnapshot> found =
+        blockingWait(UserModel::instance().lookUpPhone("+66811111111")).member;
     const auto all = blockingWait(
         DocumentDatabase::instance().collection("Users").where("user_phone_number", "+66811111111").get());
     ASSERT_TRUE(found.has_value());
@@ -94,14 +75,11 @@ TEST_F(UserLookupTest, TwoMembersWithOnePhoneNumberGiveTheFirstTheQueryReturns) 
     EXPECT_EQ(UserModel::instance().user().userId, all.first().id());
 }
 
-TEST_F(UserLookupTest, AnUnreadableMemberFailsTheLookUpWithoutACallback) {
+TEST_F(UserLookupTest, AnUnreadableMemberFailsTheLookUp) {
     QVariantMap document = memberDocument("m1", "+66811111111");
     document.remove("user_fullname");
     putMember(document);
-    Calls calls;
-    EXPECT_ANY_THROW(blockingWait(UserModel::instance().getUserByPhone(
-        "+66811111111", calls.note("onNoPin"), calls.note("onNotFound"), calls.noteData())));
-    EXPECT_TRUE(calls.names.isEmpty());
+    EXPECT_ANY_THROW(blockingWait(UserModel::instance().lookUpPhone("+66811111111")));
 }
 
 TEST_F(UserLookupTest, EmailAndAppleLookUpsHoldTheFoundMember) {
@@ -114,29 +92,20 @@ TEST_F(UserLookupTest, EmailAndAppleLookUpsHoldTheFoundMember) {
     UserModel &model = UserModel::instance();
 
     struct Case {
-        std::function<QCoro::Task<std::optional<DocumentSnapshot>>(Calls &)> lookUp;
+        std::function<QCoro::Task<std::optional<DocumentSnapshot>>()> lookUp;
         std::optional<QString> expected;
     };
     const QList<Case> cases{
-        {[&](Calls &c) {
-             return model.getUserByEmail("anna@mail.local", c.note("onFound"), c.note("onNotFound"));
-         },
-         "e1"},
-        {[&](Calls &c) {
-             return model.getUserByEmail("nobody@mail.local", c.note("onFound"), c.note("onNotFound"));
-         },
-         {}},
-        {[&](Calls &c) { return model.getUserByAppleID("apple-7", c.note("onFound"), c.note("onNotFound")); },
-         "a1"},
-        {[&](Calls &c) { return model.getUserByAppleID("apple-8", c.note("onFound"), c.note("onNotFound")); },
-         {}},
+        {[&] { return model.lookUpEmail("anna@mail.local"); }, "e1"},
+        {[&] { return model.lookUpEmail("nobody@mail.local"); }, {}},
+        {[&] { return model.lookUpAppleID("apple-7"); }, "a1"},
+        {[&] { return model.lookUpAppleID("apple-8"); }, {}},
     };
     for (const Case &c : cases) {
-        Calls calls;
-        const auto found = blockingWait(c.lookUp(calls));
+        const std::optional<DocumentSnapshot> found = blockingWait(c.lookUp());
         EXPECT_EQ(found.has_value(), c.expected.has_value());
-        EXPECT_EQ(calls.names, QStringList{c.expected ? "onFound" : "onNotFound"});
         if (c.expected) {
+            EXPECT_EQ(found->id(), *c.expected);
             EXPECT_EQ(model.user().userId, *c.expected);
         }
     }
@@ -168,13 +137,13 @@ TEST_F(UserLookupTest, AMapWithoutAPhoneNumberKeepsTheEarlierLogin) {
 struct AccountCase {
     const char *name;
     std::function<void(QVariantMap &)> change; // of the stored document; null: no document
-    const char *expected;
+    UserModel::AccountCheck expected;
     bool writesLocation;
 };
 
 class AccountCheckTest : public ModelTest, public ::testing::WithParamInterface<AccountCase> {};
 
-TEST_P(AccountCheckTest, CallsOneCallback) {
+TEST_P(AccountCheckTest, SendsTheMemberOneWay) {
     const QVariantMap held = memberDocument("m1");
     holdMember(held);
     QVariantMap stored = held;
@@ -184,13 +153,10 @@ TEST_P(AccountCheckTest, CallsOneCallback) {
         putMember(stored);
     }
 
-    Calls calls;
     UserModel &model = UserModel::instance();
-    blockingWait(model.authUserAccount(calls.note("onBlocked"), calls.note("onHome"),
-                                       calls.note("onNotRegistered"), calls.note("onNeedLocation")));
+    EXPECT_EQ(blockingWait(model.checkUserAccount()), GetParam().expected);
 
-    EXPECT_EQ(calls.names, QStringList{GetParam().expected});
-    const bool readAgain = GetParam().change && QStringLiteral("onBlocked") != GetParam().expected;
+    const bool readAgain = GetParam().change && GetParam().expected != UserModel::AccountCheck::blocked;
     EXPECT_EQ(model.user().userFullname, readAgain ? "Stored Name" : "Anna Lee");
     if (readAgain) {
         EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_platform") == "macos"; }));
@@ -212,14 +178,16 @@ std::function<void(QVariantMap &)> hideLocation(QVariant value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, AccountCheckTest,
-    ::testing::Values(
-        AccountCase{"NotRegistered", nullptr, "onNotRegistered", false},
-        AccountCase{"Blocked", [](QVariantMap &d) { d["user_status"] = "blocked"; }, "onBlocked", false},
-        AccountCase{"NoSettings", [](QVariantMap &d) { d.remove("user_settings"); }, "onNeedLocation", false},
-        AccountCase{"NoHideLocation", [](QVariantMap &) {}, "onNeedLocation", false},
-        AccountCase{"NullHideLocation", hideLocation(QVariant::fromValue(nullptr)), "onNeedLocation", false},
-        AccountCase{"LocationShown", hideLocation(false), "onHome", true},
-        AccountCase{"LocationHidden", hideLocation(true), "onHome", false}),
+    ::testing::Values(AccountCase{"NotRegistered", nullptr, Check::notRegistered, false},
+                      AccountCase{"Blocked", [](QVariantMap &d) { d["user_status"] = "blocked"; },
+                                  Check::blocked, false},
+                      AccountCase{"NoSettings", [](QVariantMap &d) { d.remove("user_settings"); },
+                                  Check::needLocation, false},
+                      AccountCase{"NoHideLocation", [](QVariantMap &) {}, Check::needLocation, false},
+                      AccountCase{"NullHideLocation", hideLocation(QVariant::fromValue(nullptr)),
+                                  Check::needLocation, false},
+                      AccountCase{"LocationShown", hideLocation(false), Check::home, true},
+                      AccountCase{"LocationHidden", hideLocation(true), Check::home, false}),
     vemora::testing::caseName);
 
 TEST_F(UserLookupTest, SignOutEndsTheSessionsButKeepsTheRecord) {
@@ -253,18 +221,16 @@ TEST_F(UserLookupTest, PendingEmailIsWrittenOnlyAfterTheRightPin) {
     document["user_pin"] = UserModel::getPinHash("123456");
     putMember(document);
     UserModel &model = UserModel::instance();
-    Calls calls;
-    blockingWait(model.getUserByPhone("+66811111111", calls.note("onNoPin"), calls.note("onNotFound"),
-                                      calls.noteData(), QStringLiteral("anna@mail.local")));
+    const UserModel::PhoneLookup found =
+        blockingWait(model.lookUpPhone("+66811111111", QStringLiteral("anna@mail.local")));
+    ASSERT_EQ(found.outcome, Outcome::hasPin);
+    const QString digest = found.member->data().value("user_pin").toString();
 
-    blockingWait(model.signInWithPIN(calls.note("onOk"), "654321", calls.note("onFail"),
-                                     calls.hasPinData.value("user_pin").toString()));
+    EXPECT_FALSE(blockingWait(model.checkPIN("654321", digest)));
     spinUntil([] { return false; }, 100);
     EXPECT_EQ(storedMember("m1").value("user_email"), "");
 
-    blockingWait(model.signInWithPIN(calls.note("onOk"), "123456", calls.note("onFail"),
-                                     calls.hasPinData.value("user_pin").toString()));
-    EXPECT_EQ(calls.names, (QStringList{"onHasPin", "onFail", "onOk"}));
+    EXPECT_TRUE(blockingWait(model.checkPIN("123456", digest)));
     EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_email") == "anna@mail.local"; }));
 }
 
@@ -272,17 +238,13 @@ TEST_F(UserLookupTest, APendingEmailGoesWithTheFirstPinAndIsDroppedByTheNextLook
     putMember(memberDocument("m1", "+66811111111"));
     putMember(memberDocument("m2", "+66822222222"));
     UserModel &model = UserModel::instance();
-    Calls calls;
-    blockingWait(model.getUserByPhone("+66811111111", calls.note("onNoPin"), calls.note("onNotFound"),
-                                      calls.noteData(), QStringLiteral("first@mail.local")));
-    blockingWait(model.setPIN("111111", calls.note("onError"), calls.note("onOk")));
+    blockingWait(model.lookUpPhone("+66811111111", QStringLiteral("first@mail.local")));
+    EXPECT_TRUE(blockingWait(model.storePIN("111111")));
     EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_email") == "first@mail.local"; }));
 
-    blockingWait(model.getUserByPhone("+66822222222", calls.note("onNoPin"), calls.note("onNotFound"),
-                                      calls.noteData(), QStringLiteral("second@mail.local")));
-    blockingWait(model.getUserByPhone("+66822222222", calls.note("onNoPin"), calls.note("onNotFound"),
-                                      calls.noteData()));
-    blockingWait(model.setPIN("222222", calls.note("onError"), calls.note("onOk")));
+    blockingWait(model.lookUpPhone("+66822222222", QStringLiteral("second@mail.local")));
+    blockingWait(model.lookUpPhone("+66822222222"));
+    EXPECT_TRUE(blockingWait(model.storePIN("222222")));
     EXPECT_TRUE(spinUntil([] { return storedMember("m2").contains("user_pin"); }));
     spinUntil([] { return false; }, 100);
     EXPECT_EQ(storedMember("m2").value("user_email"), "");

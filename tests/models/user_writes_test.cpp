@@ -30,12 +30,16 @@ protected:
         AppModel::instance().setAppInfo({{"free_account_max_distance", qlonglong(50)}});
     }
 
-    // Signs up Anna with a phone number; gives whether onSuccess ran.
-    bool signUp(const QString &phone, const QString &photo, const QString &gender = "Female") {
-        bool succeeded = false;
-        blockingWait(UserModel::instance().signUp([&] { succeeded = true; }, "Hello", 4, 7, 1995, "Anna Lee",
-                                                  gender, "Nurse", phone, photo, "Hill School"));
-        return succeeded;
+    // Signs up Anna with a phone number; throws what the sign-up fails with.
+    static void signUp(const QString &phone, const QString &photo, const QString &gender = "Female") {
+        blockingWait(UserModel::instance().signUp({.bio = "Hello",
+                                                   .birthday = QDate(1995, 7, 4),
+                                                   .fullname = "Anna Lee",
+                                                   .gender = gender,
+                                                   .jobTitle = "Nurse",
+                                                   .phoneNumber = phone,
+                                                   .photoFile = photo,
+                                                   .school = "Hill School"}));
     }
 
     static QList<DocumentSnapshot> members() {
@@ -57,7 +61,7 @@ TEST_F(UserWritesTest, SignUpWritesTheWholeMemberDocument) {
     QList<bool> loading;
     QObject::connect(&UserModel::instance(), &UserModel::changed, &UserModel::instance(),
                      [&] { loading.append(UserModel::instance().isLoading()); });
-    ASSERT_TRUE(signUp("0123456789", pictureFile("me.jpg")));
+    ASSERT_NO_THROW(signUp("0123456789", pictureFile("me.jpg")));
     QObject::disconnect(&UserModel::instance(), &UserModel::changed, nullptr, nullptr);
 
     const QList<DocumentSnapshot> all = members();
@@ -90,7 +94,8 @@ TEST_F(UserWritesTest, SignUpWritesTheWholeMemberDocument) {
 
 TEST_F(UserWritesTest, SignUpShowsMembersOfTheOwnGender) {
     for (const QString gender : {"Male", "Female", "Transgender"}) {
-        ASSERT_TRUE(signUp("+6681234567" + QString::number(gender.size()), pictureFile("me.jpg"), gender));
+        ASSERT_NO_THROW(
+            signUp("+6681234567" + QString::number(gender.size()), pictureFile("me.jpg"), gender));
         EXPECT_EQ(UserModel::instance().user().userSettings->value("user_show_me"), gender.toLower());
     }
 }
@@ -206,13 +211,10 @@ TEST_F(UserWritesTest, ProfileImagesListThePhotoThenTheGallery) {
     EXPECT_ANY_THROW(UserModel::instance().getUserProfileImages(user));
 }
 
-TEST_F(UserWritesTest, ProfileFieldsAreWrittenAndTheCallbackRuns) {
+TEST_F(UserWritesTest, ProfileFieldsAreWrittenAndTheSaveSaysSo) {
     holdMember(memberDocument("m1"));
     putMember(memberDocument("m1"));
-    bool succeeded = false;
-    blockingWait(UserModel::instance().updateProfile([&] { succeeded = true; }, "New bio", "Male", "Pilot",
-                                                     "Sea School"));
-    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(blockingWait(UserModel::instance().saveProfile("New bio", "Male", "Pilot", "Sea School")));
     const QVariantMap stored = storedMember("m1");
     EXPECT_EQ(stored.value("user_bio"), "New bio");
     EXPECT_EQ(stored.value("user_gender"), "Male");
@@ -298,10 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedFlowCase{"ProfileSave",
                         [](const QString &, const QString &) {
-                            bool succeeded = false;
-                            blockingWait(UserModel::instance().updateProfile([&] { succeeded = true; }, "Bio",
-                                                                             "Male", "", ""));
-                            return reported(succeeded);
+                            return reported(
+                                blockingWait(UserModel::instance().saveProfile("Bio", "Male", "", "")));
                         }},
         RefusedFlowCase{"Location",
                         [](const QString &, const QString &) {
@@ -338,13 +338,11 @@ INSTANTIATE_TEST_SUITE_P(
                         }}),
     vemora::testing::caseName);
 
-TEST_F(UserWritesTest, ARefusedProfileSaveIsRecordedAndLeavesTheCallbackUncalled) {
+TEST_F(UserWritesTest, ARefusedProfileSaveIsRecordedAndSaysSo) {
     holdMember(memberDocument("m1"));
     putMember(memberDocument("m1"));
     refuseUpdates();
-    bool succeeded = false;
-    blockingWait(UserModel::instance().updateProfile([&] { succeeded = true; }, "New bio", "Male", "", ""));
-    EXPECT_FALSE(succeeded);
+    EXPECT_FALSE(blockingWait(UserModel::instance().saveProfile("New bio", "Male", "", "")));
     EXPECT_TRUE(spinUntil([this] { return crashReasons().contains("update_profile"); }));
     EXPECT_EQ(storedMember("m1").value("user_bio"), memberDocument("m1").value("user_bio"));
 }
@@ -354,12 +352,14 @@ TEST_F(UserWritesTest, AReplacementWhoseLinkIsRefusedKeepsTheOldPicture) {
     me["user_photo_link"] = storeObject("uploads/users/profiles/m1/old.jpg", "old");
     holdMember(me);
     putMember(me);
+    const QStringList objectsBefore = storedObjects();
     refuseUpdates();
 
     EXPECT_ANY_THROW(blockingWait(UserModel::instance().updateProfileImage(
         pictureFile("new.jpg"), me.value("user_photo_link").toString(), "profile")));
     EXPECT_EQ(storedMember("m1").value("user_photo_link"), me.value("user_photo_link"));
     EXPECT_EQ(blockingWait(CloudStorage::instance().getData(me.value("user_photo_link").toString())), "old");
+    EXPECT_EQ(storedObjects(), objectsBefore) << "the new picture is not kept";
 }
 
 // A picture operation on a slot or photo that links to the deployment's kept picture.

@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace vemora::testing {
 namespace {
@@ -93,6 +94,19 @@ TEST_F(FlagDialogTest, ChoosingAnotherReasonAfterTypingOneStoresTheChosenLabel) 
 
     ASSERT_TRUE(messageShownOverThePage());
     EXPECT_EQ(storedReasons(), QStringList{"Violent content"});
+}
+
+TEST_F(FlagDialogTest, EnterInTheReasonFieldFilesOneReport) {
+    openFlagDialog();
+    choose("Other");
+    typeReason("Pretends to be someone else");
+    QTest::keyClick(reasonField(), Qt::Key_Return);
+
+    ASSERT_TRUE(messageShownOverThePage());
+    // A second report would be on its way by now: both start on the same press.
+    spinUntil([] { return false; }, 200);
+    EXPECT_EQ(storedReasons(), QStringList{"Pretends to be someone else"});
+    EXPECT_EQ(log_.count("flagUserProfile() -> success"), 1);
 }
 
 TEST_F(FlagDialogTest, AReportThatCannotBeStoredLeavesNoSpinnerAndShowsTheErrorBar) {

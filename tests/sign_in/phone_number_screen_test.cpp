@@ -218,13 +218,11 @@ TEST_F(PhoneNumberScreenTest, TheGoogleEmailIsLinkedOnlyOnceTheRightPinIsEntered
 
     UserModel &model = UserModel::instance();
     const QString digest = UserModel::getPinHash(kPin);
-    bool failed = false;
-    blockingWait(model.signInWithPIN([] {}, "135790", [&failed] { failed = true; }, digest));
-    ASSERT_TRUE(failed);
+    ASSERT_FALSE(blockingWait(model.checkPIN("135790", digest)));
     spinUntil([] { return false; }, 100);
     EXPECT_EQ(storedMember("m1").value("user_email"), "");
 
-    blockingWait(model.signInWithPIN([] {}, kPin, [] {}, digest));
+    ASSERT_TRUE(blockingWait(model.checkPIN(kPin, digest)));
     EXPECT_TRUE(spinUntil([] { return storedMember("m1").value("user_email") == kGoogleEmail; }));
 }
 

@@ -56,6 +56,22 @@ TEST_F(MessengerTest, TheBarUsesTheCallersColoursAndSizeAlongTheBottom) {
     EXPECT_EQ(shown.pixelColor(2, 2), QColor(0xFFFF9800));
 }
 
+TEST_F(MessengerTest, ABarTakenAwayEarlyLetsTheNextShowForItsWholeDuration) {
+    Messenger::showMessageBar(key, {.text = "Refused", .duration = 5s});
+    Messenger::showMessageBar(key, {.text = "Next", .duration = 2s});
+    clock.advance(1s);
+    Messenger::hideCurrentMessageBar(key);
+    EXPECT_EQ(messenger->visibleText(), "Next");
+    // The first bar's own end, four seconds on, ends nothing.
+    clock.advance(1999ms);
+    EXPECT_EQ(messenger->visibleText(), "Next");
+    clock.advance(1ms);
+    EXPECT_FALSE(messenger->isVisible());
+
+    Messenger::hideCurrentMessageBar(key);
+    EXPECT_FALSE(messenger->isVisible());
+}
+
 TEST_F(MessengerTest, ABarShownAfterTheQueueEmptiedShowsAtOnce) {
     Messenger::showMessageBar(key, {.text = "One", .duration = 1s});
     clock.advance(1s);

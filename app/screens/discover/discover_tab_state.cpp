@@ -29,6 +29,7 @@ QCoro::Task<> DiscoverTabState::open() {
     m_listening = true;
     // The grid may have stood near its end, or had too few cards to scroll, before the count came.
     _scrollListener(m_lastPosition, m_lastMaximum);
+    searchOnWhileNobodyShown();
 }
 
 QCoro::Task<> DiscoverTabState::refresh() {
@@ -61,6 +62,8 @@ QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes,
     QList<DocumentSnapshot> descending = co_await within(this, std::move(descReading));
     if (generation != m_generation)
         co_return;
+    m_ascendingEnded = ascending.size() < UsersApi::kFirstPageSize;
+    m_descendingEnded = descending.size() < UsersApi::kFirstPageSize;
     if (ascending.isEmpty() && descending.isEmpty()) {
         m_ascending.emplace();
         m_descending.emplace();
@@ -76,6 +79,7 @@ QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes,
         co_return;
     m_shown = std::move(shown);
     emit shownListChanged();
+    searchOnWhileNobodyShown();
 }
 
 QCoro::Task<> DiscoverTabState::_countUsers() {
@@ -93,13 +97,31 @@ void DiscoverTabState::_scrollListener(int position, int maximum) {
         return;
     if (!(position >= 0.8 * maximum) || position > maximum)
         return;
-    if (!m_paging || !m_shown || m_shown->isEmpty())
+    if (!m_shown || m_shown->isEmpty())
         return;
-    if (ascendingCount() + descendingCount() >= m_total)
+    askForNextPage();
+}
+
+bool DiscoverTabState::morePagesMayCome() const {
+    return !(m_ascendingEnded && m_descendingEnded) && ascendingCount() + descendingCount() < m_total;
+}
+
+void DiscoverTabState::askForNextPage() {
+    if (!m_listening || !m_paging || !morePagesMayCome())
         return;
     m_paging = false;
     qDebug().noquote() << "load more";
+    // The empty view would say there is nobody while the search goes on.
+    if (m_shown && m_shown->isEmpty()) {
+        m_shown.reset();
+        emit shownListChanged();
+    }
     unawaited(loadNextPage(m_generation));
+}
+
+void DiscoverTabState::searchOnWhileNobodyShown() {
+    if (m_shown && m_shown->isEmpty())
+        askForNextPage();
 }
 
 QCoro::Task<> DiscoverTabState::loadNextPage(int generation) {
@@ -108,28 +130,30 @@ QCoro::Task<> DiscoverTabState::loadNextPage(int generation) {
     if (generation != m_generation)
         co_return;
     UserModel::instance().checkUserMaxDistance();
-    // The descending side is paged only while the ascending side has nothing.
-    const bool ascending = ascendingCount() > 0;
-    if (!ascending && descendingCount() == 0)
-        co_return;
+    // A side not read to its end holds its first page, after whose last member the next one starts.
+    const bool ascending = !m_ascendingEnded;
     std::optional<QCoro::Task<QList<DocumentSnapshot>>> paging;
     if (ascending)
         paging.emplace(m_usersApi.getAscUsersNext(*m_ascending));
     else
         paging.emplace(m_usersApi.getDescUsersNext(*m_descending));
     const QList<DocumentSnapshot> page = co_await within(this, std::move(*paging));
-    // An empty page ends paging for as long as the tab stays open, unless the member refreshes.
-    if (page.isEmpty() || generation != m_generation)
+    if (generation != m_generation)
         co_return;
+    if (page.size() < UsersApi::kNextPageSize)
+        (ascending ? m_ascendingEnded : m_descendingEnded) = true;
     (ascending ? *m_ascending : *m_descending) += page;
     QCoro::Task<QList<DocumentSnapshot>> filtering = m_usersApi.filter(dislikes, page);
     const QList<DocumentSnapshot> filtered = co_await within(this, std::move(filtering));
     if (generation != m_generation)
         co_return;
+    if (!m_shown)
+        m_shown.emplace();
     *m_shown += filtered;
     m_usersApi.sortByDistance(*m_shown);
     m_paging = true;
     emit shownListChanged();
+    searchOnWhileNobodyShown();
 }
 
 CountryRoomEntry DiscoverTabState::countryRoomEntry() {

@@ -20,7 +20,9 @@ struct CountryRoomEntry {
 };
 
 // The discover tab's data: the pages read on either side of the member's place, the members shown, the
-// number of members there are, and whether a further page may be asked for.
+// number of members there are, and whether a further page may be asked for. Pages are read from the
+// ascending side until it has no more, then from the descending side; while nobody is shown, page
+// after page is read (the loading view showing meanwhile) until somebody is or every side is read.
 class DiscoverTabState : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +42,8 @@ public:
     qsizetype ascendingCount() const { return m_ascending ? m_ascending->size() : 0; }
     qsizetype descendingCount() const { return m_descending ? m_descending->size() : 0; }
     qint64 total() const { return m_total; }
-    bool isPaging() const { return m_paging; }
+    // Whether a further page may be asked for: none is on its way, and some side may hold more.
+    bool isPaging() const { return m_paging && morePagesMayCome(); }
     // Whether the scroll listener has been added (the count was read at opening).
     bool isListening() const { return m_listening; }
 
@@ -61,6 +64,11 @@ private:
     QCoro::Task<> loadFirstPages(QList<DocumentSnapshot> dislikes, int generation);
     QCoro::Task<> _countUsers();
     QCoro::Task<> loadNextPage(int generation);
+    // Fewer read than counted, and a side not yet read to its end.
+    bool morePagesMayCome() const;
+    void askForNextPage();
+    // With nobody shown there is no grid to say that it has room: the next page is asked for here.
+    void searchOnWhileNobodyShown();
 
     DislikesApi m_dislikesApi;
     UsersApi m_usersApi;
@@ -68,7 +76,11 @@ private:
     std::optional<QList<DocumentSnapshot>> m_descending;
     std::optional<QList<DocumentSnapshot>> m_shown;
     qint64 m_total = 0;
+    // No page is on its way, and none failed.
     bool m_paging = true;
+    // A side whose last page came back short has no more members.
+    bool m_ascendingEnded = false;
+    bool m_descendingEnded = false;
     bool m_listening = false;
     // Where the grid last stood, for the check when listening starts.
     int m_lastPosition = 0;

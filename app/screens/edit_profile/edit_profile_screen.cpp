@@ -1,6 +1,7 @@
 #include "app/screens/edit_profile/edit_profile_screen.h"
 
 #include "app/dialogs/dialogs.h"
+#include "app/dialogs/show_scaffold_message.h"
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/models/user_model.h"
 #include "app/screens/edit_profile/edit_profile_screen_state.h"
@@ -171,6 +172,8 @@ QCoro::Task<> EditProfileScreen::save(QString bio) {
 }
 
 void EditProfileScreen::showSaved() {
+    // The bar of an earlier refused attempt is no longer true.
+    hideCurrentScaffoldMessage();
     auto dialog = std::make_shared<RouteHandle>();
     *dialog = successDialog(this, text("profile_updated_successfully"), [screen = QPointer(this), dialog] {
         closeOwnRoute(dialog->route());
