@@ -3,6 +3,7 @@
 #include "app/toolkit/theme.h"
 #include "app/widgets/styled_text.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -59,20 +60,32 @@ ChoiceDialogBody::ChoiceDialogBody(QWidget *icon, const ChoiceDialogTexts &texts
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     auto *group = new QButtonGroup(list);
+    // The row under the keyboard or the mouse.
+    QColor highlight = theme.primary;
+    highlight.setAlpha(31);
     // Drawn in the theme's colours, so that the circles show on a dark card too.
     const QString radioStyle =
         QStringLiteral(
-            "QRadioButton { font-size: 16px; padding: 6px 0; spacing: 10px; }"
+            "QRadioButton { font-size: 16px; padding: 6px 4px; spacing: 10px; border-radius: 4px; }"
+            "QRadioButton:focus, QRadioButton:hover { background: %3; }"
             "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
             " border: 2px solid %1; }"
             "QRadioButton::indicator:checked { border-color: %2; background: qradialgradient("
             "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %2, stop:0.55 %2, stop:0.6 transparent); }")
-            .arg(theme.onSurfaceAt(0.6).name(QColor::HexArgb), theme.primary.name());
+            .arg(theme.onSurfaceAt(0.6).name(QColor::HexArgb), theme.primary.name(),
+                 highlight.name(QColor::HexArgb));
+    const qsizetype marked = labels.indexOf(markedLabel);
     for (qsizetype i = 0; i < labels.size(); ++i) {
         auto *row = new QRadioButton(labels[i]);
         row->setCursor(Qt::PointingHandCursor);
         row->setStyleSheet(radioStyle);
-        row->setChecked(labels[i] == markedLabel);
+        row->setChecked(i == marked);
+        // Tab reaches only the marked row of the group, so that the dialog opens with it focused and the
+        // arrows move on from it.
+        if (marked >= 0 && i != marked)
+            row->setFocusPolicy(Qt::ClickFocus);
+        if (i == std::max<qsizetype>(marked, 0))
+            m_focusRow = row;
         group->addButton(row);
         connect(row, &QRadioButton::clicked, this, [this, i] {
             m_save->setEnabled(true);
@@ -82,6 +95,8 @@ ChoiceDialogBody::ChoiceDialogBody(QWidget *icon, const ChoiceDialogTexts &texts
     }
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows take the focus, not the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
@@ -106,6 +121,13 @@ ChoiceDialogBody::ChoiceDialogBody(QWidget *icon, const ChoiceDialogTexts &texts
     footer->addWidget(m_save);
     footer->addStretch(1);
     column->addLayout(footer);
+}
+
+void ChoiceDialogBody::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // A dialog builds its body once its route has taken the focus; the rows take it from there.
+    if (m_focusRow && !isAncestorOf(QApplication::focusWidget()))
+        m_focusRow->setFocus(Qt::OtherFocusReason);
 }
 
 void ChoiceDialogBody::paintEvent(QPaintEvent *) {

@@ -16,8 +16,9 @@ struct ChoiceDialogTexts {
 };
 
 // The body of a dialog that offers one choice from a list: a header with an icon, one radio row per
-// label, and CANCEL and SAVE. The row whose label is `markedLabel` is marked when it opens; SAVE waits
-// for a tap on a row, so that a dialog never stores a choice the member did not make. `extra`, when
+// label, and CANCEL and SAVE. The row whose label is `markedLabel` is marked and focused when it opens
+// (the arrows choose from there, and the focused row and the one under the mouse are tinted); SAVE waits
+// for a row to be chosen, so that a dialog never stores a choice the member did not make. `extra`, when
 // given, stands between the list and the buttons. It draws its own rounded card.
 class ChoiceDialogBody : public QWidget {
     Q_OBJECT
@@ -35,8 +36,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QPushButton *m_save;
+    // The row that takes the focus when the body appears: the marked one, or the first.
+    QWidget *m_focusRow = nullptr;
     QColor m_card;
 };

@@ -5,6 +5,8 @@
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/table_cases.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -17,9 +19,15 @@ using vemora::testing::PrintTo;
 // The dialogs that the settings screen opens: their rows, what is marked and when SAVE may be pressed.
 class SettingsDialogTest : public SettingsTest {
 protected:
+    // Opens the dialog as the member sees it: its rows drawn.
     template <typename Dialog> Dialog *openDialog(const QString &card) {
         tap(labelWithText(card));
-        return waitForTop<Dialog>();
+        Dialog *dialog = waitForTop<Dialog>();
+        spinUntil([] {
+            const QList<QRadioButton *> radios = top()->findChildren<QRadioButton *>();
+            return !radios.isEmpty() && radios.first()->isVisible();
+        });
+        return dialog;
     }
     static QRadioButton *row(const QString &label) {
         for (auto *radio : top()->findChildren<QRadioButton *>())
@@ -89,6 +97,57 @@ TEST_F(SettingsDialogTest, EnterOnAChosenRowSaves) {
     row("Male")->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(spinUntil([] { return row("Male")->hasFocus(); }));
     QTest::keyClick(row("Male"), Qt::Key_Return);
+
+    ASSERT_TRUE(settingBecomes("user_show_me", "male"));
+    EXPECT_TRUE(spinUntil([] { return topIsA<SettingsScreen>(); }));
+}
+
+// How a dialog opens to the keyboard: on the marked row, from which Down chooses the row below.
+struct KeyboardCase {
+    const char *name;
+    QString card;
+    QString marked;
+    QString below;
+};
+
+class KeyboardChoiceTest : public SettingsDialogTest, public ::testing::WithParamInterface<KeyboardCase> {
+protected:
+    // The colour at the right end of `radio`, where no text is drawn.
+    static QColor rowBackground(QRadioButton *radio) {
+        const QImage drawn = radio->grab().toImage();
+        return drawn.pixelColor(drawn.width() - 2, drawn.height() / 2);
+    }
+};
+
+TEST_P(KeyboardChoiceTest, OpensOnTheMarkedRowAndTheArrowsChooseAndHighlight) {
+    const KeyboardCase &c = GetParam();
+    openSettings();
+    tap(labelWithText(c.card));
+    ASSERT_TRUE(spinUntil([&] { return row(c.marked) && QApplication::focusWidget() == row(c.marked); }));
+    // The pointer rests on no row.
+    QTest::mouseMove(save());
+    const QColor plain = rowBackground(row(c.below));
+    EXPECT_NE(rowBackground(row(c.marked)), plain);
+
+    QTest::keyClick(row(c.marked), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), row(c.below));
+    EXPECT_EQ(marked(), QStringList{c.below});
+    EXPECT_TRUE(save()->isEnabled());
+    EXPECT_NE(rowBackground(row(c.below)), plain);
+    EXPECT_EQ(rowBackground(row(c.marked)), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, KeyboardChoiceTest,
+                         ::testing::Values(KeyboardCase{"ShowMe", "Show me", "Female", "Male"},
+                                           KeyboardCase{"Language", "Language", "English", "ไทย"}),
+                         vemora::testing::caseName);
+
+TEST_F(SettingsDialogTest, DownThenEnterSavesTheRowBelowTheStoredChoice) {
+    openSettings();
+    ASSERT_TRUE(openDialog<ShowMeDialog>("Show me"));
+    ASSERT_TRUE(spinUntil([] { return QApplication::focusWidget() == row("Female"); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     ASSERT_TRUE(settingBecomes("user_show_me", "male"));
     EXPECT_TRUE(spinUntil([] { return topIsA<SettingsScreen>(); }));
