@@ -1,10 +1,9 @@
 #include "engine/app_entry.h"
 #include "app/main.h"
+#include "engine/start_failure.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -17,7 +16,7 @@ QCoro::Task<> start() {
         failure = QString::fromUtf8(e.what());
     }
     // Nothing has been shown: the program ends with an error instead of an empty window.
-    std::fprintf(stderr, "Vemora cannot start: %s\n", qPrintable(failure));
+    engine::reportStartFailure(failure);
     QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
 }
 

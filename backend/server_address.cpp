@@ -16,17 +16,12 @@ namespace {
 constexpr const char *encodingHint =
     "; its user and password must be percent-encoded (@ as %40, / as %2F, : as %3A, % as %25)";
 
-// The option libpq names in its complaint about a keyword it does not know. Other complaints quote the
-// address or a value from it, which may be part of the password, so nothing of them is passed on.
-std::string unknownOption(const std::string &complaint) {
-    for (const std::string prefix : {"invalid URI query parameter: \"", "invalid connection option \""}) {
-        if (!complaint.starts_with(prefix))
-            continue;
-        const auto end = complaint.find('"', prefix.size());
-        if (end != std::string::npos)
-            return complaint.substr(prefix.size(), end - prefix.size());
-    }
-    return {};
+// Whether libpq complains of an option it does not know. Its complaint quotes the option's name, which
+// for an address whose password holds an unencoded '?' or '=' is part of the password, and its other
+// complaints quote the address itself: nothing of any complaint is passed on.
+bool namesUnknownOption(const std::string &complaint) {
+    return complaint.starts_with("invalid URI query parameter:") ||
+           complaint.starts_with("invalid connection option");
 }
 
 // An unencoded @ or / in the user or password makes libpq take part of them for a host, a port or the
@@ -55,15 +50,14 @@ ServerAddress::ServerAddress(std::string uri)
     if (!looksLikeServerAddress(_uri))
         invalid("must start with postgresql:// or postgres://");
     // libpq's own reading, so that percent escapes, several hosts and options mean what they will mean to
-    // the connection. Its complaint may quote the address (the password with it), so at most the name of
-    // an option it does not know is passed on.
+    // the connection.
     char *complaint = nullptr;
     const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
         PQconninfoParse(_uri.c_str(), &complaint), &PQconninfoFree);
-    const std::string unknown = unknownOption(complaint ? complaint : "");
+    const bool unknownOption = namesUnknownOption(complaint ? complaint : "");
     PQfreemem(complaint);
-    if (!options && !unknown.empty())
-        invalid("has an option that does not exist: " + unknown);
+    if (!options && unknownOption)
+        invalid(std::string("has an option that does not exist") + encodingHint);
     if (!options)
         invalid(std::string("cannot be read as a postgresql:// address") + encodingHint);
     std::string host, port, database, user;

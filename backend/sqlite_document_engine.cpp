@@ -81,9 +81,10 @@ bool SqliteDocumentEngine::openSchema() {
     const std::int64_t id = _db.pragmaInteger("application_id");
     const std::int64_t version = _db.pragmaInteger("user_version");
     if (schemaCookie != 0 && id != applicationId)
-        throw StoreError(StoreError::Code::DataLoss,
-                         "the file " + _file.string() +
-                             " is another program's database, not a document store");
+        throw StoreError(
+            StoreError::Code::DataLoss,
+            "the file " + _file.string() +
+                " is another program's database, not a document store; nothing in it was changed");
     if (id == applicationId && version != schemaVersion)
         throw StoreError(StoreError::Code::DataLoss, "the document store " + _file.string() +
                                                          " has an unknown format (version " +

@@ -1,15 +1,18 @@
+#include "common/data_folders.h"
+#include "engine/start_failure.h"
 #include "engine/view_controller.h"
 #include "host/app_delegate.h"
 #include "host/cloud_setup.h"
 #include "host/first_frame_probe.h"
 #include "host/main_window.h"
 #include "host/services/cloud_backend.h"
+#include "host/single_instance.h"
 
 #include <QApplication>
 
 #include <QCoreApplication>
+#include <QDir>
 
-#include <cstdio>
 #include <cstring>
 
 int main(int argc, char *argv[]) {
@@ -24,12 +27,26 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("vemora"));
     AppDelegate delegate(application);
 
-    MainWindow window;
+    const QString deviceFolder = vemora::deviceFolder();
+    SingleInstance instance;
+    switch (instance.claim(deviceFolder)) {
+    case SingleInstance::Claim::Held:
+        break;
+    case SingleInstance::Claim::Forwarded:
+        return 0;
+    case SingleInstance::Claim::HeldElsewhere:
+        engine::reportStartFailure(
+            QStringLiteral("Vemora is already running for the folder %1").arg(deviceFolder));
+        return 1;
+    }
+
+    MainWindow window(QDir(deviceFolder).filePath(QStringLiteral("window.ini")));
+    QObject::connect(&instance, &SingleInstance::forwardRequested, &window, &MainWindow::comeForward);
     installFirstFrameProbe(&window);
     try {
         window.awakeFromNib(engine::ViewController::defaultAppLibraryPath());
     } catch (const engine::AppLoadError &error) {
-        std::fprintf(stderr, "Vemora cannot start: %s\n", error.what());
+        engine::reportStartFailure(QString::fromUtf8(error.what()));
         return 1;
     }
     // The window appears with the application's first view, so a start that fails shows nothing.

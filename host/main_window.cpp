@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -15,11 +17,13 @@ namespace {
 constexpr QSize kPreferredSize(900, 760);
 // Room for the window manager's title bar and borders, which are not known before the window shows.
 constexpr QSize kFrameAllowance(16, 48);
+constexpr char kGeometryKey[] = "window/geometry";
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent) {
+MainWindow::MainWindow(QString placementFile, QWidget *parent)
+    : QMainWindow(parent)
+    , m_placementFile(std::move(placementFile)) {
     setWindowTitle(QStringLiteral("Vemora"));
     setMinimumSize(360, 480);
     placeOnScreen();
@@ -38,10 +42,27 @@ MainWindow::Placement MainWindow::placementOn(const QRect &available, const QSiz
 }
 
 void MainWindow::placeOnScreen() {
+    // Qt moves and shrinks a restored window into the free area of a screen that is there now.
+    if (!m_placementFile.isEmpty() &&
+        restoreGeometry(QSettings(m_placementFile, QSettings::IniFormat).value(kGeometryKey).toByteArray()))
+        return;
     const Placement placement = placementOn(screen()->availableGeometry(), minimumSize());
     resize(placement.size);
     // Before the window shows, a move places its frame rather than its content.
     move(placement.frameTopLeft);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (!m_placementFile.isEmpty())
+        QSettings(m_placementFile, QSettings::IniFormat).setValue(kGeometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::comeForward() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::awakeFromNib(const QString &appLibraryPath) {

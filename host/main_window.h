@@ -11,7 +11,8 @@ class ViewController;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // `placementFile` keeps the window's size and place from one run to the next; none: centred each time.
+    explicit MainWindow(QString placementFile = {}, QWidget *parent = nullptr);
 
     // Makes the engine's view controller (which loads and starts the application library), makes it the
     // content while keeping the laid-out frame, and registers the native services, all in this turn.
@@ -19,6 +20,8 @@ public:
     void awakeFromNib(const QString &appLibraryPath);
 
     engine::ViewController *viewController() const { return m_viewController; }
+    // Shows the window in front, as when another copy was started for the same folder.
+    void comeForward();
 
     struct Placement {
         QPoint frameTopLeft;
@@ -28,9 +31,14 @@ public:
     // frame's allowance included, as far as `minimum` fits; never above or left of that area.
     static Placement placementOn(const QRect &available, const QSize &minimum);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
-    // Places the window on the screen it starts on.
+    // Places the window on the screen it starts on: where it was last closed, kept whole on a screen
+    // that is there now, or centred the first time.
     void placeOnScreen();
 
+    QString m_placementFile;
     engine::ViewController *m_viewController = nullptr;
 };

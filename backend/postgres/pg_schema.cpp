@@ -106,8 +106,8 @@ CREATE OR REPLACE TRIGGER documents_truncated AFTER TRUNCATE ON documents
 )sql";
 
 [[noreturn]] void refused(const PgConnection &connection, const std::string &why) {
-    throw StoreError(StoreError::Code::DataLoss,
-                     "the database " + connection.address().describe() + " " + why);
+    throw StoreError(StoreError::Code::DataLoss, "the database " + connection.address().describe() + " " +
+                                                     why + "; nothing in it was changed");
 }
 
 // The first of the schema's names that the database already holds, or "".
@@ -144,7 +144,7 @@ Opened open(PgConnection &connection) {
         !connection.exec("SELECT to_regclass('vemora_schema') IS NOT NULL").text(0, 0).starts_with('f');
     if (!marked) {
         if (const std::string name = takenName(connection); !name.empty())
-            refused(connection, "holds another program's " + name + ", not a document store");
+            refused(connection, "holds another program's tables (" + name + "), not a document store");
         connection.execute(firstSql);
         connection.execute(currentSql);
         connection.exec("INSERT INTO vemora_schema(application, version) VALUES ($1, $2)",
@@ -156,10 +156,11 @@ Opened open(PgConnection &connection) {
         "SELECT count(*) FROM pg_attribute WHERE attrelid = 'vemora_schema'::regclass AND NOT attisdropped "
         "AND attname IN ('application', 'version')");
     if (columns.integer(0, 0) != 2)
-        refused(connection, "holds another program's vemora_schema, not a document store");
+        refused(connection, "holds another program's tables (vemora_schema), not a document store");
     const PgResult mark = connection.exec("SELECT application, version FROM vemora_schema");
     if (mark.rows() != 1 || mark.text(0, 0) != application)
-        refused(connection, "holds another program's schema, not a document store");
+        refused(connection, "holds another program's tables (vemora_schema is marked for another program), "
+                            "not a document store");
     const std::int64_t found = mark.integer(0, 1);
     const bool documents =
         !connection.exec("SELECT to_regclass('documents') IS NOT NULL").text(0, 0).starts_with('f');

@@ -48,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "/run/pg:5433/vemora"},
         AddressCase{"OtherScheme", "mysql://alice:s3cret@host/db", nullptr},
         AddressCase{"KeywordForm", "host=db password=s3cret", nullptr},
-        AddressCase{"BadEscapeInPassword", "postgresql://alice:s3cret%zz@host/db", nullptr}),
+        AddressCase{"BadEscapeInPassword", "postgresql://alice:s3cret%zz@host/db", nullptr},
+        // An unencoded '?' after an '@' or a '/' turns the rest of the password into an option's name.
+        AddressCase{"QueryAfterAtInPassword", "postgresql://alice:p@ss?s3cret=ret@host/db", nullptr},
+        AddressCase{"QueryAfterSlashInPassword", "postgresql://alice:Xk/9?s3cret=Tr@host/db", nullptr}),
     vemora::testing::caseName);
 
 class PgConnections : public ::testing::Test {

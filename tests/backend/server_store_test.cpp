@@ -168,6 +168,8 @@ TEST_P(BadDatabases, AreRefusedAndNeverChanged) {
                 EXPECT_EQ(error.code(), StoreError::Code::DataLoss) << error.what();
                 EXPECT_NE(std::string(error.what()).find(address.describe()), std::string::npos)
                     << error.what();
+                EXPECT_NE(std::string(error.what()).find("nothing in it was changed"), std::string::npos)
+                    << error.what();
             }
         }
     }

@@ -1,11 +1,14 @@
 #include "engine/view_controller.h"
 #include "host/app_delegate.h"
 #include "host/main_window.h"
+#include "host/single_instance.h"
 #include "tests/support/table_cases.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,48 @@ TEST(MainWindowTest, AMissingApplicationLibraryStopsTheWakeUp) {
     MainWindow window;
     EXPECT_THROW(window.awakeFromNib(QStringLiteral("/nonexistent/lib/libApp.so")), engine::AppLoadError);
     EXPECT_EQ(window.viewController(), nullptr);
+}
+
+// The window opens where and as large as it was last closed, and whole on a screen that is there now.
+TEST(MainWindowTest, OpensWhereItWasLastClosedAndWholeOnAScreenThatIsThere) {
+    QTemporaryDir device;
+    const QString placement = device.filePath("window.ini");
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect moved(available.x() + 30, available.y() + 20, 500, 520);
+    {
+        MainWindow window(placement);
+        window.show();
+        window.setGeometry(moved);
+        window.close();
+    }
+    {
+        MainWindow window(placement);
+        window.show();
+        EXPECT_EQ(window.geometry(), moved);
+        // As if closed on a screen that has gone since.
+        window.move(available.right() + 4000, available.bottom() + 4000);
+        window.close();
+    }
+    MainWindow window(placement);
+    window.show();
+    EXPECT_TRUE(available.contains(window.geometry()))
+        << window.geometry().x() << "," << window.geometry().y();
+    EXPECT_EQ(window.size(), moved.size());
+}
+
+TEST(SingleInstanceTest, ASecondCopyForTheSameFolderBringsTheFirstForwardAndEnds) {
+    QTemporaryDir root;
+    const QString folder = root.filePath("device");
+    SingleInstance first;
+    ASSERT_EQ(first.claim(folder), SingleInstance::Claim::Held);
+    QSignalSpy forwarded(&first, &SingleInstance::forwardRequested);
+
+    SingleInstance second;
+    EXPECT_EQ(second.claim(folder + "/../device"), SingleInstance::Claim::Forwarded);
+    EXPECT_TRUE(forwarded.wait(5000));
+
+    SingleInstance elsewhere;
+    EXPECT_EQ(elsewhere.claim(root.filePath("other")), SingleInstance::Claim::Held);
 }
 
 TEST(AppDelegateTest, ClosingTheOnlyWindowQuitsTheProgram) {
