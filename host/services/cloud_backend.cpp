@@ -5,6 +5,7 @@
 #include "backend/postgres/pg_object_store.h"
 #include "common/cloud_protocol.h"
 #include "host/services/service_failure.h"
+#include "host/services/unusable_store.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -139,6 +140,7 @@ void CloudBackend::poll() {
     try {
         m_documents->pollChanges();
     } catch (const std::exception &error) {
+        stopIfTheStoreIsUnusable(error); // a cloud folder or database file gone stops the program
         qDebug().noquote() << "Live queries could not be brought up to date:" << error.what();
     }
     if (m_documents->reachable() != m_reachable) {
