@@ -77,7 +77,9 @@ TEST(ProgramTest, ADamagedDocumentStoreStopsTheStartNamingIt) {
     const std::filesystem::path file = folders.filePath("cloud/documents.sqlite").toStdString();
     {
         vemora::backend::DocumentStore store(file.parent_path());
-        store.set(vemora::backend::DocumentPath::parse("Users/ann"), {{"name", "Ann"}});
+        // The start reads this one.
+        store.set(vemora::backend::DocumentPath::parse("AppInfo/settings"),
+                  {{"app_email", "help@example.org"}});
     }
     vemora::testing::damageDocumentsTable(file);
 
