@@ -41,6 +41,8 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 void SqliteDatabase::fail(int code) const {
+    // Whatever failed, a file gone from its path is the reason to give.
+    requireUnmoved();
     const std::string message =
         std::string(sqlite3_errmsg(_db)) + " (" + sqlite3_db_filename(_db, "main") + ")";
     switch (code & 0xFF) {
