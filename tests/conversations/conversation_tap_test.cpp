@@ -1,9 +1,12 @@
+#include "app/screens/chat/chat_message.h"
 #include "app/screens/chat/chat_screen.h"
 #include "app/screens/conversations/conversation_entry.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/conversations/conversations_fixture.h"
 #include "tests/support/table_cases.h"
+
+#include <algorithm>
 
 namespace vemora::testing {
 namespace {
@@ -83,7 +86,12 @@ TEST_F(ConversationTapTest, AReadMarkThatCannotBeStoredStillOpensTheChat) {
 
     ChatScreen *chat = waitForTop<ChatScreen>();
     ASSERT_NE(chat, nullptr);
-    EXPECT_TRUE(spinUntil([chat] { return visibleTexts(chat).contains("Hello"); }));
+    EXPECT_TRUE(spinUntil([chat] {
+        const QList<ChatMessage *> rows = chat->messageList()->findChildren<ChatMessage *>();
+        return std::any_of(rows.begin(), rows.end(), [](const ChatMessage *row) {
+            return row->isVisible() && row->fields().messageText == "Hello";
+        });
+    }));
     EXPECT_EQ(navigator().modalsOnTop(), 0);
     EXPECT_FALSE(storedRow("anna").value("message_read").toBool());
     EXPECT_TRUE(spinUntil([this] { return crashReasons().contains("conversation_mark_read"); }));
