@@ -78,8 +78,9 @@ std::size_t textEnd(std::string_view s, std::size_t from) {
 
 class Writer {
 public:
-    explicit Writer(DocumentJson::Doubles doubles)
-        : _doubles(doubles) {}
+    Writer(DocumentJson::Doubles doubles, DocumentJson::Origin origin)
+        : _doubles(doubles)
+        , _refuses(origin == DocumentJson::Origin::New) {}
 
     std::string out;
 
@@ -92,12 +93,12 @@ public:
         out += '{';
         bool first = true;
         for (const auto &[key, item] : m) {
-            if (key.empty())
+            if (key.empty() && _refuses)
                 unsupported("a map key is empty");
             if (!first)
                 out += ',';
             first = false;
-            text(key.front() == '$' ? "$" + key : key);
+            text(!key.empty() && key.front() == '$' ? "$" + key : key);
             out += ':';
             value(item, depth + 1);
         }
@@ -111,13 +112,13 @@ private:
     void write(double d, int) { real(d); }
     void write(const std::string &s, int) { text(s); }
     void write(const Timestamp &t, int) {
-        if (t.nanos < 0 || t.nanos > 999'999'999)
+        if (_refuses && (t.nanos < 0 || t.nanos > 999'999'999))
             unsupported("timestamp nanoseconds out of range");
         out += "{\"$timestamp\":{\"seconds\":" + std::to_string(t.seconds) +
                ",\"nanos\":" + std::to_string(t.nanos) + "}}";
     }
     void write(const GeoPoint &g, int) {
-        if (!(g.latitude >= -90 && g.latitude <= 90 && g.longitude >= -180 && g.longitude <= 180))
+        if (_refuses && !(g.latitude >= -90 && g.latitude <= 90 && g.longitude >= -180 && g.longitude <= 180))
             unsupported("geo point out of range");
         out += "{\"$geopoint\":{\"latitude\":";
         real(g.latitude);
@@ -156,8 +157,9 @@ private:
     }
 
     DocumentJson::Doubles _doubles;
+    bool _refuses;
     void text(std::string_view s) {
-        if (!validUtf8(s))
+        if (_refuses && !validUtf8(s))
             unsupported("text that is not UTF-8");
         out += '"';
         for (const char c : s) {
@@ -582,10 +584,14 @@ private:
 
 } // namespace
 
-std::string DocumentJson::encode(const Map &data, Doubles doubles) {
-    Writer writer(doubles);
+std::string DocumentJson::encode(const Map &data, Doubles doubles, Origin origin) {
+    Writer writer(doubles, origin);
     writer.map(data, 0);
     return std::move(writer.out);
+}
+
+void DocumentJson::check(const Map &data) {
+    Writer(Doubles::Shortest, Origin::New).map(data, 0);
 }
 
 Map DocumentJson::decodeMap(std::string_view json, Shape *shape) {

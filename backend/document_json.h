@@ -25,7 +25,15 @@ public:
     // ("1000000000000000000.0"): a reader that keeps numbers as decimals (a jsonb column) would otherwise
     // take an integral double written with an exponent for an integer.
     enum class Doubles { Shortest, Plain };
-    static std::string encode(const Map &data, Doubles doubles = Doubles::Shortest);
+    // `Stored` is for a document read back with decodeMap() and changed by an update whose own values
+    // check() has passed: what another program wrote there (a text that is not UTF-8, an empty key, a
+    // point out of range) is written back as it was read, so that an update never fails on a field it
+    // does not name. Doubles that are not finite are refused all the same, as JSON has no form for them.
+    enum class Origin { New, Stored };
+    static std::string encode(const Map &data, Doubles doubles = Doubles::Shortest,
+                              Origin origin = Origin::New);
+    // Throws as encode() does for `data`, which it does not keep.
+    static void check(const Map &data);
     // The number of entries of each map of a document, in the order the maps open.
     using Shape = std::vector<std::uint32_t>;
 

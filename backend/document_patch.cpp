@@ -1,5 +1,6 @@
 #include "backend/document_patch.h"
 
+#include "backend/document_json.h"
 #include "backend/store_error.h"
 
 #include <algorithm>
@@ -71,6 +72,15 @@ void check(const Value &value, bool top) {
     }
 }
 
+// The value of an updated field at its place in a document of its own, as the store will hold it.
+Map placed(const FieldPath &path, const Value &value) {
+    const auto &segments = path.segments();
+    Value inner = resolve(value, nullptr, Timestamp{}, false);
+    for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment)
+        inner = Map{{*segment, std::move(inner)}};
+    return std::move(inner.get<Map>());
+}
+
 bool isPrefix(const FieldPath &a, const FieldPath &b) {
     const auto &x = a.segments();
     const auto &y = b.segments();
@@ -88,6 +98,10 @@ void DocumentPatch::checkUpdate(const FieldChanges &fields) {
         invalid("an update names no field");
     for (std::size_t i = 0; i < fields.size(); ++i) {
         check(fields[i].second, true);
+        // Checked here, apart from the document they go into: the fields the update leaves are written
+        // back as they were read.
+        if (!fields[i].second.is<FieldDelete>())
+            DocumentJson::check(placed(fields[i].first, fields[i].second));
         for (std::size_t j = 0; j < fields.size(); ++j)
             if (i != j && isPrefix(fields[i].first, fields[j].first))
                 invalid("the updated fields \"" + fields[i].first.dotted() + "\" and \"" +

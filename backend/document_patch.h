@@ -18,7 +18,8 @@ public:
     // value inside a list.
     static Map resolved(const Map &data, Timestamp commitTime);
     // Throws StoreError(InvalidArgument) when two paths name the same field or one lies inside the other,
-    // or when a value holds a misplaced write-only value. Called before anything is written.
+    // when a value holds a misplaced write-only value, or when a field or its value is one that
+    // DocumentJson::encode() refuses. Called before anything is written.
     static void checkUpdate(const FieldChanges &fields);
     // True when `data` holds a server timestamp, whose commit time a store then has to ask its clock for.
     static bool needsCommitTime(const Map &data);

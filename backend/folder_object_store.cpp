@@ -6,6 +6,8 @@
 #include <random>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace vemora::backend {
 namespace {
 
@@ -57,7 +59,25 @@ FolderObjectStore::FolderObjectStore(const std::filesystem::path &folder)
 
 FolderObjectStore::FolderObjectStore(Made made)
     : ObjectStore("file://" + percentEncoded(made.canonicalFolder.string()) + "/")
-    , _folder(std::move(made.canonicalFolder)) {}
+    , _folder(std::move(made.canonicalFolder))
+    , _identity(Identity::of(_folder)) {}
+
+std::optional<FolderObjectStore::Identity>
+FolderObjectStore::Identity::of(const std::filesystem::path &folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0)
+        return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+void FolderObjectStore::requireFolderUnmoved() const {
+    // Writing on would make the folder again, or write into another one, where nobody looks.
+    const std::optional<Identity> now = Identity::of(_folder);
+    if (!now || now != _identity)
+        throw UnusableStoreError(StoreError::Code::Unavailable,
+                                 "the storage folder " + _folder.string() +
+                                     " was removed or replaced while in use; nothing more is stored there");
+}
 
 std::filesystem::path FolderObjectStore::fileOf(const std::string &path) const {
     // The folder is canonical and the path holds neither "." nor "..", so without links on the way the
@@ -74,6 +94,7 @@ std::filesystem::path FolderObjectStore::fileOf(const std::string &path) const {
 }
 
 void FolderObjectStore::write(const std::string &path, std::string_view bytes) {
+    requireFolderUnmoved();
     const std::filesystem::path target = fileOf(path);
     // Written beside the target and renamed over it, so a reader sees the old object or the new one.
     thread_local std::mt19937_64 random{std::random_device{}()};

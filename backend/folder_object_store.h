@@ -2,7 +2,9 @@
 
 #include "backend/object_store.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace vemora::backend {
 
@@ -12,7 +14,8 @@ namespace vemora::backend {
 // that passes through a symbolic link is refused.
 class FolderObjectStore : public ObjectStore {
 public:
-    // Creates the folder when missing; throws StoreError(Unavailable) when it cannot.
+    // Creates the folder when missing; throws StoreError(Unavailable) when it cannot. Writes throw
+    // UnusableStoreError once the folder has been removed or replaced.
     explicit FolderObjectStore(const std::filesystem::path &folder);
 
     const std::filesystem::path &folder() const { return _folder; }
@@ -20,6 +23,14 @@ public:
 private:
     struct Made {
         std::filesystem::path canonicalFolder;
+    };
+    // Tells the folder opened from another made at its path later.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const Identity &) const = default;
+        // None when nothing is there.
+        static std::optional<Identity> of(const std::filesystem::path &folder);
     };
     // The folder made and named canonically before the address prefix is taken from it.
     explicit FolderObjectStore(Made made);
@@ -34,8 +45,10 @@ private:
     // The file of an object path. Throws StoreError(InvalidArgument) when a folder or file on the way
     // is a symbolic link: through one the store would read, write or delete what lies elsewhere.
     std::filesystem::path fileOf(const std::string &path) const;
+    void requireFolderUnmoved() const;
 
     std::filesystem::path _folder;
+    std::optional<Identity> _identity;
 };
 
 } // namespace vemora::backend

@@ -41,11 +41,14 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 void SqliteDatabase::fail(int code) const {
+    // Whatever failed, a file gone from its path is the reason to give.
+    requireUnmoved();
     const std::string message =
         std::string(sqlite3_errmsg(_db)) + " (" + sqlite3_db_filename(_db, "main") + ")";
     switch (code & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
+        throw UnusableStoreError(StoreError::Code::DataLoss, "the database file is damaged: " + message);
     case SQLITE_FORMAT:
         throw StoreError(StoreError::Code::DataLoss, "the database file is damaged or not ours: " + message);
     case SQLITE_CONSTRAINT:
@@ -53,6 +56,16 @@ void SqliteDatabase::fail(int code) const {
     default:
         throw StoreError(StoreError::Code::Unavailable, "database failure: " + message);
     }
+}
+
+void SqliteDatabase::requireUnmoved() const {
+    // SQLite compares the file it holds open with the one its path names now.
+    int moved = 0;
+    if (sqlite3_file_control(_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        throw UnusableStoreError(StoreError::Code::Unavailable,
+                                 std::string("the database file ") + sqlite3_db_filename(_db, "main") +
+                                     " was removed or replaced while in use (with its cloud folder, or "
+                                     "alone); nothing more is written to it");
 }
 
 void SqliteDatabase::execute(const std::string &sql) {

@@ -16,8 +16,9 @@ using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>
 
 class SqliteStatement;
 
-// One connection. Failures become StoreError: DataLoss for a corrupt or foreign file, Unavailable for
-// files that cannot be opened or written, InvalidArgument for a rejected row.
+// One connection. Failures become StoreError: DataLoss for a corrupt or foreign file (UnusableStoreError
+// when SQLite finds it damaged), Unavailable for files that cannot be opened or written, InvalidArgument
+// for a rejected row.
 class SqliteDatabase {
 public:
     // Other processes hold the write lock for one short transaction at a time: wait that long for them.
@@ -39,6 +40,9 @@ public:
     // write lock: false, with no transaction begun, when that connection still holds it.
     bool beginImmediateWithin(std::chrono::milliseconds wait);
     std::int64_t pragmaInteger(const std::string &pragma);
+    // Throws UnusableStoreError when the file opened is no longer the one at its path (deleted, or
+    // replaced by another, with its folder or alone).
+    void requireUnmoved() const;
     [[noreturn]] void fail(int code) const;
 
     // Tells the other connections, while it lives, that this one holds the write lock for a build that

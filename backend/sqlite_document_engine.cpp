@@ -125,6 +125,8 @@ bool SqliteDocumentEngine::openSchema() {
 template <typename Write> void SqliteDocumentEngine::writeTransaction(Write write) {
     _db.beginImmediate();
     try {
+        // A file no longer at its path takes no more writes: they would go where nobody reads them.
+        _db.requireUnmoved();
         write();
         if (++_writes % 1000 == 0)
             _db.execute("DELETE FROM changes WHERE seq <= (SELECT max(seq) FROM changes) - " +
@@ -182,7 +184,8 @@ void SqliteDocumentEngine::update(const DocumentPath &path, const FieldChanges &
         if (!data)
             throw StoreError(StoreError::Code::NotFound, "no document to update: " + path.str());
         DocumentPatch::applyUpdate(*data, fields, Timestamp::now());
-        store(_upsert, path, DocumentJson::encode(*data));
+        store(_upsert, path,
+              DocumentJson::encode(*data, DocumentJson::Doubles::Shortest, DocumentJson::Origin::Stored));
     });
 }
 
@@ -284,6 +287,9 @@ DocumentStoreEngine::LiveReader SqliteDocumentEngine::planLive(const Query &quer
 }
 
 std::optional<DocumentStoreEngine::Changes> SqliteDocumentEngine::changes() {
+    // A file gone from its folder changes no more: the program that polls learns of it here, even when
+    // it writes nothing.
+    _db.requireUnmoved();
     bool changed = std::exchange(_localChange, false);
     {
         SqliteStatement::Use use(_dataVersion);

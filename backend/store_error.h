@@ -39,4 +39,12 @@ private:
     Code _code;
 };
 
+// The store's own file or folder cannot be used any more: SQLite finds the database file damaged, or the
+// file or its folder was removed or replaced after it was opened, so that what is written would go
+// where nobody reads it. Every later write fails the same way; the program is meant to stop.
+class UnusableStoreError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 } // namespace vemora::backend

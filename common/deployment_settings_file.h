@@ -9,6 +9,12 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace vemora {
 
 // A settings file that exists but cannot be used. The program does not start on a guess then (a cloud
@@ -36,19 +42,38 @@ inline QString deploymentSettingsFile() {
                                       .toStdString());
 }
 
+// A settings file holds a few addresses and keys; anything larger is not one.
+inline constexpr qint64 kDeploymentSettingsLimit = 1024 * 1024;
+
 // The file's object; empty when there is no file. Throws DeploymentSettingsError when it exists but
-// cannot be read or is not a JSON object.
+// cannot be read, is not a regular file of at most kDeploymentSettingsLimit bytes or is not a JSON object.
 inline QJsonObject readDeploymentSettingsFile() {
-    QFile file(deploymentSettingsFile());
-    if (!file.exists())
+    // Opened without waiting for a writer, so that a FIFO named here cannot hang the start, and looked
+    // at once open, so that what is read is what was looked at: a device such as /dev/zero would fill
+    // the memory.
+    const int handle =
+        ::open(QFile::encodeName(deploymentSettingsFile()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0 && errno == ENOENT)
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        failDeploymentSettings(QStringLiteral("cannot be read: %1").arg(file.errorString()));
-    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
-        qDebug().noquote() << "Deployment settings file" << file.fileName()
+    if (handle < 0)
+        failDeploymentSettings(
+            QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    QFile file;
+    file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))
+        failDeploymentSettings(QStringLiteral("is not a regular file"));
+    if (status.st_size > kDeploymentSettingsLimit)
+        failDeploymentSettings(QStringLiteral("is larger than %1 bytes").arg(kDeploymentSettingsLimit));
+    if (status.st_mode & (S_IRGRP | S_IROTH))
+        qDebug().noquote() << "Deployment settings file" << deploymentSettingsFile()
                            << "is readable by other users; make it readable by its owner only (chmod 600)";
+    // One byte more than the limit tells a file that grew after the look.
+    const QByteArray bytes = file.read(kDeploymentSettingsLimit + 1);
+    if (bytes.size() > kDeploymentSettingsLimit)
+        failDeploymentSettings(QStringLiteral("is larger than %1 bytes").arg(kDeploymentSettingsLimit));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         failDeploymentSettings(
             QStringLiteral("is not valid JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));

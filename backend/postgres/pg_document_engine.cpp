@@ -196,7 +196,7 @@ void PgDocumentEngine::update(const DocumentPath &path, const FieldChanges &fiel
     Map data = DocumentJson::decodeMap(row.text(0, 0));
     DocumentPatch::applyUpdate(data, fields, fromMicroseconds(row.integer(0, 1)));
     PgParams params = pathParams(path);
-    params.text(encoded(data));
+    params.text(DocumentJson::encode(data, DocumentJson::Doubles::Plain, DocumentJson::Origin::Stored));
     db.exec("UPDATE documents SET data = $3::jsonb WHERE collection = $1 AND id = $2", params);
     transaction.commit();
     announce();

@@ -1,5 +1,6 @@
 #include "host/services/cloud_core_plugin.h"
 
+#include "backend/store_error.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "common/data_folders.h"
@@ -30,7 +31,12 @@ QVariant initializeApp(const QVariantMap &arguments) {
     const QString asked = arguments.value(key::kCloudFolder).toString();
     const QString folder = QDir(asked.isEmpty() ? vemora::cloudFolder() : asked).absolutePath();
     CloudBackend &backend = CloudBackend::instance();
-    backend.open(cloudLocation(folder));
+    try {
+        backend.open(cloudLocation(folder));
+    } catch (const vemora::backend::UnusableStoreError &error) {
+        // Nothing opened, nothing to stop: the start itself says why it cannot go on.
+        throw vemora::backend::StoreError(error.code(), error.what());
+    }
     return QVariantMap{{key::kStorageAddress, QString::fromStdString(backend.storageAddress())}};
 }
 

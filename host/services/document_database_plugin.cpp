@@ -8,6 +8,7 @@
 #include "engine/plugin_registry.h"
 #include "host/services/cloud_backend.h"
 #include "host/services/service_failure.h"
+#include "host/services/unusable_store.h"
 #include "host/services/value_codec.h"
 
 #include <memory>
@@ -211,6 +212,7 @@ void handle(const engine::MethodCall &call, const engine::MethodResult &result) 
 be::WatchHandle watch(be::DocumentStore &store, const QVariantMap &arguments,
                       const DocumentWatcher::Events &sink) {
     const auto onError = [sink](const be::StoreError &error) {
+        stopIfTheStoreIsUnusable(error); // a damaged database file stops the program
         sink.error(QString::fromLatin1(error.codeName()), QString::fromStdString(error.what()));
     };
     if (arguments.value(key::kKind).toString() == QLatin1StringView(key::kKindDocument))

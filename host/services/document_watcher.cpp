@@ -2,6 +2,7 @@
 
 #include "host/services/post_back.h"
 #include "host/services/service_failure.h"
+#include "host/services/unusable_store.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -74,6 +75,7 @@ struct DocumentWatcher::Shared {
             try {
                 store->pollChanges();
             } catch (const std::exception &error) {
+                stopIfTheStoreIsUnusable(error); // a cloud folder or database file gone stops the program
                 qDebug().noquote() << "Live queries could not be brought up to date:" << error.what();
             }
             if (store->reachable() != reachable) {

@@ -2,6 +2,8 @@
 
 #include "tests/support/table_cases.h"
 
+#include <sqlite3.h>
+
 #include <regex>
 
 using namespace vemora::backend;
@@ -222,9 +224,73 @@ const BadWrite badWrites[] = {
                           {{FieldPath::parse("a"), 1}, {FieldPath::parse("a.b"), 2}});
              }},
     BadWrite{"UpdateNamingNothing", [](DocumentStore &s) { s.update(DocumentPath::parse("Users/u"), {}); }},
-    BadWrite{"UnsupportedValueInUpdate", [](DocumentStore &s) {
+    BadWrite{"UnsupportedValueInUpdate",
+             [](DocumentStore &s) {
                  s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("keep"), std::nan("")}});
+             }},
+    // An update writes back the fields it leaves as they were read, but checks the ones it names.
+    BadWrite{"TextNotUtf8InUpdate",
+             [](DocumentStore &s) {
+                 s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("name"), "\xff"}});
+             }},
+    BadWrite{"FieldNotUtf8InUpdate",
+             [](DocumentStore &s) {
+                 s.update(DocumentPath::parse("Users/u"), {{FieldPath({"a", "\xff"}), 1}});
+             }},
+    BadWrite{"EmptyKeyInUpdate",
+             [](DocumentStore &s) {
+                 s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("a"), Map{{"", 1}}}});
+             }},
+    BadWrite{"GeoPointOutOfRangeInUpdate", [](DocumentStore &s) {
+                 s.update(DocumentPath::parse("Users/u"), {{FieldPath::parse("where"), GeoPoint{91, 0}}});
              }}};
 INSTANTIATE_CASES_ON_EVERY_STORE(BadWrites, ::testing::ValuesIn(badWrites));
+
+// What another program may write straight into the database file, which the store would refuse to write.
+struct ForeignField {
+    const char *name;
+    const char *json; // the field as written, after "odd":
+};
+
+class ForeignFields : public ::testing::TestWithParam<ForeignField> {};
+
+// The member's own document keeps what the other program wrote, and the member's updates still succeed:
+// an update writes the fields it names and never fails on another one.
+TEST_P(ForeignFields, NeverStopAnUpdateOfAnotherField) {
+    QTemporaryDir dir;
+    DocumentStore store(std::filesystem::path(dir.path().toStdString()));
+    const DocumentPath path = DocumentPath::parse("Users/u");
+    store.set(path, {{"latitude", 1.0}});
+    const std::string foreign = std::string(R"({"latitude":1.0,"odd":)") + GetParam().json + "}";
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.file().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE documents SET data = ? WHERE id = 'u'", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, foreign.data(), static_cast<int>(foreign.size()), SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    const Value odd = store.get(path).data.at("odd");
+
+    store.update(path, {{FieldPath::parse("latitude"), 2.0}, {FieldPath::parse("when"), ServerTimestamp{}}});
+    store.update(path, {{FieldPath::parse("visits"), Increment{std::int64_t{1}}}});
+
+    const Map after = DocumentStore(store.file()).get(path).data;
+    EXPECT_EQ(after.at("latitude"), Value(2.0));
+    EXPECT_EQ(after.at("visits"), Value(1));
+    EXPECT_TRUE(after.at("when").is<Timestamp>());
+    EXPECT_EQ(after.at("odd"), odd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ForeignFields,
+    ::testing::Values(ForeignField{"TextNotUtf8", "\"caf\xe9 \xff\""},
+                      ForeignField{"KeyNotUtf8", "{\"\xc3\":1}"}, ForeignField{"EmptyKey", "{\"\":1}"},
+                      ForeignField{"TimestampNanosOutOfRange", R"({"$timestamp":{"seconds":1,"nanos":-5}})"},
+                      ForeignField{"GeoPointOutOfRange",
+                                   R"({"$geopoint":{"latitude":91.5,"longitude":0.0}})"}),
+    vemora::testing::caseName);
 
 } // namespace

@@ -1,9 +1,12 @@
+#include "app/screens/chat/chat_message.h"
 #include "app/screens/chat/chat_screen.h"
 #include "app/screens/conversations/conversation_entry.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
 #include "tests/conversations/conversations_fixture.h"
 #include "tests/support/table_cases.h"
+
+#include <algorithm>
 
 namespace vemora::testing {
 namespace {
@@ -65,13 +68,41 @@ TEST_F(ConversationTapTest, TappingTheRowOfAMemberWhoseDocumentIsGoneCleansTheCh
     EXPECT_TRUE(uncaughtErrors_.isEmpty());
 }
 
+// The read mark is the member's own bookkeeping: a store that cannot take it, as on a full disk, still
+// lets the chat open and show its messages, and the failure is recorded.
+TEST_F(ConversationTapTest, AReadMarkThatCannotBeStoredStillOpensTheChat) {
+    QVariantMap anna = storedMember("anna");
+    anna.insert("user_fullname", "Anna Lee");
+    putMember(anna);
+    putChat("anna");
+    putRow("anna");
+    refuseCalls(channels::kDocumentDatabase, [](const engine::MethodCall &call) {
+        return call.method == QLatin1String(cloud::method::kUpdate) &&
+               call.arguments.toMap().value(cloud::key::kPath).toString() ==
+                   "Connections/me/Conversations/anna";
+    });
+    openTab();
+    tapEntry(1);
+
+    ChatScreen *chat = waitForTop<ChatScreen>();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(spinUntil([chat] {
+        const QList<ChatMessage *> rows = chat->messageList()->findChildren<ChatMessage *>();
+        return std::any_of(rows.begin(), rows.end(), [](const ChatMessage *row) {
+            return row->isVisible() && row->fields().messageText == "Hello";
+        });
+    }));
+    EXPECT_EQ(navigator().modalsOnTop(), 0);
+    EXPECT_FALSE(storedRow("anna").value("message_read").toBool());
+    EXPECT_TRUE(spinUntil([this] { return crashReasons().contains("conversation_mark_read"); }));
+    EXPECT_TRUE(uncaughtErrors_.isEmpty()) << uncaughtErrors_.join("\n").toStdString();
+}
+
 struct FailingStep {
     const char *name;
     const char *method;
     // The document the refused call names.
     const char *path;
-    // Whether the row is marked read before the step fails.
-    bool markedRead;
 };
 
 class FailingTapTest : public ConversationTapTest, public ::testing::WithParamInterface<FailingStep> {};
@@ -93,14 +124,12 @@ TEST_P(FailingTapTest, AFailingStepClosesTheProgressSaysSoAndCleansNothing) {
     EXPECT_EQ(uncaughtErrors_.size(), 1);
     EXPECT_TRUE(chatCopiesLeft("gone"));
     EXPECT_EQ(ids("Connections/me/Conversations"), QStringList{"gone"});
-    EXPECT_EQ(storedRow("gone").value("message_read").toBool(), GetParam().markedRead);
+    EXPECT_TRUE(storedRow("gone").value("message_read").toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailingTapTest,
-                         ::testing::Values(FailingStep{"MarkingRead", cloud::method::kUpdate,
-                                                       "Connections/me/Conversations/gone", false},
-                                           FailingStep{"ReadingTheMember", cloud::method::kGet, "Users/gone",
-                                                       true}),
+                         ::testing::Values(FailingStep{"ReadingTheMember", cloud::method::kGet,
+                                                       "Users/gone"}),
                          vemora::testing::caseName);
 
 TEST_F(ConversationTapTest, AFailingLookUpOfAPresentMemberOpensNothing) {

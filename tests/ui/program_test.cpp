@@ -1,7 +1,10 @@
+#include "backend/document_store.h"
 #include "backend/postgres/pg_connection.h"
+#include "tests/support/damaged_store.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/table_cases.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,9 +29,8 @@ struct Ended {
 
 // The program started offscreen with its own device folder, `settings` added to the environment and
 // `arguments` on its command line.
-Ended runProgram(const QTemporaryDir &folders, const QList<std::pair<QString, QString>> &settings,
-                 const QStringList &arguments = {}) {
-    QProcess program;
+void startProgram(QProcess &program, const QTemporaryDir &folders,
+                  const QList<std::pair<QString, QString>> &settings, const QStringList &arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("VEMORA_DEVICE_DIR", folders.filePath("device"));
@@ -35,6 +39,9 @@ Ended runProgram(const QTemporaryDir &folders, const QList<std::pair<QString, QS
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(VEMORA_PROGRAM), arguments);
+}
+
+Ended ending(QProcess &program) {
     if (!program.waitForFinished(20000)) {
         program.kill();
         program.waitForFinished(5000);
@@ -42,6 +49,13 @@ Ended runProgram(const QTemporaryDir &folders, const QList<std::pair<QString, QS
     }
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     return {program.exitCode(), program.readAll()};
+}
+
+Ended runProgram(const QTemporaryDir &folders, const QList<std::pair<QString, QString>> &settings,
+                 const QStringList &arguments = {}) {
+    QProcess program;
+    startProgram(program, folders, settings, arguments);
+    return ending(program);
 }
 
 // The cloud folder lies below a plain file, so the backend cannot be opened.
@@ -56,11 +70,67 @@ TEST(ProgramTest, WhenTheCloudAppCannotStartTheProgramShowsNothingAndFails) {
     EXPECT_TRUE(ended.output.contains("Vemora cannot start")) << ended.output.toStdString();
 }
 
+// A page of the document store damaged on the disk: the start stops, naming the file, rather than going
+// on as if nobody were signed in.
+TEST(ProgramTest, ADamagedDocumentStoreStopsTheStartNamingIt) {
+    QTemporaryDir folders;
+    const std::filesystem::path file = folders.filePath("cloud/documents.sqlite").toStdString();
+    {
+        vemora::backend::DocumentStore store(file.parent_path());
+        // The start reads this one.
+        store.set(vemora::backend::DocumentPath::parse("AppInfo/settings"),
+                  {{"app_email", "help@example.org"}});
+    }
+    vemora::testing::damageDocumentsTable(file);
+
+    const Ended ended = runProgram(folders, {{"VEMORA_CLOUD_DIR", folders.filePath("cloud")},
+                                             {"VEMORA_SETTINGS_FILE", folders.filePath("settings.json")}});
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_TRUE(ended.output.contains(QByteArray::fromStdString(file.string()) + ")"))
+        << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains("damaged")) << ended.output.toStdString();
+}
+
+// The cloud folder deleted under a running program: it notices at its next look at the database, even
+// writing nothing, and stops saying so, rather than taking messages and pictures into files that no
+// longer have a name.
+TEST(ProgramTest, TheCloudFolderRemovedWhileItRunsStopsTheProgram) {
+    QTemporaryDir folders;
+    QProcess program;
+    startProgram(program, folders,
+                 {{"VEMORA_CLOUD_DIR", folders.filePath("cloud")},
+                  {"VEMORA_SETTINGS_FILE", folders.filePath("settings.json")}});
+    // The storage folder is made once the document store is open.
+    QDeadlineTimer limit(20000);
+    while (!QFile::exists(folders.filePath("cloud/storage")) && !limit.hasExpired() &&
+           !program.waitForFinished(50)) {
+    }
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+    ASSERT_TRUE(QDir(folders.filePath("cloud")).removeRecursively());
+
+    const Ended ended = ending(program);
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_TRUE(ended.output.contains(QByteArray("Vemora cannot go on: the database file ") +
+                                      folders.filePath("cloud/documents.sqlite").toUtf8() + " was removed"))
+        << ended.output.toStdString();
+    EXPECT_FALSE(QFile::exists(folders.filePath("cloud"))) << "nothing makes the folder again";
+}
+
 struct SettingsFileCase {
     const char *name;
-    const char *content; // nullptr: the settings file's path is a folder
-    const char *named;   // the key the message names, nullptr: none
+    // Puts something at the settings file's path, or gives another path to name instead.
+    std::function<QString(const QString &settings)> place;
+    const char *named; // the key the message names, nullptr: none
 };
+
+std::function<QString(const QString &)> holding(const QByteArray &content) {
+    return [content](const QString &settings) {
+        QFile file(settings);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return settings;
+    };
+}
 
 class ProgramSettingsFileTest : public ::testing::TestWithParam<SettingsFileCase> {};
 
@@ -68,14 +138,7 @@ class ProgramSettingsFileTest : public ::testing::TestWithParam<SettingsFileCase
 // key, and none of the file's values.
 TEST_P(ProgramSettingsFileTest, AnUnusableSettingsFileStopsTheStart) {
     QTemporaryDir folders;
-    const QString settings = folders.filePath("settings.json");
-    if (GetParam().content) {
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(GetParam().content);
-    } else {
-        ASSERT_TRUE(QDir().mkpath(settings));
-    }
+    const QString settings = GetParam().place(folders.filePath("settings.json"));
     const Ended ended = runProgram(
         folders, {{"VEMORA_SETTINGS_FILE", settings}, {"VEMORA_CLOUD_DIR", folders.filePath("cloud")}});
     EXPECT_EQ(ended.exitCode, 1);
@@ -91,13 +154,30 @@ TEST_P(ProgramSettingsFileTest, AnUnusableSettingsFileStopsTheStart) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ProgramSettingsFileTest,
     ::testing::Values(
-        SettingsFileCase{"TrailingComma", R"({"cloud_url": "postgresql://m:Qz7s3cret@127.0.0.1/vemora",})",
-                         nullptr},
-        SettingsFileCase{"AnAddressThatIsNotAText", R"({"cloud_url": {"password": "Qz7s3cret"}})",
+        SettingsFileCase{"TrailingComma",
+                         holding(R"({"cloud_url": "postgresql://m:Qz7s3cret@127.0.0.1/vemora",})"), nullptr},
+        SettingsFileCase{"AnAddressThatIsNotAText", holding(R"({"cloud_url": {"password": "Qz7s3cret"}})"),
                          "cloud_url"},
-        SettingsFileCase{"ASecretThatIsNotAText", R"({"push_credential": ["Qz7s3cret"]})", "push_credential"},
-        SettingsFileCase{"NotAnObject", R"(["Qz7s3cret"])", nullptr},
-        SettingsFileCase{"Unreadable", nullptr, nullptr}),
+        SettingsFileCase{"ASecretThatIsNotAText", holding(R"({"push_credential": ["Qz7s3cret"]})"),
+                         "push_credential"},
+        SettingsFileCase{"NotAnObject", holding(R"(["Qz7s3cret"])"), nullptr},
+        SettingsFileCase{"Unreadable",
+                         [](const QString &settings) {
+                             EXPECT_TRUE(QDir().mkpath(settings));
+                             return settings;
+                         },
+                         nullptr},
+        // Neither waits for a writer that never comes, nor reads without end.
+        SettingsFileCase{"AFifo",
+                         [](const QString &settings) {
+                             EXPECT_EQ(mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+                             return settings;
+                         },
+                         nullptr},
+        SettingsFileCase{"ADevice", [](const QString &) { return QStringLiteral("/dev/zero"); }, nullptr},
+        SettingsFileCase{"LargerThanASettingsFile",
+                         holding(QByteArray(2 * 1024 * 1024, ' ') + R"({"cloud_url": "Qz7s3cret"})"),
+                         nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ServerCase {

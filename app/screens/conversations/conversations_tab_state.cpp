@@ -3,15 +3,32 @@
 #include "app/api/chat_keys.h"
 #include "app/api/messages_api.h"
 #include "app/models/user_model.h"
+#include "app/platform/crash_reporter.h"
 #include "app/toolkit/core/async.h"
 
 #include <QPointer>
 
 #include <utility>
 
+using namespace vemora::toolkit;
+
 namespace {
 
 constexpr char kLoadOlderReason[] = "conversations_load_older";
+constexpr char kMarkReadFailureReason[] = "conversation_mark_read";
+
+// The read mark is the member's own bookkeeping: a store that cannot take it (a full disk) must not keep
+// the chat shut, so its failure is recorded and the opening goes on.
+QCoro::Task<> markRead(DocumentReference row) {
+    try {
+        QCoro::Task<> marking = row.update({{ChatKeys::kMessageRead, true}});
+        co_await std::move(marking);
+    } catch (const std::exception &error) {
+        unawaited(CrashReporter::instance().recordError(QString::fromUtf8(error.what()),
+                                                        QString::fromLatin1(Q_FUNC_INFO),
+                                                        QString::fromLatin1(kMarkReadFailureReason)));
+    }
+}
 
 } // namespace
 
@@ -48,7 +65,7 @@ QCoro::Task<std::optional<User>> ConversationsTabState::open(DocumentReference r
     UserModel &users = m_users;
     const QPointer<PagedLiveQuery> rows = &m_rows;
     MessagesApi messages;
-    QCoro::Task<> marking = row.update({{ChatKeys::kMessageRead, true}});
+    QCoro::Task<> marking = markRead(row);
     co_await std::move(marking);
     // A row of an older page has no live query to show that it was read; reading it again is not part
     // of the tap, which goes on.

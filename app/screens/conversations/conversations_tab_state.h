@@ -34,9 +34,10 @@ public:
     // Reads the page of rows after the last shown; see PagedLiveQuery::loadOlder.
     QCoro::Task<> loadOlder() { return m_rows.loadOlder(); }
 
-    // What a tap on a row does before the chat opens: the row is marked read, then the other member is
-    // read. A member who no longer exists (no document, or none that names them) has both copies of the
-    // chat and the row removed, and gives none; a failing step fails the whole and removes nothing more.
+    // What a tap on a row does before the chat opens: the row is marked read (a mark that cannot be
+    // stored is recorded and passed over), then the other member is read. A member who no longer exists
+    // (no document, or none that names them) has both copies of the chat and the row removed, and gives
+    // none; a failing step fails the whole and removes nothing more.
     QCoro::Task<std::optional<User>> open(DocumentReference row, QString peerId);
 
 signals:
