@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <poll.h>
 #include <utility>
 
 namespace vemora::backend {
@@ -75,6 +76,15 @@ void PgConnection::open() {
     // The server's notices ("already exists, skipping") are expected and not for the terminal.
     PQsetNoticeProcessor(
         _connection, [](void *, const char *) {}, nullptr);
+}
+
+bool PgConnection::stillOpen() {
+    while (connected()) {
+        pollfd socket{PQsocket(_connection), POLLIN, 0};
+        if (::poll(&socket, 1, 0) <= 0 || PQconsumeInput(_connection) == 0)
+            break;
+    }
+    return connected();
 }
 
 void PgConnection::reconnect() {

@@ -36,6 +36,9 @@ public:
 
     const ServerAddress &address() const { return _address; }
     bool connected() const { return PQstatus(_connection) == CONNECTION_OK; }
+    // Reads, without waiting, what the server sent while the connection was idle, so that one it closed
+    // (a restart) shows as lost before the next statement is sent on it.
+    bool stillOpen();
     // Opens the connection again (its prepared statements and LISTENs are gone). Throws like the
     // constructor, and leaves the connection closed then.
     void reconnect();

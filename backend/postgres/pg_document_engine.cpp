@@ -128,7 +128,7 @@ void PgDocumentEngine::readChanges(Changes &found) {
 }
 
 PgConnection &PgDocumentEngine::connection() {
-    if (!_connection.connected()) {
+    if (!_connection.stillOpen()) {
         _connection.reconnect();
         announceAfterCommit();
         if (_listening) {

@@ -43,7 +43,8 @@ TEST_P(DocumentWatches, FirstResultsOnThePollThenOnlyChangesThatAlterThem) {
     Received received;
     auto handle = store->watch(active(), std::ref(received));
     EXPECT_TRUE(received.sets.empty()); // never from inside watch()
-    EXPECT_EQ(wakeUps, 1);
+    // The write asks for a poll (of this store or of the one holding the watches), as the watch does.
+    EXPECT_EQ(wakeUps, 2);
     store->pollChanges();
     ASSERT_EQ(received.sets, (std::vector<std::vector<std::string>>{{"a"}}));
 
