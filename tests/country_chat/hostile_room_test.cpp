@@ -9,6 +9,7 @@
 
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace vemora::testing {
 namespace {
