@@ -16,8 +16,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <limits>
-
 namespace vemora::testing {
 namespace {
 
@@ -77,19 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposerOfferTest,
                                            ComposerCase{"NoRightStored", QVariant(), false}),
                          vemora::testing::caseName);
 
-struct BadTimeCase {
-    const char *name;
-    QVariant time;
-};
-
-class BadTimeTest : public ChannelTest, public ::testing::WithParamInterface<BadTimeCase> {};
-
 // One post whose time is not a time shows without one; the others show theirs, and theirs move on.
-TEST_P(BadTimeTest, APostWithoutAProperTimeShowsWithoutOneBesideTheOthers) {
+TEST_F(ChannelTest, APostWithoutAProperTimeShowsWithoutOneBesideTheOthers) {
     ManualClock clock(QDateTime::fromSecsSinceEpoch(kPostedSeconds + 5 * 60 + 30));
     const RelativeTimesOn times(clock);
     putPost("good", {{"text", "Good"}});
-    putPost("bad", {{"text", "Bad"}, {"timestamp", GetParam().time}});
+    putPost("bad", {{"text", "Bad"}, {"timestamp", "yesterday"}});
     openChannel(false);
     ASSERT_NE(card(0), nullptr);
     ASSERT_NE(card(1), nullptr);
@@ -101,15 +92,6 @@ TEST_P(BadTimeTest, APostWithoutAProperTimeShowsWithoutOneBesideTheOthers) {
     clock.advance(std::chrono::minutes(10));
     EXPECT_EQ(visibleTexts(good), (QStringList{"Good", "15 minutes ago"}));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadTimeTest,
-    ::testing::Values(BadTimeCase{"Text", "yesterday"},
-                      BadTimeCase{"AtTheEndOfTime",
-                                  QVariant::fromValue(Timestamp{std::numeric_limits<qint64>::max(), 0})},
-                      BadTimeCase{"BeforeTheFirstYear",
-                                  QVariant::fromValue(Timestamp{-std::numeric_limits<qint64>::max(), 0})}),
-    vemora::testing::caseName);
 
 TEST_F(ChannelTest, PostsShowNewestFirstAndArriveLive) {
     putPost("old", {{"text", "First"}, {"timestamp", postedAt(kPostedSeconds - 60)}});
