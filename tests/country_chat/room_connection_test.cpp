@@ -14,8 +14,8 @@ using Stream = CountryChatScreenState::Stream;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// The live query breaks while the store's table of documents cannot be read, as a store that another
-// program is rebuilding can be; a document that cannot be read only leaves itself out.
+// The live query breaks on a stored row whose id names no document (a slash in it), as a hand-made row
+// can be; a document that cannot be read only leaves itself out.
 class RoomConnectionTest : public CountryChatTest {
 protected:
     void SetUp() override {
@@ -31,8 +31,12 @@ protected:
         EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
-    void breakTheRoom() { database("ALTER TABLE documents RENAME TO documents_away"); }
-    void mendTheRoom() { database("ALTER TABLE documents_away RENAME TO documents"); }
+    void breakTheRoom() {
+        database("INSERT INTO documents(collection, id, data) "
+                 "VALUES ('CountryChatMessages/TH/messages', 'bro/ken', "
+                 "'{\"created_at\": {\"$timestamp\": {\"seconds\": 1800000000, \"nanos\": 0}}}')");
+    }
+    void mendTheRoom() { database("DELETE FROM documents WHERE id = 'bro/ken'"); }
     bool lost() const { return room_->state().stream() == Stream::lost; }
     // A pull on the error view, as the wheel gives it at its top.
     void pull() {
