@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <mutex>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -404,10 +407,12 @@ private:
         return std::nullopt;
     }
     static std::optional<Value> timestampOf(const Value *seconds, const Value *nanos) {
-        if (seconds && nanos && seconds->is<std::int64_t>() && nanos->is<std::int64_t>())
-            return Timestamp{seconds->get<std::int64_t>(),
-                             static_cast<std::int32_t>(nanos->get<std::int64_t>())};
-        return std::nullopt;
+        if (!seconds || !nanos || !seconds->is<std::int64_t>() || !nanos->is<std::int64_t>())
+            return std::nullopt;
+        const std::int64_t nanoseconds = nanos->get<std::int64_t>();
+        if (nanoseconds < 0 || nanoseconds > 999'999'999)
+            return std::nullopt;
+        return Timestamp{seconds->get<std::int64_t>(), static_cast<std::int32_t>(nanoseconds)};
     }
     static std::optional<Value> geoPointOf(const Value *latitude, const Value *longitude) {
         auto asDouble = [](const Value *v) -> std::optional<double> {
@@ -453,7 +458,12 @@ private:
         const auto result = std::from_chars(first, last, d);
         if (result.ptr != last || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
             fail();
-        out.storage().emplace<double>(d);
+        // A number no double holds (1e400, as another program may write) is no number: a null, rather
+        // than a value made up for it.
+        if (result.ec == std::errc::result_out_of_range)
+            out.storage().emplace<std::nullptr_t>();
+        else
+            out.storage().emplace<double>(d);
     }
 
     // Most numbers stored are integers of a few digits: read in one pass, where up to 18 digits cannot
@@ -596,6 +606,22 @@ void DocumentJson::check(const Map &data) {
 
 Map DocumentJson::decodeMap(std::string_view json, Shape *shape) {
     return Reader(json, shape).document();
+}
+
+std::optional<Map> DocumentJson::decodeRow(const std::string &path, std::string_view json, Shape *shape) {
+    try {
+        return decodeMap(json, shape);
+    } catch (const StoreError &error) {
+        // Once for each document: a live query reads its rows again at every change.
+        static std::mutex guard;
+        static std::unordered_set<std::string> told;
+        const std::lock_guard lock(guard);
+        if (told.size() >= 1024)
+            told.clear();
+        if (told.insert(path).second)
+            std::cerr << "vemora: skipped the unreadable document " << path << ": " << error.what() << '\n';
+        return std::nullopt;
+    }
 }
 
 } // namespace vemora::backend

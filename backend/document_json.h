@@ -3,6 +3,7 @@
 #include "backend/value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     // and a map made at its size costs one allocation, where one that grows costs several and moves its
     // entries each time.
     static Map decodeMap(std::string_view json, Shape *shape = nullptr);
+    // The same for a row of a result, or nothing when its text is not a readable stored document, which
+    // is said once on the standard error. A result leaves such a row out: another program may have written
+    // it in any shape, and the rows beside it still read.
+    static std::optional<Map> decodeRow(const std::string &path, std::string_view json,
+                                        Shape *shape = nullptr);
 };
 
 } // namespace vemora::backend

@@ -218,9 +218,11 @@ std::vector<DocumentSnapshot> SqliteDocumentEngine::query(const Query &query) {
     for (std::size_t i = 0; i < planned.arguments.size(); ++i)
         use->bindValue(static_cast<int>(i + 1), planned.arguments[i]);
     DocumentJson::Shape shape;
-    while (use->step())
-        read.push_back(
-            {query.collection.document(use->text(0)), true, DocumentJson::decodeMap(use->text(1), &shape)});
+    while (use->step()) {
+        DocumentPath path = query.collection.document(use->text(0));
+        if (std::optional<Map> data = DocumentJson::decodeRow(path.str(), use->text(1), &shape))
+            read.push_back({std::move(path), true, std::move(*data)});
+    }
     return {std::make_move_iterator(read.begin()), std::make_move_iterator(read.end())};
 }
 
@@ -237,8 +239,14 @@ std::int64_t SqliteDocumentEngine::count(const Query &query) {
 
 namespace {
 
-KeyedDocument keyedRow(const SqliteStatement &row, const CollectionPath &collection, std::size_t keyColumns) {
-    KeyedDocument keyed{{collection.document(row.text(0)), true, DocumentJson::decodeMap(row.text(1))}, {}};
+// Nothing for a row whose document cannot be read: the live result goes on without it.
+std::optional<KeyedDocument> keyedRow(const SqliteStatement &row, const CollectionPath &collection,
+                                      std::size_t keyColumns) {
+    DocumentPath path = collection.document(row.text(0));
+    std::optional<Map> data = DocumentJson::decodeRow(path.str(), row.text(1));
+    if (!data)
+        return std::nullopt;
+    KeyedDocument keyed{{std::move(path), true, std::move(*data)}, {}};
     keyed.key.reserve(keyColumns);
     for (std::size_t i = 0; i < keyColumns; ++i)
         keyed.key.push_back(row.value(static_cast<int>(i + 2)));
@@ -256,8 +264,10 @@ std::vector<KeyedDocument> SqliteDocumentEngine::readKeyed(const CollectionPath 
     SqliteStatement::Use use(statement);
     for (std::size_t i = 0; i < plan.keyed.arguments.size(); ++i)
         statement.bindValue(static_cast<int>(i + 1), plan.keyed.arguments[i]);
-    while (statement.step())
-        rows.push_back(keyedRow(statement, collection, plan.descending.size()));
+    while (statement.step()) {
+        if (std::optional<KeyedDocument> row = keyedRow(statement, collection, plan.descending.size()))
+            rows.push_back(std::move(*row));
+    }
     return rows;
 }
 

@@ -59,7 +59,10 @@ QCoro::Task<QList<DocumentSnapshot>>
 BlockedUsersApi::removeBlockedUsers(QList<DocumentSnapshot> users) const {
     const QList<DocumentSnapshot> made = co_await relationsMade(kRelation).get();
     for (const DocumentSnapshot &block : made) {
-        const QString blockedId = block.get(kBlockedUserId).toString();
+        const QVariant blocked = block.data().value(kBlockedUserId);
+        if (blocked.typeId() != QMetaType::QString)
+            continue;
+        const QString blockedId = blocked.toString();
         users.removeIf([&](const DocumentSnapshot &user) {
             return user.get(UserKeys::kUserId).toString() == blockedId;
         });

@@ -3,6 +3,7 @@
 #include "app/api/country_chat_keys.h"
 #include "app/api/operation_log.h"
 #include "app/datas/document_fields.h"
+#include "app/datas/unreadable_document.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 
@@ -31,14 +32,11 @@ void checkLength(const QString &message) {
         throw std::runtime_error(CountryChatApi::kTooLongError);
 }
 
-// A key that is present without a value: a server time not yet known, or a mute without end.
-bool holdsNoValue(const QVariant &value) {
-    return !value.isValid() || value.metaType().id() == QMetaType::Nullptr;
+bool holdsTime(const QVariant &value) {
+    return value.metaType() == QMetaType::fromType<Timestamp>();
 }
 
-qint64 millisecondsOf(const QVariant &value, const QString &key) {
-    if (value.metaType() != QMetaType::fromType<Timestamp>())
-        throw FieldTypeError(key, QStringLiteral("timestamp"));
+qint64 millisecondsOf(const QVariant &value) {
     return value.value<Timestamp>().millisecondsSinceEpoch();
 }
 
@@ -84,34 +82,42 @@ QVariantMap report(const QString &code, const QString &reportedUserId, const QSt
 }
 
 // True when the sender's newest message among the ten newest of `newest` is less than 3 seconds old.
+// A server clock a little ahead of ours gives a negative gap, which limits too. Any program may write
+// these messages: one without a sender is nobody's, and one whose time is not a time, or lies further
+// ahead than the gap itself, is taken as a send whose time is not yet known, so that no stored message
+// holds a member back for good.
 QCoro::Task<bool> rateLimitedIn(Query newest, const vemora::toolkit::Clock &clock, QString senderId) {
     QCoro::Task<QList<DocumentSnapshot>> reading = newest.limit(kRateCheckMessages).get();
     const QList<DocumentSnapshot> messages = co_await std::move(reading);
     QList<DocumentSnapshot> sendersOwn;
     for (const DocumentSnapshot &message : messages) {
-        if (message.get(kSenderUserId).toString() == senderId)
+        if (message.data().value(kSenderUserId).toString() == senderId)
             sendersOwn.append(message);
     }
     if (sendersOwn.isEmpty())
         co_return false;
-    const QVariant createdAt = sendersOwn.first().get(kCreatedAt);
-    if (holdsNoValue(createdAt))
+    const QVariant createdAt = sendersOwn.first().data().value(kCreatedAt);
+    if (!holdsTime(createdAt))
         co_return false;
-    // A server clock ahead of ours gives a negative gap, which limits too.
-    const qint64 gap = clock.now().toMSecsSinceEpoch() - millisecondsOf(createdAt, kCreatedAt);
-    co_return gap < kMinimumGapMs;
+    const qint64 gap = clock.now().toMSecsSinceEpoch() - millisecondsOf(createdAt);
+    co_return gap >= -kMinimumGapMs &&gap < kMinimumGapMs;
 }
 
-// True while the mute stored at `mute` lasts; a mute without end lasts for ever.
+// True while the mute stored at `mute` lasts; a mute without end lasts for ever. A mute whose end is
+// neither a time nor null cannot be read, and mutes nobody.
 QCoro::Task<bool> mutedIn(DocumentReference mute, const vemora::toolkit::Clock &clock) {
     QCoro::Task<DocumentSnapshot> reading = mute.get();
     const DocumentSnapshot stored = co_await std::move(reading);
     if (!stored.exists())
         co_return false;
-    const QVariant mutedUntil = stored.get(kMutedUntil);
-    if (holdsNoValue(mutedUntil))
+    const QVariant mutedUntil = stored.data().value(kMutedUntil);
+    if (mutedUntil.metaType().id() == QMetaType::Nullptr)
         co_return true;
-    co_return millisecondsOf(mutedUntil, kMutedUntil) > clock.now().toMSecsSinceEpoch();
+    if (!holdsTime(mutedUntil)) {
+        UnreadableDocument::skip(stored.path(), FieldTypeError(kMutedUntil, QStringLiteral("timestamp")));
+        co_return false;
+    }
+    co_return millisecondsOf(mutedUntil) > clock.now().toMSecsSinceEpoch();
 }
 
 } // namespace

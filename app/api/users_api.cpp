@@ -5,6 +5,8 @@
 #include "app/api/operation_log.h"
 #include "app/api/signed_in_member.h"
 #include "app/datas/document_fields.h"
+#include "app/datas/unreadable_document.h"
+#include "app/datas/user.h"
 #include "app/datas/user_keys.h"
 #include "app/models/user_model.h"
 #include "app/platform/channel_reply.h"
@@ -56,6 +58,20 @@ double maxDistance(const QVariantMap &settings) {
     if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
         return value.toDouble();
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+// Leaves out the documents that do not read as members: one written in another shape shows nobody,
+// and the members beside it still show.
+void removeUnreadable(QList<DocumentSnapshot> &users) {
+    users.removeIf([](const DocumentSnapshot &member) {
+        try {
+            User::fromDocument(member.data());
+            return false;
+        } catch (const std::exception &error) {
+            UnreadableDocument::skip(member.path(), error);
+            return true;
+        }
+    });
 }
 
 void removeMembersWithId(QList<DocumentSnapshot> &users, const QString &userId) {
@@ -158,6 +174,7 @@ QCoro::Task<QList<DocumentSnapshot>> UsersApi::filter(QList<DocumentSnapshot> di
     const QVariantMap settings = memberSettings();
     const GeoFirePoint point = memberPoint();
 
+    removeUnreadable(users);
     // Each step reads the documents it compares only while somebody is left to compare them with.
     if (!users.isEmpty()) {
         const double furthest = maxDistance(settings);
@@ -167,7 +184,9 @@ QCoro::Task<QList<DocumentSnapshot>> UsersApi::filter(QList<DocumentSnapshot> di
     for (const DocumentSnapshot &dislike : std::as_const(dislikes)) {
         if (users.isEmpty())
             break;
-        removeMembersWithId(users, dislike.get(DislikesApi::kDislikedUserId).toString());
+        const QVariant disliked = dislike.data().value(DislikesApi::kDislikedUserId);
+        if (disliked.typeId() == QMetaType::QString)
+            removeMembersWithId(users, disliked.toString());
     }
     if (!users.isEmpty()) {
         try {

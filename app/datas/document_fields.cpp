@@ -5,10 +5,8 @@ namespace {
 constexpr char kText[] = "text";
 constexpr char kInteger[] = "integer";
 constexpr char kNumber[] = "number";
-constexpr char kBoolean[] = "boolean";
 constexpr char kMap[] = "map";
 constexpr char kGeoPoint[] = "geo point";
-constexpr char kTimestamp[] = "timestamp";
 
 bool isText(const QVariant &value) {
     return value.metaType().id() == QMetaType::QString;
@@ -51,6 +49,13 @@ std::optional<QVariant> DocumentFields::present(const QString &key) const {
     return value;
 }
 
+std::optional<QVariant> DocumentFields::presentAs(const QString &key, bool (*check)(const QVariant &)) const {
+    std::optional<QVariant> value = present(key);
+    if (value && !check(*value))
+        return std::nullopt;
+    return value;
+}
+
 QVariant DocumentFields::required(const QString &key, const QString &expected) const {
     const std::optional<QVariant> value = present(key);
     if (!value)
@@ -63,8 +68,8 @@ QString DocumentFields::text(const QString &key) const {
 }
 
 QString DocumentFields::textOr(const QString &key, const QString &fallback) const {
-    const std::optional<QVariant> value = present(key);
-    return value ? checked(*value, isText, key, kText).toString() : fallback;
+    const std::optional<QVariant> value = presentAs(key, isText);
+    return value ? value->toString() : fallback;
 }
 
 qint64 DocumentFields::integer(const QString &key) const {
@@ -72,8 +77,8 @@ qint64 DocumentFields::integer(const QString &key) const {
 }
 
 qint64 DocumentFields::integerOr(const QString &key, qint64 fallback) const {
-    const std::optional<QVariant> value = present(key);
-    return value ? checked(*value, isInteger, key, kInteger).toLongLong() : fallback;
+    const std::optional<QVariant> value = presentAs(key, isInteger);
+    return value ? value->toLongLong() : fallback;
 }
 
 double DocumentFields::number(const QString &key) const {
@@ -81,13 +86,13 @@ double DocumentFields::number(const QString &key) const {
 }
 
 double DocumentFields::numberOr(const QString &key, double fallback) const {
-    const std::optional<QVariant> value = present(key);
-    return value ? checked(*value, isNumber, key, kNumber).toDouble() : fallback;
+    const std::optional<QVariant> value = presentAs(key, isNumber);
+    return value ? value->toDouble() : fallback;
 }
 
 bool DocumentFields::booleanOr(const QString &key, bool fallback) const {
-    const std::optional<QVariant> value = present(key);
-    return value ? checked(*value, holds<bool>, key, kBoolean).toBool() : fallback;
+    const std::optional<QVariant> value = presentAs(key, holds<bool>);
+    return value ? value->toBool() : fallback;
 }
 
 QVariantMap DocumentFields::map(const QString &key) const {
@@ -99,10 +104,10 @@ QVariantMap DocumentFields::mapOr(const QString &key) const {
 }
 
 std::optional<QVariantMap> DocumentFields::optionalMap(const QString &key) const {
-    const std::optional<QVariant> value = present(key);
+    const std::optional<QVariant> value = presentAs(key, isMap);
     if (!value)
         return std::nullopt;
-    return checked(*value, isMap, key, kMap).toMap();
+    return value->toMap();
 }
 
 GeoPoint DocumentFields::geoPoint(const QString &key) const {
@@ -110,8 +115,8 @@ GeoPoint DocumentFields::geoPoint(const QString &key) const {
 }
 
 std::optional<Timestamp> DocumentFields::optionalTimestamp(const QString &key) const {
-    const std::optional<QVariant> value = present(key);
+    const std::optional<QVariant> value = presentAs(key, holds<Timestamp>);
     if (!value)
         return std::nullopt;
-    return checked(*value, holds<Timestamp>, key, kTimestamp).value<Timestamp>();
+    return value->value<Timestamp>();
 }

@@ -16,8 +16,9 @@ public:
 };
 
 // Reads the keys of one document's data map with the types the records expect. A required read fails
-// on a missing or null key; a read with a fallback gives the fallback for a missing or null key. Both
-// fail on a value of another type.
+// on a missing or null key and on a value of another type. A read with a fallback gives the fallback for
+// a missing or null key and for a value of another type: another program may have written any shape,
+// and a key with a default is then read as if it were absent.
 class DocumentFields {
 public:
     explicit DocumentFields(QVariantMap data)
@@ -40,6 +41,8 @@ public:
 private:
     // The value under key, or nothing for a missing or null key.
     std::optional<QVariant> present(const QString &key) const;
+    // The same, and nothing for a value that `check` refuses.
+    std::optional<QVariant> presentAs(const QString &key, bool (*check)(const QVariant &)) const;
     QVariant required(const QString &key, const QString &expected) const;
 
     QVariantMap m_data;

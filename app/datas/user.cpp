@@ -6,6 +6,21 @@
 
 using namespace UserKeys;
 
+namespace {
+
+// A birth year no calendar of ours holds (another program may store any integer) is no year: the
+// member cannot be read, rather than an age computed from it.
+int birthYear(const DocumentFields &fields) {
+    constexpr qint64 kFirstYear = 1;
+    constexpr qint64 kLastYear = 9999;
+    const qint64 year = fields.integer(kBirthYear);
+    if (year < kFirstYear || year > kLastYear)
+        throw FieldTypeError(kBirthYear, QStringLiteral("year"));
+    return int(year);
+}
+
+} // namespace
+
 User User::fromDocument(const QVariantMap &data) {
     const DocumentFields fields(data);
 
@@ -27,7 +42,7 @@ User User::fromDocument(const QVariantMap &data) {
         .userGender = fields.text(kGender),
         .userBirthDay = int(fields.integer(kBirthDay)),
         .userBirthMonth = int(fields.integer(kBirthMonth)),
-        .userBirthYear = int(fields.integer(kBirthYear)),
+        .userBirthYear = birthYear(fields),
         .userSchool = fields.textOr(kSchool),
         .userJobTitle = fields.textOr(kJobTitle),
         .userBio = fields.textOr(kBio),

@@ -138,11 +138,15 @@ QCoro::Task<> UserModel::deleteGalleryImage(QString url, int index) {
 }
 
 QStringList UserModel::getUserProfileImages(const User &user) const {
+    // A gallery holds nine slots: whatever else another program stored in the map is not a picture of
+    // the member, and neither is a slot that holds no text.
+    constexpr int kGallerySlots = 9;
     QStringList images{user.userPhotoLink};
-    for (auto it = user.userGallery.cbegin(); it != user.userGallery.cend(); ++it) {
-        if (it->metaType().id() != QMetaType::QString)
-            throw FieldTypeError(QStringLiteral("%1.%2").arg(kGallery, it.key()), QStringLiteral("text"));
-        images.append(it->toString());
+    for (int slot = 0; slot < kGallerySlots; ++slot) {
+        const QVariant link =
+            user.userGallery.value(QString::fromLatin1(kGalleryImagePrefix) + QString::number(slot));
+        if (link.metaType().id() == QMetaType::QString)
+            images.append(link.toString());
     }
     qDebug().noquote() << "Profile Gallery list: " + QString::number(images.size());
     return images;

@@ -58,11 +58,14 @@ PgParams pathParams(const DocumentPath &path) {
     return params;
 }
 
-KeyedDocument keyedRow(const PgResult &rows, int row, const CollectionPath &collection,
-                       const PgLivePlan &plan) {
-    return {{collection.document(std::string(rows.text(row, 0))), true,
-             DocumentJson::decodeMap(rows.text(row, 1))},
-            plan.key(rows, row)};
+// Nothing for a row whose document cannot be read: the live result goes on without it.
+std::optional<KeyedDocument> keyedRow(const PgResult &rows, int row, const CollectionPath &collection,
+                                      const PgLivePlan &plan) {
+    DocumentPath path = collection.document(std::string(rows.text(row, 0)));
+    std::optional<Map> data = DocumentJson::decodeRow(path.str(), rows.text(row, 1));
+    if (!data)
+        return std::nullopt;
+    return KeyedDocument{{std::move(path), true, std::move(*data)}, plan.key(rows, row)};
 }
 
 } // namespace
@@ -216,9 +219,11 @@ std::vector<DocumentSnapshot> PgDocumentEngine::query(const Query &query) {
     // Read into small blocks and moved into one vector at the end (see the SQLite engine's query()).
     std::deque<DocumentSnapshot> read;
     DocumentJson::Shape shape;
-    for (int row = 0; row < rows.rows(); ++row)
-        read.push_back({query.collection.document(std::string(rows.text(row, 0))), true,
-                        DocumentJson::decodeMap(rows.text(row, 1), &shape)});
+    for (int row = 0; row < rows.rows(); ++row) {
+        DocumentPath path = query.collection.document(std::string(rows.text(row, 0)));
+        if (std::optional<Map> data = DocumentJson::decodeRow(path.str(), rows.text(row, 1), &shape))
+            read.push_back({std::move(path), true, std::move(*data)});
+    }
     return {std::make_move_iterator(read.begin()), std::make_move_iterator(read.end())};
 }
 
@@ -247,8 +252,10 @@ std::vector<KeyedDocument> PgDocumentEngine::readKeyed(const CollectionPath &col
     const PgResult rows = connection().exec(plan.keyedSql, params);
     std::vector<KeyedDocument> read;
     read.reserve(static_cast<std::size_t>(rows.rows()));
-    for (int row = 0; row < rows.rows(); ++row)
-        read.push_back(keyedRow(rows, row, collection, plan));
+    for (int row = 0; row < rows.rows(); ++row) {
+        if (std::optional<KeyedDocument> keyed = keyedRow(rows, row, collection, plan))
+            read.push_back(std::move(*keyed));
+    }
     return read;
 }
 

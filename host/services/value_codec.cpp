@@ -42,6 +42,18 @@ QString fieldName(const std::string &name) {
     return names.emplace(name, QString::fromStdString(name)).first->second;
 }
 
+// A stored time names an instant from the first second of the year 1 to the last of 9999. Another
+// program may store any pair of numbers: outside these, the time reads as a null, a time that holds no
+// value, and nothing computes with it.
+QVariant timeOf(const cloud::Timestamp &time) {
+    constexpr qint64 kEarliestSeconds = -62'135'596'800;
+    constexpr qint64 kLatestSeconds = 253'402'300'799;
+    if (time.seconds < kEarliestSeconds || time.seconds > kLatestSeconds || time.nanoseconds < 0 ||
+        time.nanoseconds > 999'999'999)
+        return QVariant::fromValue(nullptr);
+    return QVariant::fromValue(time);
+}
+
 backend::Value incrementOf(const cloud::IncrementValue &increment) {
     switch (increment.by.typeId()) {
     case QMetaType::Int:
@@ -130,7 +142,7 @@ QVariant ValueCodec::toVariant(const backend::Value &value) {
             else if constexpr (std::is_same_v<T, std::string>)
                 return QString::fromStdString(v);
             else if constexpr (std::is_same_v<T, backend::Timestamp>)
-                return QVariant::fromValue(cloud::Timestamp{v.seconds, v.nanos});
+                return timeOf(cloud::Timestamp{v.seconds, v.nanos});
             else if constexpr (std::is_same_v<T, backend::GeoPoint>)
                 return QVariant::fromValue(cloud::GeoPoint{v.latitude, v.longitude});
             else if constexpr (std::is_same_v<T, backend::List>) {

@@ -155,6 +155,7 @@ TEST_F(CountryChatApiTest, TheRateRuleLooksAtTheSendersNewestOfTheTenNewest) {
         {"2.9 seconds ago", 0, 0, 2900ms, true},
         {"3.0 seconds ago", 0, 0, 3000ms, false},
         {"ahead of this clock", 500, 0, 0ms, true},
+        {"a hundred years ahead", 100LL * 365 * 24 * 3600 * 1000, 0, 0ms, false},
         {"recent, but older than the ten newest", 0, 10, 100ms, false},
         {"recent, among the ten newest", 0, 9, 100ms, true},
         {"time not yet known", std::nullopt, 0, 0ms, false},
@@ -211,23 +212,25 @@ TEST_F(CountryChatApiTest, TheRateRuleComesBeforeTheMute) {
     EXPECT_EQ(sendError("TH", "Hi"), kRateLimited);
 }
 
-TEST_F(CountryChatApiTest, MissingKeysFailTheSendWithTheReadError) {
+TEST_F(CountryChatApiTest, DocumentsOfAnotherShapeHoldNoSendBack) {
     struct Case {
         const char *name;
         QString path;
         QVariantMap document;
     };
     const QList<Case> cases{
-        {"a room message without its sender", messagesOf("R0") + "/m", {{"created_at", at(0)}}},
-        {"a mute without its end", "CountryChatMutes/me_R1", {{"reason", "spam"}}},
+        {"a room message without its sender", messagesOf("R0") + "/m", {{"created_at", at(start())}}},
+        {"a message of mine whose time is a text",
+         messagesOf("R1") + "/m",
+         {{"sender_user_id", "me"}, {"created_at", "now"}}},
+        {"a mute without its end", "CountryChatMutes/me_R2", {{"reason", "spam"}}},
+        {"a mute whose end is a text", "CountryChatMutes/me_R3", {{"muted_until", "tomorrow"}}},
     };
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
         SCOPED_TRACE(c.name);
         put(c.path, c.document);
-        const std::optional<QString> error = sendError(QStringLiteral("R%1").arg(i), "Hi");
-        ASSERT_TRUE(error.has_value());
-        EXPECT_FALSE(error->startsWith("RATE_LIMITED") || error->startsWith("MUTED")) << error->toStdString();
+        EXPECT_EQ(sendError(QStringLiteral("R%1").arg(i), "Hi"), std::nullopt);
     }
 }
 

@@ -260,7 +260,7 @@ TEST_F(UsersApiTest, FilterKeepsBothEndsOfTheAgeRange) {
     EXPECT_EQ(ids(filtered(members)), QStringList({"25", "30", "30-until-tomorrow"}));
 }
 
-TEST_F(UsersApiTest, FilterFailsOnMissingSettingsAndMemberKeys) {
+TEST_F(UsersApiTest, FilterFailsOnMissingSettingsAndLeavesOutUnreadableMembers) {
     struct Case {
         const char *name;
         std::optional<QVariantMap> settings;
@@ -280,8 +280,8 @@ TEST_F(UsersApiTest, FilterFailsOnMissingSettingsAndMemberKeys) {
         {"no minimum age, no members", noMinAge, std::nullopt, true},
         {"no furthest distance, no members", noMaxDistance, std::nullopt, false},
         {"no furthest distance", noMaxDistance, memberNorth("m", 1), true},
-        {"a member without a birth day", mySettings(), noBirthDay, true},
-        {"a member without a point", mySettings(), noPoint, true},
+        {"a member without a birth day", mySettings(), noBirthDay, false},
+        {"a member without a point", mySettings(), noPoint, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,14 +305,13 @@ TEST_F(UsersApiTest, AFailedBlocksReadLeavesBlockedMembersAndIsLogged) {
     EXPECT_EQ(log_.startingWith("removeBlockedUsers() -> error: permission-denied").size(), 1);
 }
 
-TEST_F(UsersApiTest, ABlockStepThatFailsHalfWayRemovesNobody) {
+TEST_F(UsersApiTest, ABlockThatNamesNobodyRemovesNobodyAndTheOthersStillHold) {
     holdMe();
     const QList<DocumentSnapshot> members = stored({memberNorth("carl", 1), memberNorth("dan", 2)});
     put("BlockedUsers/b1", {{"blocked_user_id", "carl"}, {"blocked_by_user_id", "me"}});
-    // Read after b1: a block that names nobody fails the step.
     put("BlockedUsers/b2", {{"blocked_by_user_id", "me"}});
-    EXPECT_EQ(ids(filtered(members)), QStringList({"carl", "dan"}));
-    EXPECT_EQ(log_.startingWith("removeBlockedUsers() -> error: ").size(), 1);
+    EXPECT_EQ(ids(filtered(members)), QStringList({"dan"}));
+    EXPECT_TRUE(log_.startingWith("removeBlockedUsers() -> error: ").isEmpty());
 }
 
 TEST_F(UsersApiTest, WithNobodyLeftToFilterMalformedDislikesAndBlocksChangeNothing) {

@@ -1,13 +1,10 @@
 #include "app/api/points_api.h"
-#include "app/datas/document_fields.h"
 #include "app/platform/document_database.h"
 #include "tests/api_relations/relations_fixture.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/table_cases.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace {
 
@@ -16,11 +13,12 @@ using vemora::testing::PrintTo;
 using vemora::testing::blockingWait;
 using vemora::testing::RelationsTest;
 
-// The member's point documents, each the data stored, and the total, or none when the sum must fail.
+// The member's point documents, each the data stored, and the total: an amount that is no integer, as an
+// operator's mistyped edit leaves, counts as none.
 struct PointsCase {
     const char *name;
     QList<QVariantMap> points;
-    std::optional<qint64> total;
+    qint64 total;
 };
 
 class PointsTest : public RelationsTest, public ::testing::WithParamInterface<PointsCase> {
@@ -35,11 +33,7 @@ protected:
 TEST_P(PointsTest, TotalsTheWholeAmounts) {
     putPoints(GetParam().points);
     putPoints({{{"point_amount", qlonglong(100)}}}, "anna");
-    if (GetParam().total) {
-        EXPECT_EQ(blockingWait(PointsApi().getTotalPoints()), *GetParam().total);
-    } else {
-        EXPECT_THROW(blockingWait(PointsApi().getTotalPoints()), FieldTypeError);
-    }
+    EXPECT_EQ(blockingWait(PointsApi().getTotalPoints()), GetParam().total);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         PointsCase{"NullIsSkipped",
                    {{{"point_amount", QVariant::fromValue(nullptr)}}, {{"point_amount", qlonglong(3)}}},
                    3},
-        PointsCase{"Fractional", {{{"point_amount", qlonglong(1)}}, {{"point_amount", 2.5}}}, std::nullopt},
-        PointsCase{"Text", {{{"point_amount", "7"}}}, std::nullopt}),
+        PointsCase{"Fractional", {{{"point_amount", qlonglong(1)}}, {{"point_amount", 2.5}}}, 1},
+        PointsCase{"Text", {{{"point_amount", "7"}}, {{"point_amount", qlonglong(2)}}}, 2}),
     vemora::testing::caseName);
 
 class DeletePointsTest : public PointsTest {};

@@ -155,4 +155,24 @@ TEST(DocumentJson, TextThatIsNotADocumentIsDataLoss) {
     }
 }
 
+TEST(DocumentJson, NumbersNoDoubleHoldsReadAsNull) {
+    EXPECT_EQ(DocumentJson::decodeMap(R"({"a":1e400,"b":-1e400,"c":1e-400,"d":2.5})"),
+              (Map{{"a", nullptr}, {"b", nullptr}, {"c", nullptr}, {"d", 2.5}}));
+    EXPECT_EQ(DocumentJson::decodeMap(R"({"t":{"$timestamp":{"seconds":1e400,"nanos":0}}})"),
+              (Map{{"t", Map{{"$timestamp", Map{{"seconds", nullptr}, {"nanos", 0}}}}}}));
+}
+
+TEST(DocumentJson, ATimestampWithNanosecondsOutOfRangeStaysAMap) {
+    EXPECT_EQ(DocumentJson::decodeMap(R"({"t":{"$timestamp":{"seconds":1,"nanos":5000000000}}})"),
+              (Map{{"t", Map{{"$timestamp", Map{{"seconds", 1}, {"nanos", 5000000000}}}}}}));
+}
+
+TEST(DocumentJson, ARowThatIsNotADocumentReadsAsNothing) {
+    EXPECT_EQ(DocumentJson::decodeRow("Things/a", R"({"a":1})"), (Map{{"a", 1}}));
+    EXPECT_EQ(DocumentJson::decodeRow("Things/b", std::string(70, '[')), std::nullopt);
+    EXPECT_EQ(
+        DocumentJson::decodeRow("Things/c", R"({"a":)" + std::string(70, '[') + std::string(70, ']') + "}"),
+        std::nullopt);
+}
+
 } // namespace

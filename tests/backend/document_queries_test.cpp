@@ -395,4 +395,35 @@ TEST_P(DocumentQueries, WritesFromOutsideTheStoreAreQueried) {
     EXPECT_EQ(store->get(document("Things/b")).data.at("when"), Value(Timestamp{5, 0}));
 }
 
+// Another program may store any JSON: a row nested deeper than the store reads is left out of results and
+// watches, the rows beside it still read, and a number no double holds reads as a null.
+TEST_P(DocumentQueries, ARowThatCannotBeReadLeavesOnlyItselfOut) {
+    put("a", {{"v", 1}});
+    const Query all{.collection = collection("Things")};
+    std::vector<std::size_t> watched;
+    auto watch = store->watch(all, [&](const auto &results) { watched.push_back(results.size()); });
+    store->pollChanges();
+    const std::string nested = std::string(70, '[') + std::string(70, ']');
+    const std::string rows =
+        "INSERT INTO documents(collection, id, data) VALUES ('Things', 'deep', '{\"v\": " + nested +
+        "}'), ('Things', 'huge', '{\"v\": 1e400, \"w\": 2}')";
+    if (server) {
+        PgConnection(*server).execute(rows);
+    } else {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(store->file().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(ids(all), (std::vector<std::string>{"a", "huge"}));
+    for (int i = 0; i < 1000 && watched.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        store->pollChanges();
+    }
+    EXPECT_EQ(watched, (std::vector<std::size_t>{1, 2}));
+    const Map huge = store->get(document("Things/huge")).data;
+    EXPECT_EQ(huge.at("v"), Value(nullptr));
+    EXPECT_EQ(huge.at("w"), Value(2));
+}
+
 } // namespace

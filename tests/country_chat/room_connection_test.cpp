@@ -14,8 +14,8 @@ using Stream = CountryChatScreenState::Stream;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// The live query breaks on a stored message whose text is not readable (half an emoji), as a hand-made
-// row can be.
+// The live query breaks on a stored row whose id names no document (a slash in it), as a hand-made row
+// can be; a document that cannot be read only leaves itself out.
 class RoomConnectionTest : public CountryChatTest {
 protected:
     void SetUp() override {
@@ -33,11 +33,10 @@ protected:
     }
     void breakTheRoom() {
         database("INSERT INTO documents(collection, id, data) "
-                 "VALUES ('CountryChatMessages/TH/messages', 'broken', "
-                 "'{\"created_at\": {\"$timestamp\": {\"seconds\": 1800000000, \"nanos\": 0}}, "
-                 "\"message_text\": \"\\ud83d\\u0041\"}')");
+                 "VALUES ('CountryChatMessages/TH/messages', 'bro/ken', "
+                 "'{\"created_at\": {\"$timestamp\": {\"seconds\": 1800000000, \"nanos\": 0}}}')");
     }
-    void mendTheRoom() { database("DELETE FROM documents WHERE id = 'broken'"); }
+    void mendTheRoom() { database("DELETE FROM documents WHERE id = 'bro/ken'"); }
     bool lost() const { return room_->state().stream() == Stream::lost; }
     // A pull on the error view, as the wheel gives it at its top.
     void pull() {

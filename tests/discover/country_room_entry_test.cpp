@@ -68,17 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RoomCase{"Inactive", QVariantMap{{"is_active", false}}, false},
                       RoomCase{"WithoutTheKey", QVariantMap{{"room_name", "Vemora Thailand"}}, true},
                       RoomCase{"WithoutAValue", QVariantMap{{"is_active", QVariant::fromValue(nullptr)}},
-                               true}),
+                               true},
+                      RoomCase{"MarkedWithNoBoolean", QVariantMap{{"is_active", "yes"}}, true}),
     vemora::testing::caseName);
-
-TEST_F(MemberGridTest, ARoomWhoseActiveMarkIsNoBooleanOpensNothing) {
-    blockingWait(DocumentDatabase::instance()
-                     .collection(CountryChatKeys::kRoomsCollection)
-                     .doc("TH")
-                     .set({{"is_active", "yes"}}));
-    EXPECT_THROW(blockingWait(DiscoverTabState::roomIsActive({"TH", "Thailand", "Vemora Thailand"})),
-                 std::runtime_error);
-}
 
 } // namespace
 } // namespace vemora::testing

@@ -40,10 +40,12 @@ TEST_F(AppHelperTest, TheStoreVersionLoadsTheSettings) {
     EXPECT_EQ(told, 1);
     EXPECT_EQ(AppModel::instance().appInfo().freeAccountMaxDistance, 30.0);
 
+    // A mistyped edit reads as a key left out.
     putSettings({{"ena_apple_auth", "yes"}});
-    EXPECT_ANY_THROW(blockingWait(helper.getAppStoreVersion()));
+    blockingWait(helper.getAppStoreVersion());
     QObject::disconnect(&AppModel::instance(), &AppModel::changed, nullptr, nullptr);
-    EXPECT_EQ(AppModel::instance().appInfo().appEmail, "help@vemora.local") << "the earlier settings stay";
+    EXPECT_TRUE(AppModel::instance().appInfo().enaAppleAuth);
+    EXPECT_EQ(AppModel::instance().appInfo().appEmail, "");
 }
 
 TEST_F(AppHelperTest, EmptyStoreLinksCannotBeOpened) {

@@ -163,20 +163,34 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoGeoPoint", without("user_geo_point")}, RefusedCase{"NullId", with("user_id", kNull)},
         RefusedCase{"TextBirthDay", with("user_birth_day", "4")},
         RefusedCase{"DoubleBirthYear", with("user_birth_year", 1995.0)},
-        RefusedCase{"TextRegDate", with("user_reg_date", "2023-11-14")},
-        RefusedCase{"NumberLastLogin", with("user_last_login", qlonglong(1700000000))},
-        RefusedCase{"NumberSchool", with("user_school", qlonglong(3))},
-        RefusedCase{"NumberPhone", with("user_phone_number", qlonglong(812345678))},
+        RefusedCase{"BirthYearBeforeTheFirst", with("user_birth_year", qlonglong(-2147483647))},
+        RefusedCase{"BirthYearAfterTheLast", with("user_birth_year", qlonglong(10000))},
         RefusedCase{"NumberLevel", with("user_level", qlonglong(1))},
-        RefusedCase{"TextLikes", with("user_total_likes", "9")},
-        RefusedCase{"TextVisits", with("user_total_visits", "9")},
-        RefusedCase{"TextVerified", with("user_is_verified", "true")},
-        RefusedCase{"TextSettings", with("user_settings", "none")},
-        RefusedCase{"ListGallery", with("user_gallery", QVariantList{"a"})},
         RefusedCase{"GeoPointWithoutHash", withGeo({{"geopoint", QVariant::fromValue(GeoPoint{1, 2})}})},
         RefusedCase{"GeoPointWithoutPoint", withGeo({{"geohash", "7zzzzzzzz"}})},
         RefusedCase{"GeoPointAsMap",
                     withGeo({{"geopoint", QVariantMap{{"latitude", 1.0}}}, {"geohash", "7zzzzzzzz"}})}),
+    vemora::testing::caseName);
+
+// Another program may write any type: a key with a default reads as absent then.
+INSTANTIATE_TEST_SUITE_P(
+    WrongTypes, UserFromDocumentReads,
+    ::testing::Values(DocumentCase{"TextRegDate", with("user_reg_date", "2023-11-14"),
+                                   [](const User &u) { EXPECT_GT(u.userRegDate.date().year(), 2023); }},
+                      DocumentCase{"NumberLastLogin", with("user_last_login", qlonglong(1700000000)),
+                                   [](const User &u) { EXPECT_EQ(u.userId, "u1"); }},
+                      DocumentCase{"NumberSchool", with("user_school", qlonglong(3)),
+                                   [](const User &u) { EXPECT_EQ(u.userSchool, ""); }},
+                      DocumentCase{"NumberPhone", with("user_phone_number", qlonglong(812345678)),
+                                   [](const User &u) { EXPECT_EQ(u.userId, "u1"); }},
+                      DocumentCase{"TextVisits", with("user_total_visits", "9"),
+                                   [](const User &u) { EXPECT_EQ(u.userTotalVisits, 0); }},
+                      DocumentCase{"TextVerified", with("user_is_verified", "true"),
+                                   [](const User &u) { EXPECT_FALSE(u.userIsVerified); }},
+                      DocumentCase{"TextSettings", with("user_settings", "none"),
+                                   [](const User &u) { EXPECT_FALSE(u.userSettings.has_value()); }},
+                      DocumentCase{"ListGallery", with("user_gallery", QVariantList{"a"}),
+                                   [](const User &u) { EXPECT_TRUE(u.userGallery.isEmpty()); }}),
     vemora::testing::caseName);
 
 TEST(AppInfoFromDocument, AMissingDocumentGivesTheDefaults) {
@@ -225,8 +239,8 @@ TEST(AppInfoFromDocument, NullKeysTakeTheirDefaults) {
     EXPECT_EQ(info.appEmail, "");
 }
 
-TEST(AppInfoFromDocument, RefusesWronglyTypedKeys) {
-    const QList<QPair<QString, QVariant>> wrong{
+TEST(AppInfoFromDocument, WronglyTypedKeysTakeTheirDefaults) {
+    const QVariantMap wrong{
         {"android_app_current_version", 1.5},
         {"ios_app_current_version", "2"},
         {"android_package_name", qlonglong(1)},
@@ -238,8 +252,13 @@ TEST(AppInfoFromDocument, RefusesWronglyTypedKeys) {
         {"ena_facebook_auth", "no"},
         {"agora_app_id", qlonglong(3)},
     };
-    for (const auto &[key, value] : wrong)
-        EXPECT_THROW(AppInfo::fromDocument({{key, value}}), FieldTypeError) << key.toStdString();
+    const AppInfo info = AppInfo::fromDocument(wrong);
+    EXPECT_EQ(info.appAndroidPackageName, "");
+    EXPECT_EQ(info.appEmail, "");
+    EXPECT_EQ(info.privacyPolicyUrl, "");
+    EXPECT_EQ(info.freeAccountMaxDistance, 50.0);
+    EXPECT_TRUE(info.enaAppleAuth);
+    EXPECT_TRUE(info.enaGoogleAuth);
 }
 
 } // namespace

@@ -207,8 +207,11 @@ TEST_F(UserWritesTest, ProfileImagesListThePhotoThenTheGallery) {
     User user = User::fromDocument(memberDocument("m1"));
     user.userGallery = {{"image_0", "g0"}, {"image_4", "g4"}};
     EXPECT_EQ(UserModel::instance().getUserProfileImages(user), (QStringList{"", "g0", "g4"}));
+    // What another program may add: a slot that is no text, keys beyond the nine slots.
     user.userGallery.insert("image_5", qlonglong(5));
-    EXPECT_ANY_THROW(UserModel::instance().getUserProfileImages(user));
+    user.userGallery.insert("image_9", "g9");
+    user.userGallery.insert("cover", "c");
+    EXPECT_EQ(UserModel::instance().getUserProfileImages(user), (QStringList{"", "g0", "g4"}));
 }
 
 TEST_F(UserWritesTest, ProfileFieldsAreWrittenAndTheSaveSaysSo) {

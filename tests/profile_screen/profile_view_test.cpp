@@ -5,6 +5,7 @@
 #include "app/toolkit/page_view.h"
 #include "tests/profile_screen/profile_screen_fixture.h"
 #include "tests/support/screen_queries.h"
+#include "tests/support/stored_edit.h"
 #include "tests/support/table_cases.h"
 #include "tests/toolkit/manual_clock.h"
 
@@ -114,6 +115,20 @@ TEST_F(ProfileViewTest, TheSignedInMembersChangeRedrawsTheProfile) {
     ASSERT_EQ(shown(profile, "adminMenuButton"), nullptr);
     makeMeAdmin();
     EXPECT_TRUE(spinUntil([&] { return shown(profile, "adminMenuButton") != nullptr; }));
+}
+
+// Another program may store any number of entries in the gallery map: the profile shows its nine slots.
+TEST_F(ProfileViewTest, AGalleryOfAThousandEntriesShowsNineSlots) {
+    editStoredDocument(cloudDir_.path(), "Users", "anna",
+                       "json_set(data, '$.user_gallery', json((WITH RECURSIVE slot(n) AS (SELECT 0 UNION ALL "
+                       "SELECT n + 1 FROM slot WHERE n < 999) SELECT json_group_object('image_' || n, "
+                       "'https://pictures.example/' || n || '.jpg') FROM slot)))");
+    ProfileScreen *profile = openProfile("anna");
+    EXPECT_EQ(pictures(profile)->count(), 10);
+    // The viewer's own change draws the profile again, over the same nine slots.
+    makeMeAdmin();
+    ASSERT_TRUE(spinUntil([&] { return shown(profile, "adminMenuButton") != nullptr; }));
+    EXPECT_EQ(pictures(profile)->count(), 10);
 }
 
 struct LayoutCase {

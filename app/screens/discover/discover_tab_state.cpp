@@ -169,9 +169,7 @@ QCoro::Task<bool> DiscoverTabState::roomIsActive(CountryRoomEntry entry) {
         CountryChatApi().getUserCountryRoom(entry.code, entry.countryName);
     const DocumentSnapshot room = co_await std::move(reading);
     const QVariant active = room.exists() ? room.data().value(kIsActive) : QVariant();
-    if (!active.isValid() || active.isNull())
-        co_return true;
-    if (active.metaType().id() != QMetaType::Bool)
-        throw std::runtime_error("is_active is not a boolean");
-    co_return active.toBool();
+    // Only a stored false closes a room: a value of another type, as a mistyped edit leaves, reads as
+    // none.
+    co_return active.metaType().id() != QMetaType::Bool || active.toBool();
 }

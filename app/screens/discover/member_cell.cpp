@@ -1,5 +1,6 @@
 #include "app/screens/discover/member_cell.h"
 
+#include "app/datas/unreadable_document.h"
 #include "app/models/user_model.h"
 #include "app/toolkit/core/async.h"
 
@@ -15,13 +16,14 @@ MemberCell::MemberCell(UserModel &model, QString userId, MemberCellLook look, QW
 QCoro::Task<> MemberCell::load(UserModel &model, QString userId) {
     QCoro::Task<DocumentSnapshot> reading = model.getUser(userId);
     const DocumentSnapshot member = co_await within(this, std::move(reading));
-    if (!member.exists()) {
+    const std::optional<User> read = readable(member);
+    if (!read) {
         display(new LoadingCard);
         if (m_look.onMissing)
             m_look.onMissing();
         co_return;
     }
-    auto *card = new ProfileCard(m_look.pageLabel, User::fromDocument(member.data()), m_look.card);
+    auto *card = new ProfileCard(m_look.pageLabel, *read, m_look.card);
     connect(card, &ProfileCard::tapped, this, [this, card] {
         if (m_look.onTap)
             m_look.onTap(card->user());
@@ -32,6 +34,17 @@ QCoro::Task<> MemberCell::load(UserModel &model, QString userId) {
     });
     m_card = card;
     display(card);
+}
+
+std::optional<User> MemberCell::readable(const DocumentSnapshot &member) {
+    if (!member.exists())
+        return std::nullopt;
+    try {
+        return User::fromDocument(member.data());
+    } catch (const std::exception &error) {
+        UnreadableDocument::skip(member.path(), error);
+        return std::nullopt;
+    }
 }
 
 void MemberCell::display(QWidget *content) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/datas/user.h"
+#include "app/platform/document_snapshot.h"
 #include "app/screens/discover/profile_card.h"
 #include "app/widgets/loading_card.h"
 
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class UserModel;
 
@@ -19,13 +21,14 @@ struct MemberCellLook {
     ProfileCardOptions card;
     std::function<void(const User &member)> onTap;
     std::function<void(const User &member)> onLongPress;
-    // Called once when the member's document is not there any more; nothing when unset.
+    // Called once when the member's document is not there any more, or cannot be read as a member;
+    // nothing when unset.
     std::function<void()> onMissing;
 };
 
 // One grid cell: it reads the member's document anew when it is made, so that the card shows the
 // member as stored now, through the model its grid hands it. It keeps a placeholder while the read is
-// pending, when the member is gone (a card of the default shape) and when the read fails.
+// pending, when the member is gone or unreadable (a card of the default shape) and when the read fails.
 class MemberCell : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,9 @@ protected:
 
 private:
     QCoro::Task<> load(UserModel &model, QString userId);
+    // The member, or nothing when the document is gone or cannot be read as a member: a document in
+    // another shape is shown as a member who is gone.
+    static std::optional<User> readable(const DocumentSnapshot &member);
     void display(QWidget *content);
 
     MemberCellLook m_look;
