@@ -19,14 +19,6 @@ constexpr char kUploadFolder[] = "uploads/messages";
 constexpr char kSendFailureReason[] = "chat_send_message";
 constexpr char kLoadOlderReason[] = "chat_load_older";
 
-// Reads both directions of blocking between the member and the peer. Copies its arguments, so it may
-// outlive whoever asked.
-QCoro::Task<ChatScreenState::Blocks> readBlocks(QString ownId, QString peerId) {
-    const bool byMember = co_await BlockedUsersApi().isBlocked(ownId, peerId);
-    const bool byPeer = co_await BlockedUsersApi().isBlocked(peerId, ownId);
-    co_return ChatScreenState::Blocks{.byMember = byMember, .byPeer = byPeer};
-}
-
 } // namespace
 
 ChatScreenState::ChatScreenState(User peer, QWidget *context)
@@ -49,17 +41,19 @@ void ChatScreenState::openMessages() {
     m_messages.open();
 }
 
-QCoro::Task<> ChatScreenState::_checkBlockedUser() {
-    QCoro::Task<Blocks> reading =
-        within(this, readBlocks(UserModel::instance().user().userId, m_peer.userId));
-    const Blocks blocks = co_await std::move(reading);
-    showBlocks(blocks);
-}
-
-void ChatScreenState::showBlocks(Blocks blocks) {
-    _remoteUserBlockedStatus(blocks.byMember);
-    m_isBlockedByPeer = blocks.byPeer;
-    emit blockStateChanged();
+QCoro::Task<bool> ChatScreenState::_checkBlockedUser() {
+    const QPointer<ChatScreenState> self(this);
+    const QString ownId = UserModel::instance().user().userId;
+    const QString peerId = m_peer.userId;
+    const bool memberBlocks = co_await BlockedUsersApi().isBlocked(ownId, peerId);
+    if (self)
+        self->_remoteUserBlockedStatus(memberBlocks);
+    const bool peerBlocks = co_await BlockedUsersApi().isBlocked(peerId, ownId);
+    if (self) {
+        self->m_isBlockedByPeer = peerBlocks;
+        emit self->blockStateChanged();
+    }
+    co_return peerBlocks;
 }
 
 void ChatScreenState::_remoteUserBlockedStatus(bool value) {
@@ -76,12 +70,9 @@ QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString 
                            AppLocalizations::of(m_context).translate(QStringLiteral("sent_a_message_to_you"));
     MessagesApi messages = m_messagesApi;
     const NotificationsApi notifications = m_notificationsApi;
-    const QPointer<ChatScreenState> self(this);
 
-    QCoro::Task<Blocks> checking = readBlocks(me.userId, peer.userId);
-    const Blocks blocks = co_await std::move(checking);
-    if (self)
-        self->showBlocks(blocks);
+    QCoro::Task<bool> checking = _checkBlockedUser();
+    const bool blockedByPeer = co_await std::move(checking);
 
     QCoro::Task<bool> looking = messages.isNotExist(peer.userId);
     const bool peerVanished = co_await std::move(looking);
@@ -105,7 +96,7 @@ QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString 
             messages.saveMessage(me.userId, imgLink, true, peer.userId, me.userId, messageText, type,
                                  peer.userFullname, peer.userPhotoLink);
         co_await std::move(savingOwn);
-        if (blocks.byPeer) {
+        if (blockedByPeer) {
             qDebug().noquote() << "being blocked";
             co_return SendOutcome::sent;
         }

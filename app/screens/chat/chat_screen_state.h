@@ -29,11 +29,6 @@ public:
         peerVanished, // the peer's member document is gone: the chat was removed, the screen closes
         failed,       // the save failed; what was written before the failure stays
     };
-    // Who blocks whom between the member and the peer.
-    struct Blocks {
-        bool byMember = false;
-        bool byPeer = false;
-    };
 
     ChatScreenState(User peer, QWidget *context);
 
@@ -52,7 +47,9 @@ public:
     void openMessages();
     // Reads the page of messages before the oldest shown; see PagedLiveQuery::loadOlder.
     QCoro::Task<> _loadOlderMessages() { return m_messages.loadOlder(); }
-    QCoro::Task<> _checkBlockedUser();
+    // Reads both directions of blocking, showing each as it comes while this state lives, and answers
+    // whether the peer blocks the member; it runs to its end when this state goes meanwhile.
+    QCoro::Task<bool> _checkBlockedUser();
     // Sends a message to the peer: its steps all run even when this state goes meanwhile, which then only
     // misses the block state they read. A failure of a step before the saves (the block check, the
     // look-up of the peer, the upload of a picture) is passed on; a failed save is answered as `failed`.
@@ -76,7 +73,6 @@ signals:
     void blockStateChanged();
 
 private:
-    void showBlocks(Blocks blocks);
     void _remoteUserBlockedStatus(bool value);
 
     User m_peer;
