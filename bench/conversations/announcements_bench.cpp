@@ -56,7 +56,7 @@ struct Channels {
         putPosts(kPosts);
     }
     static void useCloud(const QString &folder) {
-        blockingWait(CloudApp::initializeApp(testing::optionsFor(folder)));
+        blockingWait(CloudApp::initializeApp(vemora::testing::optionsFor(folder)));
     }
 };
 
