@@ -22,8 +22,6 @@ public:
 
     toolkit::Navigator &navigator() { return *m_navigator; }
     QWidget &root() { return m_root; }
-    // The scene's own cloud folder.
-    QString cloudFolder() const { return m_cloud.path(); }
 
     // Makes `memberId` (an administrator like "me") the signed-in member.
     static void signIn(const QString &memberId);
