@@ -38,9 +38,10 @@ QSize WrappedLabel::sizeHint() const {
 }
 
 QSize WrappedLabel::minimumSizeHint() const {
-    // A letter's width; the height that the width it is given needs comes from heightForWidth.
+    // A wide letter's width (the font's widest glyph can be wider than any screen); the height that the
+    // width it is given needs comes from heightForWidth.
     const QMargins margins = contentsMargins();
-    return {fontMetrics().maxWidth() + margins.left() + margins.right(),
+    return {fontMetrics().horizontalAdvance(QLatin1Char('W')) + margins.left() + margins.right(),
             fontMetrics().height() + margins.top() + margins.bottom()};
 }
 
