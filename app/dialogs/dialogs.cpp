@@ -6,6 +6,7 @@
 #include "app/widgets/corner_shape.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
+#include "app/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -168,9 +169,9 @@ RouteHandle _buildDialog(QWidget *context, DialogKind kind, QWidget *icon, const
     titleRow->addWidget(titleText, 1);
     column->addLayout(titleRow);
 
-    QLabel *messageText = styledText(message, 18);
-    messageText->setWordWrap(true);
-    messageText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A message may hold a member's name, which may be a word wider than the dialog.
+    WrappedLabel *messageText = wrappedText(message, 18);
+    messageText->setSelectable(true);
     column->addWidget(messageText);
     const QMargins margins = column->contentsMargins();
     card->setNaturalWidth(margins.left() + margins.right() +

@@ -1,5 +1,7 @@
 #include "app/toolkit/bottom_bar.h"
 
+#include "app/widgets/wrapped_label.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,10 +66,8 @@ protected:
 
 BottomBar::BottomBar(QWidget *area)
     : QWidget(area)
-    , m_label(new QLabel(this)) {
-    // A bar often quotes a member's name or words.
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
+    , m_label(new WrappedLabel({}, this)) {
+    // A bar often quotes a member's name or words, which may be a word wider than the bar.
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->addWidget(m_label);

@@ -1,7 +1,8 @@
 #include "app/widgets/styled_text.h"
 
-QLabel *styledText(const QString &text, int pixelSize, int weight, ViewColour colour) {
-    auto *label = new QLabel(text);
+#include "app/widgets/wrapped_label.h"
+
+void styleText(QLabel *label, int pixelSize, int weight, ViewColour colour) {
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
@@ -11,6 +12,13 @@ QLabel *styledText(const QString &text, int pixelSize, int weight, ViewColour co
         label->setStyleSheet(QStringLiteral("color: %1;").arg(fixed->name(QColor::HexArgb)));
     else
         label->setForegroundRole(std::get<QPalette::ColorRole>(colour));
+}
+
+QLabel *styledText(const QString &text, int pixelSize, int weight, ViewColour colour) {
+    auto *label = new QLabel;
+    // Plain before the text is set: an automatic format would look for markup in it first.
+    styleText(label, pixelSize, weight, colour);
+    label->setText(text);
     return label;
 }
 
@@ -18,5 +26,11 @@ QLabel *centredText(const QString &text, int pixelSize, int weight, ViewColour c
     QLabel *label = styledText(text, pixelSize, weight, colour);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    return label;
+}
+
+WrappedLabel *wrappedText(const QString &text, int pixelSize, int weight, ViewColour colour) {
+    auto *label = new WrappedLabel(text);
+    styleText(label, pixelSize, weight, colour);
     return label;
 }

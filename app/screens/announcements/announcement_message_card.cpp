@@ -1,11 +1,13 @@
 #include "app/screens/announcements/announcement_message_card.h"
 
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/widgets/broken_picture.h"
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/show_full_image_screen.h"
 #include "app/widgets/styled_text.h"
+#include "app/widgets/wrapped_label.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,9 +44,8 @@ protected:
 };
 
 QLabel *postText(const QString &text) {
-    QLabel *label = styledText(text, 16);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    WrappedLabel *label = wrappedText(MemberText::shown(text, MemberText::kPassageBound), 16);
+    label->setSelectable(true);
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "app/screens/chat/chat_message.h"
 
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/wrapped_text.h"
@@ -14,6 +15,7 @@ using vemora::toolkit::NetworkImageView;
 
 namespace {
 
+constexpr int kTextPixelSize = 15;
 constexpr int kAvatarSide = 36;
 constexpr int kRowMarginX = 8;
 constexpr int kRowMarginY = 6;
@@ -57,6 +59,11 @@ private:
     QColor m_colour;
 };
 
+QFont textFont(QFont font) {
+    font.setPixelSize(kTextPixelSize);
+    return font;
+}
+
 NetworkImageView *avatarView(const QString &link, QWidget *parent) {
     auto *avatar = new NetworkImageView(parent);
     avatar->setCircle(true);
@@ -76,10 +83,11 @@ ChatMessage::ChatMessage(ChatMessageFields fields, ChatMessageLook look, QWidget
     : QWidget(parent)
     , m_fields(std::move(fields))
     , m_look(look)
-    , m_textFont(font())
     , m_timeFont(font())
+    , m_text(m_fields.isImage ? QString()
+                              : MemberText::shown(m_fields.messageText, MemberText::kPassageBound),
+             textFont(font()))
     , m_avatar(avatarView(m_fields.senderPhotoLink, this)) {
-    m_textFont.setPixelSize(15);
     m_timeFont.setPixelSize(11);
     if (m_fields.isImage) {
         m_picture = new NetworkImageView(this);
@@ -108,9 +116,9 @@ ChatMessage::Geometry ChatMessage::geometryFor(int width) const {
         shape.content = QRect(kPicturePadding, kPicturePadding, kPictureSide, kPictureSide);
         bubbleSize = QSize(kPictureSide + 2 * kPicturePadding, kPictureSide + 2 * kPicturePadding);
     } else {
-        const QFontMetrics metrics(m_textFont);
+        const QFontMetrics metrics(m_text.font());
         const int textRoom = std::max(1, columnWidth - 2 * kBubblePaddingX);
-        const QSize needed = WrappedText::size(m_fields.messageText, m_textFont, textRoom);
+        const QSize needed = m_text.size(textRoom);
         const QSize textSize(std::min(textRoom, needed.width()), std::max(metrics.height(), needed.height()));
         shape.content = QRect(QPoint(kBubblePaddingX, kBubblePaddingY), textSize);
         bubbleSize = textSize + QSize(2 * kBubblePaddingX, 2 * kBubblePaddingY);
@@ -150,7 +158,7 @@ void ChatMessage::resizeEvent(QResizeEvent *) {
         m_picture->setGeometry(shape.content);
 }
 
-void ChatMessage::paintEvent(QPaintEvent *) {
+void ChatMessage::paintEvent(QPaintEvent *event) {
     const Geometry shape = geometryFor(width());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -163,7 +171,7 @@ void ChatMessage::paintEvent(QPaintEvent *) {
     painter.drawRoundedRect(shape.bubble, kBubbleRadius, kBubbleRadius);
     if (!m_fields.isImage) {
         painter.setPen(own ? m_look.ownText : m_look.peerText);
-        WrappedText::draw(painter, shape.content, m_fields.messageText, m_textFont, Qt::AlignHCenter);
+        m_text.draw(painter, shape.content, Qt::AlignHCenter, event->rect());
     }
     painter.setFont(m_timeFont);
     painter.setPen(m_look.time);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/wrapped_text.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -40,6 +42,8 @@ public:
     ChatMessage(ChatMessageFields fields, ChatMessageLook look, QWidget *parent = nullptr);
 
     const ChatMessageFields &fields() const { return m_fields; }
+    // The message's text as the bubble shows it.
+    const QString &shownText() const { return m_text.text(); }
     void setRelativeTime(const QString &phrase);
     vemora::toolkit::NetworkImageView *picture() const { return m_picture; }
 
@@ -68,8 +72,9 @@ private:
 
     ChatMessageFields m_fields;
     ChatMessageLook m_look;
-    QFont m_textFont;
     QFont m_timeFont;
+    // The message as shown: bounded, set apart in its own direction, and broken into lines once a width.
+    WrappedText m_text;
     vemora::toolkit::NetworkImageView *m_avatar;
     vemora::toolkit::NetworkImageView *m_picture = nullptr;
 };

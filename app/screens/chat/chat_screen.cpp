@@ -12,6 +12,7 @@
 #include "app/screens/chat/chat_message.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
@@ -24,6 +25,7 @@
 #include "app/widgets/app_bar.h"
 #include "app/widgets/composer_field.h"
 #include "app/widgets/drawn_icons.h"
+#include "app/widgets/elided_label.h"
 #include "app/widgets/image_source_sheet.h"
 #include "app/widgets/my_circular_progress.h"
 #include "app/widgets/own_route.h"
@@ -178,7 +180,9 @@ QWidget *ChatScreen::titleButton() {
     disc->setContentsMargins(0, 0, 0, 0);
     disc->addWidget(roundAvatar(m_peer.userPhotoLink, 38));
     row->addWidget(avatarDisc);
-    QLabel *name = styledText(m_peer.userFullname, 17, QFont::DemiBold, theme().topBarTitle);
+    auto *name =
+        new ElidedLabel(MemberText::shown(m_peer.userFullname, MemberText::kLineBound), theme().topBarTitle);
+    styleText(name, 17, QFont::DemiBold, theme().topBarTitle);
     name->setObjectName(QStringLiteral("chatTitleName"));
     row->addWidget(name, 1);
     connect(button, &QPushButton::clicked, this,
@@ -468,8 +472,8 @@ void ChatScreen::deleteMatch() {
     auto dialog = std::make_shared<RouteHandle>();
     const auto closeDialog = [dialog] { closeOwnRoute(dialog->route()); };
     const QString message = text("are_you_sure_you_want_to_remove_friend") + QStringLiteral(": ") +
-                            m_peer.userFullname + QStringLiteral("?\n\n") +
-                            text("this_action_cannot_be_reversed");
+                            MemberText::shown(m_peer.userFullname, MemberText::kLineBound) +
+                            QStringLiteral("?\n\n") + text("this_action_cannot_be_reversed");
     *dialog = errorDialog(this, message,
                           {.negativeAction = closeDialog,
                            .positiveAction = [this, dialog] { unawaited(removeFriendConfirmed(dialog)); },

@@ -1,11 +1,13 @@
 #include "app/screens/conversations/conversation_entry.h"
 
 #include "app/api/chat_keys.h"
-#include "app/toolkit/app_localizations.h"
 #include "app/platform/field_value.h"
-#include "app/toolkit/network_image_view.h"
+#include "app/toolkit/app_localizations.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/core/relative_time.h"
+#include "app/toolkit/network_image_view.h"
 #include "app/widgets/custom_badge.h"
+#include "app/widgets/elided_label.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
 
@@ -50,34 +52,21 @@ protected:
     }
 };
 
-// One line of text that ends in an ellipsis when the row is narrower than the text.
-class ElidedLine final : public QLabel {
-public:
-    explicit ElidedLine(const QString &text)
-        : QLabel(text) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
-    }
-};
+// What the other member wrote, on one line of the row.
+QLabel *line(const QString &written, int pixelSize) {
+    auto *label = new ElidedLabel(MemberText::shown(written, MemberText::kLineBound));
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
 
 QWidget *textLine(const ConversationRow &row) {
     auto *lines = new QWidget;
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto *message = new ElidedLine(row.lastMessage);
-    QFont font = message->font();
-    font.setPixelSize(14);
-    message->setFont(font);
-    column->addWidget(message);
+    column->addWidget(line(row.lastMessage, 14));
     QLabel *time = styledText({}, 12);
     vemora::toolkit::refreshEachMinute(time, [time, then = row.time](const QDateTime &now) {
         time->setText(vemora::toolkit::relativeTime(then, now));
@@ -130,7 +119,7 @@ ConversationEntry::ConversationEntry(const ConversationRow &row, const AppLocali
 
     auto *middle = new QVBoxLayout;
     middle->setSpacing(2);
-    middle->addWidget(styledText(row.firstName, 18));
+    middle->addWidget(line(row.firstName, 18));
     middle->addWidget(row.isText ? textLine(row) : photoLine(texts));
     layout->addLayout(middle, 1);
 

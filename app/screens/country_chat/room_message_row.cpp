@@ -1,9 +1,11 @@
 #include "app/screens/country_chat/room_message_row.h"
 
-#include "app/toolkit/network_image_view.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/core/relative_time.h"
+#include "app/toolkit/network_image_view.h"
 #include "app/widgets/drawn_icons.h"
-#include "app/widgets/wrapped_text.h"
+#include "app/widgets/elided_label.h"
+#include "app/widgets/wrapped_label.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -17,14 +19,17 @@ namespace {
 constexpr int kAvatarRadius = 18;
 const QColor kAvatarColour(0xFF2884DF);
 
-QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, const QColor &colour) {
-    auto *label = new QLabel(content);
-    // A sender's name is theirs to choose.
-    label->setTextFormat(Qt::PlainText);
+void sized(QLabel *label, int pixelSize, QFont::Weight weight) {
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     label->setFont(font);
+}
+
+QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, const QColor &colour) {
+    auto *label = new QLabel(content);
+    label->setTextFormat(Qt::PlainText);
+    sized(label, pixelSize, weight);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -71,54 +76,31 @@ private:
 };
 
 // The text on a rounded tone.
-class Bubble : public QLabel {
+class Bubble : public WrappedLabel {
 public:
     Bubble(const QString &content, const QColor &textColour, const QColor &tone)
-        : m_tone(tone) {
-        setText(content);
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
+        : WrappedLabel(content)
+        , m_tone(tone) {
         setContentsMargins(12, 8, 12, 8);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         QPalette colours = palette();
         colours.setColor(QPalette::WindowText, textColour);
         setPalette(colours);
         QFont font = this->font();
         font.setPixelSize(15);
         setFont(font);
-    }
-
-    // As wide as the text's longest line, so that a short message makes a small bubble; a longer one
-    // wraps in the width it is given.
-    QSize sizeHint() const override {
-        const QMargins margins = contentsMargins();
-        int widest = 0;
-        for (const QString &line : text().split(QLatin1Char('\n')))
-            widest = std::max(widest, fontMetrics().horizontalAdvance(line));
-        const int width = widest + margins.left() + margins.right() + 2;
-        return {width, heightForWidth(width)};
-    }
-    // A word longer than the row wraps inside itself, so the bubble may be as narrow as a letter.
-    QSize minimumSizeHint() const override {
-        const QMargins margins = contentsMargins();
-        const int width = margins.left() + margins.right() + fontMetrics().maxWidth();
-        return {width, heightForWidth(width)};
-    }
-    int heightForWidth(int width) const override {
-        const QMargins margins = contentsMargins();
-        const int room = std::max(1, width - margins.left() - margins.right());
-        return WrappedText::size(text(), font(), room).height() + margins.top() + margins.bottom();
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_tone);
-        painter.drawRoundedRect(rect(), 14, 14);
-        painter.setPen(palette().color(QPalette::WindowText));
-        WrappedText::draw(painter, contentsRect(), text(), font(), Qt::AlignLeft);
+    void paintEvent(QPaintEvent *event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_tone);
+            painter.drawRoundedRect(rect(), 14, 14);
+        }
+        WrappedLabel::paintEvent(event);
     }
 
 private:
@@ -142,9 +124,13 @@ RoomMessageRow::RoomMessageRow(const RoomMessage &message, bool mine, const QDat
 
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
-    column->addWidget(text(message.senderName, 12, QFont::DemiBold, textColour));
+    // A sender's name is theirs to choose, and so is the length of what they stored.
+    auto *name = new ElidedLabel(MemberText::shown(message.senderName, MemberText::kLineBound), textColour);
+    sized(name, 12, QFont::DemiBold);
+    column->addWidget(name);
     auto *bubbleRow = new QHBoxLayout;
-    bubbleRow->addWidget(new Bubble(message.text, textColour, mine ? tone : look.paleSurface));
+    bubbleRow->addWidget(new Bubble(MemberText::shown(message.text, MemberText::kPassageBound), textColour,
+                                    mine ? tone : look.paleSurface));
     bubbleRow->addStretch(1);
     column->addLayout(bubbleRow);
     QLabel *ago = text({}, 11, QFont::Normal, look.grey);

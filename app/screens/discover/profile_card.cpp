@@ -2,12 +2,13 @@
 
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
-#include "app/screens/discover/elided_label.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/drawn_pixmap.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/assets.h"
+#include "app/widgets/elided_label.h"
 
 #include <QDate>
 #include <QFontMetricsF>
@@ -144,8 +145,13 @@ void ProfileCard::build() {
 
     const int age =
         UserModel::calculateUserAge(QDate(m_user.userBirthYear, m_user.userBirthMonth, m_user.userBirthDay));
-    m_name = whiteLine(m_user.userFullname + QStringLiteral(", ") + QString::number(age), 18, 700, this);
-    m_place = whiteLine(m_user.userLocality + QStringLiteral(", ") + m_user.userCountry, 16, 400, this);
+    const auto shown = [](const QString &written) {
+        return MemberText::shown(written, MemberText::kLineBound);
+    };
+    m_name =
+        whiteLine(shown(m_user.userFullname) + QStringLiteral(", ") + QString::number(age), 18, 700, this);
+    m_place = whiteLine(shown(m_user.userLocality) + QStringLiteral(", ") + shown(m_user.userCountry), 16,
+                        400, this);
     m_distance = whiteLine(distanceText(), 14, 400, this);
     placeLayers();
     // Made while the card is being shown, after its children were.

@@ -3,6 +3,7 @@
 #include "app/api/notifications_api.h"
 #include "app/datas/document_keys.h"
 #include "app/platform/field_value.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/core/relative_time.h"
 
 namespace {
@@ -32,14 +33,17 @@ NotificationEntry NotificationEntry::fromDocument(const DocumentSnapshot &docume
 }
 
 QString NotificationEntry::title() const {
-    return type == QLatin1String(kTypeAlert) ? senderFullname
-                                             : senderFullname.section(QLatin1Char(' '), 0, 0);
+    const QStringView name = type == QLatin1String(kTypeAlert)
+                                 ? QStringView(senderFullname)
+                                 : QStringView(senderFullname).left(senderFullname.indexOf(QLatin1Char(' ')));
+    return MemberText::shown(name, MemberText::kLineBound);
 }
 
 QString NotificationEntry::subtitle(const QDateTime &now) const {
+    const QString shown = MemberText::shown(message, MemberText::kPassageBound);
     if (!time)
-        return message;
-    return message + QLatin1Char('\n') + vemora::toolkit::relativeTime(*time, now);
+        return shown;
+    return shown + QLatin1Char('\n') + vemora::toolkit::relativeTime(*time, now);
 }
 
 QString NotificationEntry::placeholderPicture() const {

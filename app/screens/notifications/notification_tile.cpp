@@ -3,7 +3,9 @@
 #include "app/screens/notifications/notification_avatar.h"
 #include "app/toolkit/core/relative_time.h"
 #include "app/widgets/custom_badge.h"
+#include "app/widgets/elided_label.h"
 #include "app/widgets/styled_text.h"
+#include "app/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -22,11 +24,11 @@ NotificationTile::NotificationTile(const NotificationEntry &entry, const Look &l
     , m_primary(look.primary)
     , m_dividerAbove(dividerAbove)
     , m_avatar(new NotificationAvatar(look.primary))
-    , m_title(styledText({}, 16, QFont::DemiBold))
-    , m_subtitle(styledText({}, 14, QFont::Normal, look.muted))
+    , m_title(new ElidedLabel({}))
+    , m_subtitle(wrappedText({}, 14, QFont::Normal, look.muted))
     , m_badge(new CustomBadge(look.newText)) {
     setCursor(Qt::PointingHandCursor);
-    m_subtitle->setWordWrap(true);
+    styleText(m_title, 16, QFont::DemiBold, QPalette::WindowText);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(14);

@@ -1,6 +1,7 @@
 #include "app/screens/profile/its_match_dialog.h"
 
 #include "app/screens/chat/chat_screen.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/route.h"
@@ -8,6 +9,7 @@
 #include "app/widgets/default_button.h"
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
+#include "app/widgets/wrapped_label.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +25,16 @@ constexpr int kMinimumWidth = 400;
 constexpr int kCornerRadius = 16;
 
 QString firstName(const User &user) {
-    return user.userFullname.split(QLatin1Char(' ')).first();
+    const QString &fullname = user.userFullname;
+    return MemberText::shown(QStringView(fullname).left(fullname.indexOf(QLatin1Char(' '))),
+                             MemberText::kLineBound);
+}
+
+// A centred text that holds the member's name, which may be a word wider than the dialog.
+QLabel *centredName(const QString &text, int pixelSize, int weight, const QColor &colour) {
+    QLabel *label = wrappedText(text, pixelSize, weight, colour);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
 }
 
 // The photo on a disc of the primary colour, which shows while the photo loads or when it fails.
@@ -86,10 +97,10 @@ void ItsMatchDialog::build() {
     column->setSpacing(12);
     column->addWidget(new Avatar(m_user.userPhotoLink, theme().primary), 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(centredText(name, 30, QFont::Bold, onVeil));
+    column->addWidget(centredName(name, 30, QFont::Bold, onVeil));
     column->addWidget(centredText(text("likes_you_too"), 20, QFont::DemiBold, onVeil));
     column->addWidget(
-        centredText(text("you_and") + QLatin1Char(' ') + name + QLatin1Char(' ') + text("liked_each_other"),
+        centredName(text("you_and") + QLatin1Char(' ') + name + QLatin1Char(' ') + text("liked_each_other"),
                     16, QFont::Normal, onVeil));
     column->addSpacing(12);
 

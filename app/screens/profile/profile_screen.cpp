@@ -13,9 +13,10 @@
 #include "app/screens/profile/profile_pictures.h"
 #include "app/screens/profile/profile_screen_state.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/member_text.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
-#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/assets.h"
@@ -25,6 +26,7 @@
 #include "app/widgets/own_route.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
+#include "app/widgets/wrapped_label.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -81,8 +83,13 @@ QPushButton *redOutlinedButton(const QString &label, const QPixmap &glyph, const
     return button;
 }
 
+// A name, a place or the like as the profile shows it.
+QString shownLine(const QString &written) {
+    return MemberText::shown(written, MemberText::kLineBound);
+}
+
 QString firstWord(const QString &text) {
-    return text.split(QLatin1Char(' ')).first();
+    return text.left(text.indexOf(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -177,10 +184,9 @@ QWidget *ProfileScreen::details() {
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    QLabel *name =
-        styledText(user.userFullname + QStringLiteral(", ") + QString::number(age), 22, QFont::Bold);
+    QLabel *name = wrappedText(shownLine(user.userFullname) + QStringLiteral(", ") + QString::number(age), 22,
+                               QFont::Bold);
     name->setObjectName(QStringLiteral("profileName"));
-    name->setWordWrap(true);
     heading->addWidget(name, 1);
     if (user.userIsVerified) {
         auto *badge = new QLabel;
@@ -197,8 +203,9 @@ QWidget *ProfileScreen::details() {
                                        QString::number(m_state->distance()) + QStringLiteral("km")));
     column->addLayout(heading);
 
-    column->addWidget(_rowProfileInfo(icon("location_point_icon"),
-                                      user.userLocality + QStringLiteral(", ") + user.userCountry));
+    column->addWidget(
+        _rowProfileInfo(icon("location_point_icon"),
+                        shownLine(user.userLocality) + QStringLiteral(", ") + shownLine(user.userCountry)));
     column->addWidget(
         _rowProfileInfo(icon("gift_icon"), text("age") + QLatin1Char(' ') + QString::number(age)));
     QWidget *joined = _rowProfileInfo(icon("info_icon"), {});
@@ -209,7 +216,7 @@ QWidget *ProfileScreen::details() {
     column->addWidget(joined);
     column->addWidget(
         _rowProfileInfo(new ProfileGlyph(ProfileGlyph::Shape::gender, theme().onSurfaceAt(0.6), 20),
-                        text("gender") + QStringLiteral(": ") + user.userGender));
+                        text("gender") + QStringLiteral(": ") + shownLine(user.userGender)));
 
     // A chat with oneself would only store every message twice and notify the member about it.
     if (!m_hideChatButton && !own) {
@@ -229,9 +236,8 @@ QWidget *ProfileScreen::details() {
     column->addSpacing(4);
     column->addWidget(divider(theme().onSurfaceAt(0.12)));
     column->addWidget(styledText(text("bio"), 18, QFont::Bold));
-    QLabel *bio = styledText(user.userBio, 16, QFont::Normal, theme().onSurfaceAt(0.8));
-    bio->setWordWrap(true);
-    column->addWidget(bio);
+    column->addWidget(wrappedText(MemberText::shown(user.userBio, MemberText::kPassageBound), 16,
+                                  QFont::Normal, theme().onSurfaceAt(0.8)));
 
     if (!own) {
         column->addWidget(divider(theme().onSurfaceAt(0.12)));
@@ -246,9 +252,7 @@ QWidget *ProfileScreen::_rowProfileInfo(QWidget *icon, const QString &text) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    QLabel *label = styledText(text, 16);
-    label->setWordWrap(true);
-    layout->addWidget(label, 1);
+    layout->addWidget(wrappedText(text, 16), 1);
     return row;
 }
 
@@ -409,7 +413,7 @@ void ProfileScreen::showLikeSent() {
     // Nothing for a profile the member has already left.
     if (!isVisible())
         return;
-    showScaffoldMessage(text("like_sent_to") + QLatin1Char(' ') + m_state->user().userFullname);
+    showScaffoldMessage(text("like_sent_to") + QLatin1Char(' ') + shownLine(m_state->user().userFullname));
 }
 
 void ProfileScreen::showMatch() {

@@ -6,6 +6,7 @@
 #include "app/screens/profile/profile_screen.h"
 #include "app/screens/settings/settings_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/network_image_view.h"
 #include "app/toolkit/provider.h"
@@ -16,6 +17,7 @@
 #include "app/widgets/drawn_icons.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
+#include "app/widgets/wrapped_label.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -105,9 +107,7 @@ QLabel *pixmapIcon(const QPixmap &pixmap) {
 }
 
 QLabel *whiteText(int pixelSize, int weight) {
-    QLabel *label = styledText(QString(), pixelSize, weight, QColor(Qt::white));
-    label->setWordWrap(true);
-    return label;
+    return wrappedText(QString(), pixelSize, weight, QColor(Qt::white));
 }
 
 } // namespace
@@ -186,12 +186,14 @@ void ProfileBasicInfoCard::build() {
 void ProfileBasicInfoCard::draw() {
     const User &member = Provider::of<UserModel>(this).user();
     m_photo->setUrl(member.userPhotoLink);
-    const QString firstName = member.userFullname.section(QLatin1Char(' '), 0, 0);
+    const QString &fullname = member.userFullname;
+    const QStringView firstName = QStringView(fullname).left(fullname.indexOf(QLatin1Char(' ')));
     const int age =
         UserModel::calculateUserAge(QDate(member.userBirthYear, member.userBirthMonth, member.userBirthDay));
-    m_nameAndAge->setText(QStringLiteral("%1, %2").arg(firstName).arg(age));
-    m_locality->setText(member.userLocality + QLatin1Char(','));
-    m_country->setText(member.userCountry);
+    m_nameAndAge->setText(MemberText::shown(firstName, MemberText::kLineBound) + QStringLiteral(", ") +
+                          QString::number(age));
+    m_locality->setText(MemberText::shown(member.userLocality, MemberText::kLineBound) + QLatin1Char(','));
+    m_country->setText(MemberText::shown(member.userCountry, MemberText::kLineBound));
     // The points are read with each drawing; nothing of them is shown.
     unawaited(PointsApi().getTotalPoints());
 }

@@ -10,6 +10,7 @@
 #include "app/screens/settings/language_select_dialog.h"
 #include "app/screens/settings/show_me_dialog.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/pickers/place_picker.h"
 #include "app/toolkit/provider.h"
@@ -22,6 +23,7 @@
 #include "app/widgets/styled_text.h"
 #include "app/widgets/svg_icon.h"
 #include "app/widgets/toggle_switch.h"
+#include "app/widgets/wrapped_label.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -91,8 +93,7 @@ QWidget *SettingsScreen::locationCard() {
     auto *line = new QHBoxLayout;
     line->setSpacing(10);
     line->addWidget(icon("location_point_icon", QPalette::Highlight));
-    m_place = styledText({}, 16);
-    m_place->setWordWrap(true);
+    m_place = wrappedText({}, 16);
     line->addWidget(m_place, 1);
     line->addWidget(new DefaultButton(styledText(text("UPDATE"), 16, QFont::Bold, QColor(Qt::white)),
                                       [this] { onUpdatePressed(); }));
@@ -226,7 +227,8 @@ QWidget *SettingsScreen::languageCard() {
 
 void SettingsScreen::redraw() {
     const User &member = Provider::of<UserModel>(this).user();
-    m_place->setText(member.userCountry + QStringLiteral(", ") + member.userLocality);
+    m_place->setText(MemberText::shown(member.userCountry, MemberText::kLineBound) + QStringLiteral(", ") +
+                     MemberText::shown(member.userLocality, MemberText::kLineBound));
     m_distanceHeading->setText(text("maximum_distance") + ' ' + kilometres(m_state->selectedMaxDistance()));
     m_distance->setToolTip(kilometres(m_state->selectedMaxDistance()));
     const auto &[start, end] = m_state->selectedAgeRange();

@@ -1,11 +1,11 @@
-#include "app/screens/discover/elided_label.h"
+#include "app/widgets/elided_label.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
-ElidedLabel::ElidedLabel(const QString &text, QColor colour, QWidget *parent)
+ElidedLabel::ElidedLabel(const QString &text, ViewColour colour, QWidget *parent)
     : QLabel(text, parent)
     , m_colour(colour) {
     setTextFormat(Qt::PlainText);
@@ -30,6 +30,6 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
         m_elided = fontMetrics().elidedText(m_elidedFrom, Qt::ElideRight, m_elidedWidth);
     }
     QPainter painter(this);
-    painter.setPen(m_colour);
+    painter.setPen(resolveColour(m_colour, this));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, m_elided);
 }
