@@ -6,6 +6,7 @@
 #include "app/platform/document_database.h"
 #include "app/screens/home_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
@@ -51,6 +52,7 @@ QCoro::Task<QString> UpdateLocationScreenState::_hideLocation() {
 
 QCoro::Task<QString> UpdateLocationScreenState::saveChoice(bool hideLocation, Place place,
                                                            Position position) {
+    co_await guardThis(this);
     UserModel &model = UserModel::instance();
     const QString userId = model.user().userId;
     if (std::optional<QVariantMap> &settings = model.user().userSettings)
@@ -68,10 +70,11 @@ UpdateLocationScreen::UpdateLocationScreen(QWidget *parent)
     , _pr(this, false) {}
 
 QCoro::Task<> UpdateLocationScreen::choose(QCoro::Task<QString> (UpdateLocationScreenState::*choice)()) {
+    co_await guardThis(this);
     unawaited(_pr.show(text("processing")));
     QString locality;
     try {
-        QCoro::Task<QString> storing = within(this, (m_state.*choice)());
+        QCoro::Task<QString> storing = (m_state.*choice)();
         locality = co_await std::move(storing);
     } catch (const ContextClosed &) {
         throw;

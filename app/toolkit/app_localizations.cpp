@@ -1,6 +1,7 @@
 #include "app/toolkit/app_localizations.h"
 
 #include "app/platform/shared_preferences.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/assets.h"
 
@@ -12,6 +13,8 @@
 #include <QLocale>
 
 #include <stdexcept>
+
+using vemora::toolkit::guardThis;
 
 namespace {
 
@@ -89,6 +92,7 @@ QString AppLocalizations::translate(const QString &key) const {
 }
 
 QCoro::Task<bool> AppLocalizations::load() {
+    co_await guardThis(this);
     SharedPreferences *preferences = co_await SharedPreferences::getInstance();
     co_return setlang(preferences->getString(kLanguageKey).value_or(kDefaultLanguage));
 }

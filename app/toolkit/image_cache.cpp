@@ -1,11 +1,14 @@
 #include "app/toolkit/image_cache.h"
 
 #include "app/platform/cloud_storage.h"
+#include "app/toolkit/core/guard_this.h"
 #include "common/data_folders.h"
 
 #include <QUrl>
 
 #include <optional>
+
+using vemora::toolkit::guardThis;
 
 namespace vemora::toolkit {
 
@@ -45,6 +48,7 @@ const QImage *ImageCache::find(const QString &url, QSize box, ImageFit fit) cons
 }
 
 QCoro::Task<QImage> ImageCache::image(QString url, QSize box, ImageFit fit) {
+    co_await guardThis(this);
     if (!isLoadable(url))
         throw RefusedImageAddress(url);
     if (const QImage *kept = find(url, box, fit))
@@ -56,6 +60,7 @@ QCoro::Task<QImage> ImageCache::image(QString url, QSize box, ImageFit fit) {
 }
 
 QCoro::Task<QImage> ImageCache::decodeAndKeep(QString url, QSize box, ImageFit fit) {
+    co_await guardThis(this);
     auto fetching = bytes(url);
     QByteArray data = co_await std::move(fetching);
     auto decoding = decodeImage(std::move(data), box, fit);
@@ -69,6 +74,7 @@ QCoro::Task<QByteArray> ImageCache::bytes(QString url) {
 }
 
 QCoro::Task<QByteArray> ImageCache::fetch(QString url) {
+    co_await guardThis(this);
     auto reading = m_disk->read(url);
     const std::optional<QByteArray> stored = co_await std::move(reading);
     if (stored)

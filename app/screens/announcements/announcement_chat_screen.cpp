@@ -6,10 +6,11 @@
 #include "app/screens/admin_actions.h"
 #include "app/screens/announcements/announcement_message_card.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
-#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
@@ -207,11 +208,12 @@ void AnnouncementChatScreen::showSendState() {
 }
 
 QCoro::Task<> AnnouncementChatScreen::sendText() {
+    co_await guardThis(this);
     const QString text = m_textController->toPlainText();
     if (!AnnouncementChatScreenState::canPost(text))
         co_return;
     m_textController->clear();
-    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = within(this, m_state->postText(text));
+    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = m_state->postText(text);
     const AnnouncementChatScreenState::PostOutcome outcome = co_await std::move(posting);
     // Nothing typed is lost: a refused or failed text comes back, after whatever was typed since.
     if (!showOutcome(outcome))
@@ -229,7 +231,8 @@ void AnnouncementChatScreen::_getImage() {
 }
 
 QCoro::Task<> AnnouncementChatScreen::sendPicture(QString file, RouteHandle sheet) {
-    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = within(this, m_state->postPicture(file));
+    co_await guardThis(this);
+    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = m_state->postPicture(file);
     const AnnouncementChatScreenState::PostOutcome outcome = co_await std::move(posting);
     showOutcome(outcome);
     // After a failure the sheet stays, so that the member can pick again.

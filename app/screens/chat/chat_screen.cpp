@@ -11,6 +11,7 @@
 #include "app/screens/chat/chat_message.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
@@ -377,7 +378,8 @@ void ChatScreen::pressSend() {
 }
 
 QCoro::Task<> ChatScreen::sendText(QString typed, QString message) {
-    QCoro::Task<SendOutcome> sending = within(this, m_state->_sendMessage(ChatKeys::kTypeText, message));
+    co_await guardThis(this);
+    QCoro::Task<SendOutcome> sending = m_state->_sendMessage(ChatKeys::kTypeText, message);
     SendOutcome outcome = SendOutcome::failed;
     try {
         outcome = co_await std::move(sending);
@@ -410,19 +412,21 @@ void ChatScreen::pressLocation() {
 }
 
 QCoro::Task<> ChatScreen::_getImage() {
+    co_await guardThis(this);
     auto sheetRoute = std::make_shared<RouteHandle>();
     auto *sheet = new ImageSourceSheet([screen = QPointer(this), sheetRoute](const QString &file) {
         if (screen && !file.isEmpty())
             unawaited(screen->sendPicture(file, *sheetRoute));
     });
     *sheetRoute = navigator().push(sheet, RouteOptions::bottomSheet(true));
-    QCoro::Task<QVariant> closing = within(this, sheetRoute->result());
+    QCoro::Task<QVariant> closing = sheetRoute->result();
     co_await std::move(closing);
     _scrollMessageList();
 }
 
 QCoro::Task<> ChatScreen::sendPicture(QString file, RouteHandle sheet) {
-    QCoro::Task<SendOutcome> sending = within(this, m_state->_sendMessage(ChatKeys::kTypeImage, {}, file));
+    co_await guardThis(this);
+    QCoro::Task<SendOutcome> sending = m_state->_sendMessage(ChatKeys::kTypeImage, {}, file);
     const SendOutcome outcome = co_await std::move(sending);
     navigator().removeRoute(sheet);
     routeSendOutcome(outcome, {});
@@ -463,6 +467,7 @@ void ChatScreen::deleteMatch() {
 }
 
 QCoro::Task<> ChatScreen::removeFriendConfirmed(std::shared_ptr<RouteHandle> dialog) {
+    co_await guardThis(this);
     QCoro::Task<> removing = underProgressDialog(this, m_state->deleteFriend());
     co_await std::move(removing);
     closeOwnRoute(dialog->route());
@@ -488,6 +493,7 @@ void ChatScreen::_blockProfile() {
 }
 
 QCoro::Task<> ChatScreen::blockConfirmed() {
+    co_await guardThis(this);
     const Theme::Feedback colours = theme().feedback;
     QCoro::Task<bool> blocking = underProgressDialog(this, m_state->blockPeer());
     const bool isNewBlock = co_await std::move(blocking);
@@ -511,6 +517,7 @@ void ChatScreen::_unblockProfile() {
 }
 
 QCoro::Task<> ChatScreen::unblockConfirmed() {
+    co_await guardThis(this);
     // The removal is awaited: the member is told once the block is really gone.
     QCoro::Task<> unblocking = underProgressDialog(this, m_state->unblockPeer());
     co_await std::move(unblocking);

@@ -7,6 +7,7 @@
 #include "app/platform/crash_reporter.h"
 #include "app/toolkit/app_localizations.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -43,12 +44,13 @@ void ChatScreenState::openMessages() {
 }
 
 QCoro::Task<> ChatScreenState::_checkBlockedUser() {
+    co_await guardThis(this);
     const QString ownId = UserModel::instance().user().userId;
     const QString peerId = m_peer.userId;
-    QCoro::Task<bool> byMember = within(this, BlockedUsersApi().isBlocked(ownId, peerId));
+    QCoro::Task<bool> byMember = BlockedUsersApi().isBlocked(ownId, peerId);
     const bool memberBlocks = co_await std::move(byMember);
     _remoteUserBlockedStatus(memberBlocks);
-    QCoro::Task<bool> byPeer = within(this, BlockedUsersApi().isBlocked(peerId, ownId));
+    QCoro::Task<bool> byPeer = BlockedUsersApi().isBlocked(peerId, ownId);
     const bool peerBlocks = co_await std::move(byPeer);
     m_isBlockedByPeer = peerBlocks;
     emit blockStateChanged();
@@ -61,16 +63,17 @@ void ChatScreenState::_remoteUserBlockedStatus(bool value) {
 
 QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString type, QString text,
                                                                         QString imgFile) {
+    co_await guardThis(this);
     const User me = UserModel::instance().user();
     const User peer = m_peer;
 
     QCoro::Task<> checking = _checkBlockedUser();
     co_await std::move(checking);
 
-    QCoro::Task<bool> looking = within(this, m_messagesApi.isNotExist(peer.userId));
+    QCoro::Task<bool> looking = m_messagesApi.isNotExist(peer.userId);
     const bool peerVanished = co_await std::move(looking);
     if (peerVanished) {
-        QCoro::Task<> removing = within(this, m_messagesApi.deleteChat(peer.userId, true));
+        QCoro::Task<> removing = m_messagesApi.deleteChat(peer.userId, true);
         co_await std::move(removing);
         co_return SendOutcome::peerVanished;
     }
@@ -121,23 +124,26 @@ QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString 
 }
 
 QCoro::Task<> ChatScreenState::deleteChat() {
-    QCoro::Task<> removing = within(this, m_messagesApi.deleteChat(m_peer.userId));
+    co_await guardThis(this);
+    QCoro::Task<> removing = m_messagesApi.deleteChat(m_peer.userId);
     co_await std::move(removing);
 }
 
 QCoro::Task<> ChatScreenState::deleteFriend() {
+    co_await guardThis(this);
     const QString peerId = m_peer.userId;
-    QCoro::Task<> unmatching = within(this, m_matchesApi.deleteMatch(peerId));
+    QCoro::Task<> unmatching = m_matchesApi.deleteMatch(peerId);
     co_await std::move(unmatching);
     m_likesApi.deleteLike(peerId);
 }
 
 QCoro::Task<bool> ChatScreenState::blockPeer() {
+    co_await guardThis(this);
     const QString peerId = m_peer.userId;
-    QCoro::Task<bool> blocking = within(this, BlockedUsersApi().blockUser(peerId));
+    QCoro::Task<bool> blocking = BlockedUsersApi().blockUser(peerId);
     const bool isNewBlock = co_await std::move(blocking);
     if (isNewBlock) {
-        QCoro::Task<> removing = within(this, MessagesApi().deleteChat(peerId, true));
+        QCoro::Task<> removing = MessagesApi().deleteChat(peerId, true);
         co_await std::move(removing);
     }
     _remoteUserBlockedStatus(true);
@@ -145,7 +151,8 @@ QCoro::Task<bool> ChatScreenState::blockPeer() {
 }
 
 QCoro::Task<> ChatScreenState::unblockPeer() {
-    QCoro::Task<> unblocking = within(this, BlockedUsersApi().deleteBlockedUser(m_peer.userId));
+    co_await guardThis(this);
+    QCoro::Task<> unblocking = BlockedUsersApi().deleteBlockedUser(m_peer.userId);
     co_await std::move(unblocking);
     _remoteUserBlockedStatus(false);
 }

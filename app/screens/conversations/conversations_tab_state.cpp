@@ -3,6 +3,9 @@
 #include "app/api/chat_keys.h"
 #include "app/api/messages_api.h"
 #include "app/models/user_model.h"
+#include "app/toolkit/core/guard_this.h"
+
+using vemora::toolkit::guardThis;
 
 ConversationsTabState::ConversationsTabState(UserModel &users, QObject *parent)
     : QObject(parent)
@@ -19,6 +22,7 @@ void ConversationsTabState::listen() {
 }
 
 QCoro::Task<std::optional<User>> ConversationsTabState::open(DocumentReference row, QString peerId) {
+    co_await guardThis(this);
     // Copied before the first wait: the tab may close meanwhile.
     UserModel &users = m_users;
     MessagesApi messages;

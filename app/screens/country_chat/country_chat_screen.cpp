@@ -7,9 +7,10 @@
 #include "app/screens/country_chat/room_message_sheet.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/pull_to_refresh.h"
-#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/drawn_icons.h"
@@ -259,6 +260,7 @@ void CountryChatScreen::openActions(const RoomMessage &message) {
 }
 
 QCoro::Task<> CountryChatScreen::_onAvatarTap(QString senderId) {
+    co_await guardThis(this);
     QCoro::Task<CountryChatScreenState::AvatarAnswer> asking = m_state->_onAvatarTap(std::move(senderId));
     const CountryChatScreenState::AvatarAnswer answer = co_await std::move(asking);
     if (answer.outcome == CountryChatScreenState::AvatarOutcome::openProfile)
@@ -268,6 +270,7 @@ QCoro::Task<> CountryChatScreen::_onAvatarTap(QString senderId) {
 }
 
 QCoro::Task<> CountryChatScreen::_reportMessage(QString messageId, QString senderId) {
+    co_await guardThis(this);
     navigator().removeRoute(m_sheet);
     const QColor red = theme().feedback.error;
     QCoro::Task<> storing = m_state->_reportMessage(std::move(messageId), std::move(senderId));
@@ -295,6 +298,7 @@ void CountryChatScreen::submit() {
 }
 
 QCoro::Task<> CountryChatScreen::_sendMessage() {
+    co_await guardThis(this);
     using Outcome = CountryChatScreenState::SendOutcome;
     const QString typed = m_composer->text();
     const QColor red = theme().feedback.error;

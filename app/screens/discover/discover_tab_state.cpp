@@ -4,6 +4,7 @@
 #include "app/constants/country_names.h"
 #include "app/models/user_model.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QDebug>
 
@@ -24,6 +25,7 @@ QCoro::Task<QList<DocumentSnapshot>> DiscoverTabState::readDislikes() {
 }
 
 QCoro::Task<> DiscoverTabState::open() {
+    co_await guardThis(this);
     QCoro::Task<> loading = loadAndCount();
     co_await std::move(loading);
     m_listening = true;
@@ -32,6 +34,7 @@ QCoro::Task<> DiscoverTabState::open() {
 }
 
 QCoro::Task<> DiscoverTabState::refresh() {
+    co_await guardThis(this);
     ++m_generation;
     // Whatever ended paging before (an empty page, a page in flight now dropped) ends with the refresh.
     m_paging = true;
@@ -42,8 +45,9 @@ QCoro::Task<> DiscoverTabState::refresh() {
 }
 
 QCoro::Task<> DiscoverTabState::loadAndCount() {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> reading = readDislikes();
-    QList<DocumentSnapshot> dislikes = co_await within(this, std::move(reading));
+    QList<DocumentSnapshot> dislikes = co_await std::move(reading);
     UserModel::instance().checkUserMaxDistance();
     _loadUsers(std::move(dislikes));
     QCoro::Task<> counting = _countUsers();
@@ -55,10 +59,11 @@ void DiscoverTabState::_loadUsers(QList<DocumentSnapshot> dislikes) {
 }
 
 QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes, int generation) {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> ascReading = m_usersApi.getAscUsers();
-    QList<DocumentSnapshot> ascending = co_await within(this, std::move(ascReading));
+    QList<DocumentSnapshot> ascending = co_await std::move(ascReading);
     QCoro::Task<QList<DocumentSnapshot>> descReading = m_usersApi.getDescUsers();
-    QList<DocumentSnapshot> descending = co_await within(this, std::move(descReading));
+    QList<DocumentSnapshot> descending = co_await std::move(descReading);
     if (generation != m_generation)
         co_return;
     if (ascending.isEmpty() && descending.isEmpty()) {
@@ -71,7 +76,7 @@ QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes,
     m_ascending = ascending;
     m_descending = descending;
     QCoro::Task<QList<DocumentSnapshot>> filtering = m_usersApi.filter(dislikes, ascending + descending);
-    QList<DocumentSnapshot> shown = co_await within(this, std::move(filtering));
+    QList<DocumentSnapshot> shown = co_await std::move(filtering);
     if (generation != m_generation)
         co_return;
     m_shown = std::move(shown);
@@ -79,10 +84,11 @@ QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes,
 }
 
 QCoro::Task<> DiscoverTabState::_countUsers() {
+    co_await guardThis(this);
     QCoro::Task<qint64> counting = m_usersApi.countUsers();
     // Into a local first: an assignment with the await on its right reads the member's object before
     // the await ends, and that object may be gone by then.
-    const qint64 total = co_await within(this, std::move(counting));
+    const qint64 total = co_await std::move(counting);
     m_total = total;
 }
 
@@ -103,8 +109,9 @@ void DiscoverTabState::_scrollListener(int position, int maximum) {
 }
 
 QCoro::Task<> DiscoverTabState::loadNextPage(int generation) {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> reading = readDislikes();
-    const QList<DocumentSnapshot> dislikes = co_await within(this, std::move(reading));
+    const QList<DocumentSnapshot> dislikes = co_await std::move(reading);
     if (generation != m_generation)
         co_return;
     UserModel::instance().checkUserMaxDistance();
@@ -117,13 +124,13 @@ QCoro::Task<> DiscoverTabState::loadNextPage(int generation) {
         paging.emplace(m_usersApi.getAscUsersNext(*m_ascending));
     else
         paging.emplace(m_usersApi.getDescUsersNext(*m_descending));
-    const QList<DocumentSnapshot> page = co_await within(this, std::move(*paging));
+    const QList<DocumentSnapshot> page = co_await std::move(*paging);
     // An empty page ends paging for as long as the tab stays open, unless the member refreshes.
     if (page.isEmpty() || generation != m_generation)
         co_return;
     (ascending ? *m_ascending : *m_descending) += page;
     QCoro::Task<QList<DocumentSnapshot>> filtering = m_usersApi.filter(dislikes, page);
-    const QList<DocumentSnapshot> filtered = co_await within(this, std::move(filtering));
+    const QList<DocumentSnapshot> filtered = co_await std::move(filtering);
     if (generation != m_generation)
         co_return;
     *m_shown += filtered;

@@ -2,6 +2,7 @@
 
 #include "app/models/user_model.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 using namespace vemora::toolkit;
 
@@ -13,8 +14,9 @@ MemberCell::MemberCell(UserModel &model, QString userId, MemberCellLook look, QW
 }
 
 QCoro::Task<> MemberCell::load(UserModel &model, QString userId) {
+    co_await guardThis(this);
     QCoro::Task<DocumentSnapshot> reading = model.getUser(userId);
-    const DocumentSnapshot member = co_await within(this, std::move(reading));
+    const DocumentSnapshot member = co_await std::move(reading);
     if (!member.exists()) {
         display(new LoadingCard);
         if (m_look.onMissing)

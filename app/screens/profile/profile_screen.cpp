@@ -13,9 +13,10 @@
 #include "app/screens/profile/profile_pictures.h"
 #include "app/screens/profile/profile_screen_state.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
+#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
-#include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/assets.h"
@@ -430,6 +431,7 @@ void ProfileScreen::_blockUser() {
 }
 
 QCoro::Task<> ProfileScreen::blockShownMember() {
+    co_await guardThis(this);
     const QString blocked = text("user_has_been_blocked");
     const QString alreadyBlocked = text("you_have_already_blocked_this_user");
     const Theme::Feedback colours = theme().feedback;
