@@ -2,7 +2,6 @@
 
 #include "app/platform/crash_reporter.h"
 #include "app/toolkit/core/async.h"
-#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/my_circular_progress.h"
@@ -32,7 +31,6 @@ protected:
 } // namespace
 
 QCoro::Task<bool> ProgressDialog::show(QString text) {
-    co_await guardThis(this);
     try {
         m_route = Navigator::of(m_context).push(_dialog(text), RouteOptions::dialog(m_isDismissible));
     } catch (const std::exception &error) {

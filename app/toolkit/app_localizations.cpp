@@ -1,7 +1,6 @@
 #include "app/toolkit/app_localizations.h"
 
 #include "app/platform/shared_preferences.h"
-#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/assets.h"
 
@@ -13,8 +12,6 @@
 #include <QLocale>
 
 #include <stdexcept>
-
-using vemora::toolkit::guardThis;
 
 namespace {
 
@@ -92,7 +89,6 @@ QString AppLocalizations::translate(const QString &key) const {
 }
 
 QCoro::Task<bool> AppLocalizations::load() {
-    co_await guardThis(this);
     SharedPreferences *preferences = co_await SharedPreferences::getInstance();
     co_return setlang(preferences->getString(kLanguageKey).value_or(kDefaultLanguage));
 }

@@ -1,13 +1,10 @@
 #include "app/toolkit/disk_image_cache.h"
-#include "app/toolkit/core/guard_this.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
-using vemora::toolkit::guardThis;
 
 namespace vemora::toolkit {
 
@@ -69,7 +66,6 @@ std::optional<QByteArray> DiskImageCache::contents(const QString &name, qint64 s
 }
 
 QCoro::Task<SqliteDatabase> DiskImageCache::index() {
-    co_await guardThis(this);
     if (!m_index) {
         // Everyone asking before the index is open waits for the same opening.
         auto opening = m_opening.run({}, [path = m_folder + "/images.sqlite"] { return openIndex(path); });
@@ -80,7 +76,6 @@ QCoro::Task<SqliteDatabase> DiskImageCache::index() {
 }
 
 QCoro::Task<std::optional<QByteArray>> DiskImageCache::read(QString url) {
-    co_await guardThis(this);
     auto opening = index();
     const SqliteDatabase db = co_await std::move(opening);
     const QString name = nameFor(url);
@@ -106,7 +101,6 @@ QCoro::Task<std::optional<QByteArray>> DiskImageCache::read(QString url) {
 }
 
 QCoro::Task<> DiskImageCache::write(QString url, QByteArray bytes) {
-    co_await guardThis(this);
     auto opening = index();
     const SqliteDatabase db = co_await std::move(opening);
     const QString name = nameFor(url);
@@ -124,14 +118,12 @@ QCoro::Task<> DiskImageCache::write(QString url, QByteArray bytes) {
 }
 
 QCoro::Task<> DiskImageCache::forget(SqliteDatabase db, QString name) {
-    co_await guardThis(this);
     QFile::remove(pathOf(name));
     auto forgetting = db.execute(kForget, {name});
     co_await std::move(forgetting);
 }
 
 QCoro::Task<> DiskImageCache::trim(SqliteDatabase db, qint64 now) {
-    co_await guardThis(this);
     const qint64 oldest = now - std::chrono::milliseconds(m_limits.maxAge).count();
     auto choosing = db.query(kPastLimits, {oldest, oldest, m_limits.maxBytes});
     const QList<QVariantMap> dropped = co_await std::move(choosing);
@@ -149,7 +141,6 @@ QCoro::Task<> DiskImageCache::trim(SqliteDatabase db, qint64 now) {
 }
 
 QCoro::Task<qint64> DiskImageCache::total(QString sql) {
-    co_await guardThis(this);
     auto opening = index();
     const SqliteDatabase db = co_await std::move(opening);
     auto asking = db.query(sql);

@@ -1,14 +1,11 @@
 #include "app/toolkit/image_cache.h"
 
 #include "app/platform/cloud_storage.h"
-#include "app/toolkit/core/guard_this.h"
 #include "common/data_folders.h"
 
 #include <QUrl>
 
 #include <optional>
-
-using vemora::toolkit::guardThis;
 
 namespace vemora::toolkit {
 
@@ -48,7 +45,6 @@ const QImage *ImageCache::find(const QString &url, QSize box, ImageFit fit) cons
 }
 
 QCoro::Task<QImage> ImageCache::image(QString url, QSize box, ImageFit fit) {
-    co_await guardThis(this);
     if (!isLoadable(url))
         throw RefusedImageAddress(url);
     if (const QImage *kept = find(url, box, fit))
@@ -60,7 +56,6 @@ QCoro::Task<QImage> ImageCache::image(QString url, QSize box, ImageFit fit) {
 }
 
 QCoro::Task<QImage> ImageCache::decodeAndKeep(QString url, QSize box, ImageFit fit) {
-    co_await guardThis(this);
     auto fetching = bytes(url);
     QByteArray data = co_await std::move(fetching);
     auto decoding = decodeImage(std::move(data), box, fit);
@@ -74,7 +69,6 @@ QCoro::Task<QByteArray> ImageCache::bytes(QString url) {
 }
 
 QCoro::Task<QByteArray> ImageCache::fetch(QString url) {
-    co_await guardThis(this);
     auto reading = m_disk->read(url);
     const std::optional<QByteArray> stored = co_await std::move(reading);
     if (stored)

@@ -1,7 +1,6 @@
 #include "app/toolkit/image_loader.h"
 
 #include "app/platform/cloud_storage.h"
-#include "app/toolkit/core/guard_this.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
@@ -9,12 +8,9 @@
 #include <memory>
 #include <stdexcept>
 
-using vemora::toolkit::guardThis;
-
 namespace vemora::toolkit {
 
 QCoro::Task<QByteArray> NetworkImageLoader::load(QString url) {
-    co_await guardThis(this);
     if (CloudStorage::isDownloadUrl(url)) {
         auto reading = CloudStorage::instance().getData(url);
         co_return co_await std::move(reading);

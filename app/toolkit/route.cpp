@@ -1,9 +1,8 @@
 #include "app/toolkit/route.h"
 
-#include "app/toolkit/core/guard_this.h"
-#include "app/toolkit/core/wakeup.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
+#include "app/toolkit/core/wakeup.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,8 +10,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-using vemora::toolkit::guardThis;
 
 namespace vemora::toolkit {
 
@@ -53,7 +50,6 @@ Route *RouteHandle::route() const {
 }
 
 QCoro::Task<QVariant> RouteHandle::result() const {
-    co_await guardThis(this);
     auto state = m_state;
     if (!state)
         co_return QVariant{};
