@@ -30,10 +30,10 @@
 namespace vemora::toolkit {
 
 struct CoroutineOwner {
-    QObject *object;
+    const QObject *object;
 };
 
-inline CoroutineOwner guardThis(QObject *owner) {
+inline CoroutineOwner guardThis(const QObject *owner) {
     return {owner};
 }
 
@@ -193,7 +193,7 @@ private:
 
     std::coroutine_handle<> m_self;
     Waiting *m_waiting = nullptr;
-    QPointer<QObject> m_owner;
+    QPointer<const QObject> m_owner;
     bool m_guarded = false;
     Gate m_gate;
     std::exception_ptr m_failure;
