@@ -1,14 +1,10 @@
 #include "app/widgets/image_picker.h"
 
 #include "app/platform/file_selector.h"
-#include "app/toolkit/core/guard_this.h"
 
 #include <QImageReader>
 
-using vemora::toolkit::guardThis;
-
 QCoro::Task<std::optional<QString>> ImagePicker::pickImage(ImageSource source) const {
-    co_await guardThis(this);
     if (source == ImageSource::camera)
         throw PickRefused("no_camera", "This device has no camera to take a picture with");
     std::optional<QString> picked =

@@ -22,7 +22,6 @@ void LanguageSelectDialogState::select(const Language &language) {
 }
 
 QCoro::Task<> LanguageSelectDialogState::save(AppLocalizations &i18n) const {
-    co_await guardThis(this);
     const QString code = _selectedLanguageCode;
     i18n.setlang(code);
     SharedPreferences *preferences = co_await SharedPreferences::getInstance();
