@@ -3,6 +3,7 @@
 #include "app/platform/crash_reporter.h"
 #include "app/platform/document_reference.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 using namespace vemora::toolkit;
 
@@ -42,13 +43,14 @@ void PagedLiveQuery::takeLive(const QList<DocumentSnapshot> &page, const QList<D
 }
 
 QCoro::Task<> PagedLiveQuery::loadOlder() {
+    co_await guardThis(this);
     if (m_isLoadingOlder || !m_hasMore || rows().isEmpty())
         co_return;
     const quint64 generation = m_generation;
     m_isLoadingOlder = true;
     try {
         QCoro::Task<QList<DocumentSnapshot>> reading =
-            within(this, m_newestFirst.startAfterDocument(rows().last()).limit(kOlderPage).get());
+            m_newestFirst.startAfterDocument(rows().last()).limit(kOlderPage).get();
         const QList<DocumentSnapshot> page = co_await std::move(reading);
         if (generation != m_generation)
             co_return;
@@ -68,10 +70,11 @@ QCoro::Task<> PagedLiveQuery::loadOlder() {
 }
 
 QCoro::Task<> PagedLiveQuery::refreshHeld(QString id) {
+    co_await guardThis(this);
     const std::optional<DocumentSnapshot> held = m_pages.held(id);
     if (!held)
         co_return;
-    QCoro::Task<DocumentSnapshot> reading = within(this, held->reference().get());
+    QCoro::Task<DocumentSnapshot> reading = held->reference().get();
     const DocumentSnapshot stored = co_await std::move(reading);
     const QList<DocumentChange> steps = m_pages.refreshHeld(stored);
     if (!steps.isEmpty())

@@ -8,6 +8,7 @@
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/toolkit/app_keys.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
@@ -136,8 +137,9 @@ void ReportDialog::paintEvent(QPaintEvent *) {
 }
 
 QCoro::Task<> ReportDialog::_checkBlockedUser() {
+    co_await guardThis(this);
     const BlockedUsersApi blocks;
-    QCoro::Task<bool> reading = within(this, blocks.isBlocked(memberId(), m_userId));
+    QCoro::Task<bool> reading = blocks.isBlocked(memberId(), m_userId);
     const bool blocked = co_await std::move(reading);
     _remoteUserBlockedStatus(blocked);
 }

@@ -8,6 +8,7 @@
 #include "app/platform/document_reference.h"
 #include "app/screens/way_in.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/default_button.h"
 #include "app/widgets/processing.h"
@@ -47,6 +48,7 @@ void DeleteAccountScreenState::setStatus(Status status) {
 }
 
 QCoro::Task<> DeleteAccountScreenState::run() {
+    co_await guardThis(this);
     QPointer<DeleteAccountScreenState> alive(this);
     m_running = true;
     setStatus(Status::deleting);
@@ -69,6 +71,7 @@ QCoro::Task<> DeleteAccountScreenState::run() {
 }
 
 QCoro::Task<> DeleteAccountScreenState::_deleteUserAccount() {
+    co_await guardThis(this);
     const QString memberId = m_model->user().userId;
 
     QCoro::Task<> images = deleteProfileImages();
@@ -85,43 +88,45 @@ QCoro::Task<> DeleteAccountScreenState::_deleteUserAccount() {
 
     // Each awaited to its end, so that no relation of the member is left when the member document goes.
     for (const Step &step : relationDeletions()) {
-        QCoro::Task<> deleting = within(this, step());
+        QCoro::Task<> deleting = step();
         co_await std::move(deleting);
     }
 
     // The member document goes last: until then the member can sign in again and finish the deletion.
-    QCoro::Task<> account =
-        within(this, m_database->collection(UserKeys::kCollection).doc(memberId).remove());
+    QCoro::Task<> account = m_database->collection(UserKeys::kCollection).doc(memberId).remove();
     co_await std::move(account);
     log("Profile account -> deleted...");
     log("All deleted...");
 }
 
 QCoro::Task<> DeleteAccountScreenState::deleteProfileImages() {
+    co_await guardThis(this);
     const QStringList links = m_model->getUserProfileImages(m_model->user());
     for (const QString &link : links) {
-        QCoro::Task<> removing = within(this, deleteMemberPicture(link));
+        QCoro::Task<> removing = deleteMemberPicture(link);
         co_await std::move(removing);
     }
 }
 
 QCoro::Task<> DeleteAccountScreenState::deleteMatches() {
-    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, m_matchesApi.getMatches());
+    co_await guardThis(this);
+    QCoro::Task<QList<DocumentSnapshot>> reading = m_matchesApi.getMatches();
     const QList<DocumentSnapshot> matches = co_await std::move(reading);
     for (const DocumentSnapshot &match : matches) {
-        QCoro::Task<> unmatching = within(this, m_matchesApi.deleteMatch(match.id()));
+        QCoro::Task<> unmatching = m_matchesApi.deleteMatch(match.id());
         co_await std::move(unmatching);
     }
 }
 
 QCoro::Task<> DeleteAccountScreenState::deleteConversations() {
-    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, m_conversationsApi.getConversations().get());
+    co_await guardThis(this);
+    QCoro::Task<QList<DocumentSnapshot>> reading = m_conversationsApi.getConversations().get();
     const QList<DocumentSnapshot> rows = co_await std::move(reading);
     for (const DocumentSnapshot &row : rows) {
         // The chat before its row: a retry finds the chats that are left through the rows that are left.
-        QCoro::Task<> chat = within(this, m_messagesApi.deleteChat(row.id(), true));
+        QCoro::Task<> chat = m_messagesApi.deleteChat(row.id(), true);
         co_await std::move(chat);
-        QCoro::Task<> conversation = within(this, m_conversationsApi.deleteConversation(row.id(), true));
+        QCoro::Task<> conversation = m_conversationsApi.deleteConversation(row.id(), true);
         co_await std::move(conversation);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/pickers/dial_code_picker.h"
 #include "app/toolkit/theme.h"
@@ -72,10 +73,11 @@ void PhoneNumberScreen::pressContinue() {
 }
 
 QCoro::Task<> PhoneNumberScreen::signIn(QString number) {
+    co_await guardThis(this);
     unawaited(_pr.show(text("processing")));
     PhoneSignIn outcome;
     try {
-        QCoro::Task<PhoneSignIn> signingIn = within(this, m_state->_signIn(std::move(number)));
+        QCoro::Task<PhoneSignIn> signingIn = m_state->_signIn(std::move(number));
         outcome = co_await std::move(signingIn);
     } catch (const ContextClosed &) {
         throw;

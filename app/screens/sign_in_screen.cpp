@@ -10,6 +10,7 @@
 #include "app/screens/phone_number_screen.h"
 #include "app/screens/way_in.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
@@ -112,8 +113,9 @@ SignInScreenState::SignInScreenState(UserModel &model, QObject *parent)
     , m_model(&model) {}
 
 QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithGoogle() {
+    co_await guardThis(this);
     try {
-        QCoro::Task<std::optional<GoogleAccount>> signingIn = within(this, GoogleSignIn::signIn());
+        QCoro::Task<std::optional<GoogleAccount>> signingIn = GoogleSignIn::signIn();
         const std::optional<GoogleAccount> account = co_await std::move(signingIn);
         // The member closed the dialog without choosing an account.
         if (!account)
@@ -133,8 +135,9 @@ QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithGoogle() {
 }
 
 QCoro::Task<SignInScreenState::Outcome> SignInScreenState::signInWithApple() {
+    co_await guardThis(this);
     try {
-        QCoro::Task<AppleIdCredential> asking = within(this, AppleSignIn::getAppleIdCredential());
+        QCoro::Task<AppleIdCredential> asking = AppleSignIn::getAppleIdCredential();
         const AppleIdCredential credential = co_await std::move(asking);
         // Without the identifier there is no Apple ID to look for.
         if (credential.userIdentifier.isEmpty())
@@ -199,7 +202,8 @@ void SignInScreen::build() {
 }
 
 QCoro::Task<> SignInScreen::signIn(QCoro::Task<SignInScreenState::Outcome> attempt) {
-    QCoro::Task<SignInScreenState::Outcome> attempting = within(this, std::move(attempt));
+    co_await guardThis(this);
+    QCoro::Task<SignInScreenState::Outcome> attempting = std::move(attempt);
     const SignInScreenState::Outcome outcome = co_await std::move(attempting);
     switch (outcome.next) {
     case Next::stay:

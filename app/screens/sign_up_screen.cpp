@@ -10,6 +10,7 @@
 #include "app/screens/verification_pin_set_screen.h"
 #include "app/screens/way_in.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/pickers/wheel_date_picker.h"
 #include "app/toolkit/provider.h"
@@ -253,8 +254,8 @@ void SignUpScreen::pressCreateAccount() {
 }
 
 QCoro::Task<> SignUpScreen::_createAccount() {
-    QCoro::Task<> creating =
-        within(this, m_state->_createAccount({.fullname = m_name->text(), .bio = m_bio->text()}));
+    co_await guardThis(this);
+    QCoro::Task<> creating = m_state->_createAccount({.fullname = m_name->text(), .bio = m_bio->text()});
     co_await std::move(creating);
     showScaffoldMessage(text("your_account_has_been_created_successfully"),
                         {.bgcolor = theme().feedback.success});

@@ -7,6 +7,7 @@
 #include "app/screens/sign_in_screen.h"
 #include "app/screens/update_app_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
@@ -96,8 +97,9 @@ void SplashScreen::initState() {
 }
 
 QCoro::Task<> SplashScreen::routeAfterLoad(QCoro::Task<int> load) {
+    co_await guardThis(this);
     try {
-        QCoro::Task<int> loading = within(this, std::move(load));
+        QCoro::Task<int> loading = std::move(load);
         const int storeVersion = co_await std::move(loading);
         QCoro::Task<> routing = continueWithStoreVersion(storeVersion);
         co_await std::move(routing);
@@ -111,6 +113,7 @@ QCoro::Task<> SplashScreen::routeAfterLoad(QCoro::Task<int> load) {
 }
 
 QCoro::Task<> SplashScreen::continueWithStoreVersion(int storeVersion) {
+    co_await guardThis(this);
     qDebug().noquote() << QStringLiteral("storeVersion: %1").arg(storeVersion);
     if (SplashScreenState::needsUpdate(storeVersion)) {
         if (claimNavigation())
@@ -119,7 +122,7 @@ QCoro::Task<> SplashScreen::continueWithStoreVersion(int storeVersion) {
         co_return;
     }
 
-    QCoro::Task<std::optional<QString>> reading = within(this, SplashScreenState::savedPhone());
+    QCoro::Task<std::optional<QString>> reading = SplashScreenState::savedPhone();
     const std::optional<QString> phone = co_await std::move(reading);
     // Once the time-out or an error has routed, a late look-up would only replace the member whom
     // sign-in may be finding by now.
@@ -132,7 +135,7 @@ QCoro::Task<> SplashScreen::continueWithStoreVersion(int storeVersion) {
     }
     qDebug().noquote() << "User logged in with phone: " + *phone;
 
-    QCoro::Task<PhoneSignIn> lookingUp = within(this, phoneSignIn(*phone));
+    QCoro::Task<PhoneSignIn> lookingUp = phoneSignIn(*phone);
     const PhoneSignIn signIn = co_await std::move(lookingUp);
     if (signIn.next != PhoneSignIn::Next::accountCheck) {
         if (claimNavigation())

@@ -6,6 +6,7 @@
 #include "app/platform/document_database.h"
 #include "app/screens/home_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
@@ -70,6 +71,7 @@ UpdateLocationScreen::UpdateLocationScreen(QWidget *parent)
     , _pr(this, false) {}
 
 QCoro::Task<> UpdateLocationScreen::choose(QCoro::Task<QString> (UpdateLocationScreenState::*choice)()) {
+    co_await guardThis(this);
     unawaited(_pr.show(text("processing")));
     QString locality;
     try {

@@ -5,6 +5,7 @@
 #include "app/toolkit/screen.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,8 @@ class UserModel;
 
 // The member's choice between storing the device's place and hiding the location. Each choice stores
 // it and gives the locality stored once it is stored; it fails when the choice could not be stored.
-class UpdateLocationScreenState {
+class UpdateLocationScreenState : public QObject {
+    Q_OBJECT
 public:
     explicit UpdateLocationScreenState(UserModel &model);
 

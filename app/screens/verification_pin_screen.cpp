@@ -5,6 +5,7 @@
 #include "app/screens/sign_in_screen.h"
 #include "app/screens/way_in.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 
@@ -37,9 +38,10 @@ void VerificationPinScreen::build() {
 }
 
 QCoro::Task<std::optional<QString>> VerificationPinScreen::checkPin(QString pin) {
+    co_await guardThis(this);
     bool right = false;
     try {
-        QCoro::Task<bool> checking = within(this, m_state->validatePin(std::move(pin)));
+        QCoro::Task<bool> checking = m_state->validatePin(std::move(pin));
         right = co_await std::move(checking);
     } catch (const ContextClosed &) {
         throw;

@@ -4,6 +4,7 @@
 #include "app/screens/pin_keypad.h"
 #include "app/screens/way_in.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/provider.h"
 
 using namespace vemora::toolkit;
@@ -29,10 +30,11 @@ void VerificationPinSetScreen::build() {
 }
 
 QCoro::Task<std::optional<QString>> VerificationPinSetScreen::setPIN(QString pin) {
+    co_await guardThis(this);
     unawaited(_pr.show(text("processing")));
     bool stored = false;
     try {
-        QCoro::Task<bool> storing = within(this, Provider::of<UserModel>(this).storePIN(std::move(pin)));
+        QCoro::Task<bool> storing = Provider::of<UserModel>(this).storePIN(std::move(pin));
         stored = co_await std::move(storing);
     } catch (const ContextClosed &) {
         throw;

@@ -3,6 +3,7 @@
 #include "app/dialogs/show_scaffold_message.h"
 #include "app/toolkit/app_localizations.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/svg_icon_renderer.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/own_route.h"
@@ -135,9 +136,10 @@ void ImageSourceSheet::paintEvent(QPaintEvent *) {
 }
 
 QCoro::Task<> ImageSourceSheet::pick(ImageSource source) {
+    co_await guardThis(this);
     std::optional<QString> file;
     try {
-        QCoro::Task<std::optional<QString>> picking = within(this, m_picker.pickImage(source));
+        QCoro::Task<std::optional<QString>> picking = m_picker.pickImage(source);
         file = co_await std::move(picking);
     } catch (const PickRefused &refused) {
         // The member's choice, not a fault of the program: said to the member, recorded nowhere.

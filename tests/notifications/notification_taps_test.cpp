@@ -108,13 +108,24 @@ TEST_F(NotificationsTest, AFailedReadMarkStopsTheTap) {
     EXPECT_EQ(navigator().depth(), 1);
 }
 
-TEST_F(NotificationsTest, AProfileReadThatAnswersAfterTheListClosedOpensNothing) {
+// A tap awaits the notice's read mark, then the sender's profile; either may answer after the member left.
+struct HeldTapCase {
+    const char *name;
+    const char *method;
+    const char *pathEnd; // of the held call's document
+};
+
+class LateTapAnswerTest : public NotificationsTest, public ::testing::WithParamInterface<HeldTapCase> {};
+
+TEST_P(LateTapAnswerTest, AnAnswerThatArrivesAfterTheListClosedOpensNothing) {
     auto held = std::make_shared<HeldCalls>();
+    const QString method = QString::fromLatin1(GetParam().method);
+    const QString pathEnd = QString::fromLatin1(GetParam().pathEnd);
     holdCalls(
         channels::kDocumentDatabase,
-        [](const engine::MethodCall &call) {
-            return call.method == cloud::method::kGet &&
-                   call.arguments.toMap().value(cloud::key::kPath).toString() == "Users/anna";
+        [method, pathEnd](const engine::MethodCall &call) {
+            return call.method == method &&
+                   call.arguments.toMap().value(cloud::key::kPath).toString().endsWith(pathEnd);
         },
         held);
     putNotice({"n1", "like", "anna", "Anna", "Anna liked you"});
@@ -133,6 +144,11 @@ TEST_F(NotificationsTest, AProfileReadThatAnswersAfterTheListClosedOpensNothing)
     EXPECT_EQ(top(), elsewhere);
     EXPECT_TRUE(uncaughtErrors_.isEmpty()) << uncaughtErrors_.join("\n").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LateTapAnswerTest,
+                         ::testing::Values(HeldTapCase{"ProfileRead", cloud::method::kGet, "Users/anna"},
+                                           HeldTapCase{"ReadMark", cloud::method::kUpdate, "/n1"}),
+                         vemora::testing::caseName);
 
 } // namespace
 } // namespace vemora::testing

@@ -219,11 +219,12 @@ void AnnouncementChatScreen::showSendState() {
 }
 
 QCoro::Task<> AnnouncementChatScreen::sendText() {
+    co_await guardThis(this);
     const QString text = m_textController->toPlainText();
     if (!AnnouncementChatScreenState::canPost(text))
         co_return;
     m_textController->clear();
-    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = within(this, m_state->postText(text));
+    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = m_state->postText(text);
     const AnnouncementChatScreenState::PostOutcome outcome = co_await std::move(posting);
     // Nothing typed is lost: a refused or failed text comes back, after whatever was typed since.
     if (!showOutcome(outcome))
@@ -241,7 +242,8 @@ void AnnouncementChatScreen::_getImage() {
 }
 
 QCoro::Task<> AnnouncementChatScreen::sendPicture(QString file, RouteHandle sheet) {
-    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = within(this, m_state->postPicture(file));
+    co_await guardThis(this);
+    QCoro::Task<AnnouncementChatScreenState::PostOutcome> posting = m_state->postPicture(file);
     const AnnouncementChatScreenState::PostOutcome outcome = co_await std::move(posting);
     showOutcome(outcome);
     // After a failure the sheet stays, so that the member can pick again.

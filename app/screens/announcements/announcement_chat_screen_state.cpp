@@ -4,6 +4,7 @@
 #include "app/models/user_model.h"
 #include "app/screens/admin_actions.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 using namespace vemora::toolkit;
 
@@ -46,6 +47,7 @@ bool AnnouncementChatScreenState::offersComposer() const {
 }
 
 QCoro::Task<AnnouncementChatScreenState::PostOutcome> AnnouncementChatScreenState::postText(QString text) {
+    co_await guardThis(this);
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return PostOutcome::nothing;
@@ -54,17 +56,19 @@ QCoro::Task<AnnouncementChatScreenState::PostOutcome> AnnouncementChatScreenStat
 }
 
 QCoro::Task<AnnouncementChatScreenState::PostOutcome> AnnouncementChatScreenState::postPicture(QString file) {
+    co_await guardThis(this);
     QCoro::Task<PostOutcome> posting = post(QString::fromLatin1(AnnouncementsApi::kTypeImage), file, {});
     co_return co_await std::move(posting);
 }
 
 QCoro::Task<AnnouncementChatScreenState::PostOutcome>
 AnnouncementChatScreenState::post(QString type, QString file, QString text) {
+    co_await guardThis(this);
     const QString authorId = m_users.user().userId;
     bool uploadShown = false;
     try {
         // The right is the stored document's at this moment, not the one held since signing in.
-        QCoro::Task<bool> checking = within(this, AdminActions::isAdminNow());
+        QCoro::Task<bool> checking = AdminActions::isAdminNow();
         const bool admin = co_await std::move(checking);
         if (!admin)
             co_return PostOutcome::notAdmin;
@@ -73,13 +77,12 @@ AnnouncementChatScreenState::post(QString type, QString file, QString text) {
             uploadShown = true;
             emit uploading(true);
             QCoro::Task<QString> uploadingFile =
-                within(this, m_users.uploadFile(file, QString::fromLatin1(UserModel::kAnnouncementsFolder),
-                                                authorId));
+                m_users.uploadFile(file, QString::fromLatin1(UserModel::kAnnouncementsFolder), authorId);
             imageUrl = co_await std::move(uploadingFile);
             uploadShown = false;
             emit uploading(false);
         }
-        QCoro::Task<> posting = within(this, m_announcementsApi.post(type, text, imageUrl, authorId));
+        QCoro::Task<> posting = m_announcementsApi.post(type, text, imageUrl, authorId);
         co_await std::move(posting);
     } catch (const ContextClosed &) {
         throw;

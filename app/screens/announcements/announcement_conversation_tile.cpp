@@ -1,9 +1,10 @@
 #include "app/screens/announcements/announcement_conversation_tile.h"
 
-#include "app/toolkit/app_localizations.h"
 #include "app/screens/announcements/announcement_chat_screen.h"
 #include "app/screens/announcements/announcement_seen.h"
+#include "app/toolkit/app_localizations.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/widgets/custom_badge.h"
 #include "app/widgets/icon_disc.h"
@@ -29,7 +30,8 @@ void AnnouncementConversationTileState::_checkForNewAnnouncements() {
 }
 
 QCoro::Task<> AnnouncementConversationTileState::check(quint64 ticket) {
-    QCoro::Task<bool> checking = within(this, AnnouncementSeen::hasNewAnnouncement());
+    co_await guardThis(this);
+    QCoro::Task<bool> checking = AnnouncementSeen::hasNewAnnouncement();
     const bool hasNew = co_await std::move(checking);
     // Only the latest check speaks.
     if (ticket != m_ticket)
@@ -46,10 +48,11 @@ void AnnouncementConversationTileState::_handleTap() {
 }
 
 QCoro::Task<> AnnouncementConversationTileState::openChannel() {
-    QCoro::Task<> marking = within(this, AnnouncementSeen::markNewestSeen());
+    co_await guardThis(this);
+    QCoro::Task<> marking = AnnouncementSeen::markNewestSeen();
     co_await std::move(marking);
     const RouteHandle channel = Navigator::of(m_list).push(new AnnouncementChatScreen);
-    QCoro::Task<QVariant> closing = within(this, channel.result());
+    QCoro::Task<QVariant> closing = channel.result();
     co_await std::move(closing);
     m_opening = false;
     _checkForNewAnnouncements();

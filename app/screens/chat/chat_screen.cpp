@@ -425,13 +425,14 @@ void ChatScreen::pressLocation() {
 }
 
 QCoro::Task<> ChatScreen::_getImage() {
+    co_await guardThis(this);
     auto sheetRoute = std::make_shared<RouteHandle>();
     auto *sheet = new ImageSourceSheet([screen = QPointer(this), sheetRoute](const QString &file) {
         if (screen && !file.isEmpty())
             unawaited(screen->sendPicture(file, *sheetRoute));
     });
     *sheetRoute = navigator().push(sheet, RouteOptions::bottomSheet(true));
-    QCoro::Task<QVariant> closing = within(this, sheetRoute->result());
+    QCoro::Task<QVariant> closing = sheetRoute->result();
     co_await std::move(closing);
     _scrollMessageList();
 }
@@ -482,6 +483,7 @@ void ChatScreen::deleteMatch() {
 }
 
 QCoro::Task<> ChatScreen::removeFriendConfirmed(std::shared_ptr<RouteHandle> dialog) {
+    co_await guardThis(this);
     QCoro::Task<> removing = underProgressDialog(this, m_state->deleteFriend());
     co_await std::move(removing);
     closeOwnRoute(dialog->route());
@@ -507,6 +509,7 @@ void ChatScreen::_blockProfile() {
 }
 
 QCoro::Task<> ChatScreen::blockConfirmed() {
+    co_await guardThis(this);
     const Theme::Feedback colours = theme().feedback;
     QCoro::Task<bool> blocking = underProgressDialog(this, m_state->blockPeer());
     const bool isNewBlock = co_await std::move(blocking);
@@ -530,6 +533,7 @@ void ChatScreen::_unblockProfile() {
 }
 
 QCoro::Task<> ChatScreen::unblockConfirmed() {
+    co_await guardThis(this);
     // The removal is awaited: the member is told once the block is really gone.
     QCoro::Task<> unblocking = underProgressDialog(this, m_state->unblockPeer());
     co_await std::move(unblocking);

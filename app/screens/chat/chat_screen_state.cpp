@@ -6,6 +6,7 @@
 #include "app/platform/crash_reporter.h"
 #include "app/toolkit/app_localizations.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -121,23 +122,26 @@ QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString 
 }
 
 QCoro::Task<> ChatScreenState::deleteChat() {
-    QCoro::Task<> removing = within(this, m_messagesApi.deleteChat(m_peer.userId));
+    co_await guardThis(this);
+    QCoro::Task<> removing = m_messagesApi.deleteChat(m_peer.userId);
     co_await std::move(removing);
 }
 
 QCoro::Task<> ChatScreenState::deleteFriend() {
+    co_await guardThis(this);
     const QString peerId = m_peer.userId;
-    QCoro::Task<> unmatching = within(this, m_matchesApi.deleteMatch(peerId));
+    QCoro::Task<> unmatching = m_matchesApi.deleteMatch(peerId);
     co_await std::move(unmatching);
     m_likesApi.deleteLike(peerId);
 }
 
 QCoro::Task<bool> ChatScreenState::blockPeer() {
+    co_await guardThis(this);
     const QString peerId = m_peer.userId;
-    QCoro::Task<bool> blocking = within(this, BlockedUsersApi().blockUser(peerId));
+    QCoro::Task<bool> blocking = BlockedUsersApi().blockUser(peerId);
     const bool isNewBlock = co_await std::move(blocking);
     if (isNewBlock) {
-        QCoro::Task<> removing = within(this, MessagesApi().deleteChat(peerId, true));
+        QCoro::Task<> removing = MessagesApi().deleteChat(peerId, true);
         co_await std::move(removing);
     }
     _remoteUserBlockedStatus(true);
@@ -145,7 +149,8 @@ QCoro::Task<bool> ChatScreenState::blockPeer() {
 }
 
 QCoro::Task<> ChatScreenState::unblockPeer() {
-    QCoro::Task<> unblocking = within(this, BlockedUsersApi().deleteBlockedUser(m_peer.userId));
+    co_await guardThis(this);
+    QCoro::Task<> unblocking = BlockedUsersApi().deleteBlockedUser(m_peer.userId);
     co_await std::move(unblocking);
     _remoteUserBlockedStatus(false);
 }

@@ -6,6 +6,7 @@
 #include "app/screens/chat/chat_screen.h"
 #include "app/screens/conversations/conversation_entry.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/navigator.h"
@@ -126,6 +127,7 @@ QWidget *ConversationsTab::entry(int index) {
 }
 
 QCoro::Task<> ConversationsTab::openConversation(DocumentReference row, QString peerId) {
+    co_await guardThis(this);
     QCoro::Task<std::optional<User>> preparing = underProgressDialog(this, m_state->open(row, peerId));
     const std::optional<User> peer = co_await std::move(preparing);
     if (peer)

@@ -61,6 +61,7 @@ void ConversationsTabState::takeSteps(const QList<DocumentChange> &changes) {
 }
 
 QCoro::Task<std::optional<User>> ConversationsTabState::open(DocumentReference row, QString peerId) {
+    co_await guardThis(this);
     // Copied before the first wait: the tab may close meanwhile.
     UserModel &users = m_users;
     const QPointer<PagedLiveQuery> rows = &m_rows;

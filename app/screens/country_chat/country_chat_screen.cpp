@@ -285,6 +285,7 @@ void CountryChatScreen::openActions(const RoomMessage &message) {
 }
 
 QCoro::Task<> CountryChatScreen::_onAvatarTap(QString senderId) {
+    co_await guardThis(this);
     QCoro::Task<CountryChatScreenState::AvatarAnswer> asking = m_state->_onAvatarTap(std::move(senderId));
     const CountryChatScreenState::AvatarAnswer answer = co_await std::move(asking);
     if (answer.outcome == CountryChatScreenState::AvatarOutcome::openProfile)
@@ -294,6 +295,7 @@ QCoro::Task<> CountryChatScreen::_onAvatarTap(QString senderId) {
 }
 
 QCoro::Task<> CountryChatScreen::_reportMessage(QString messageId, QString senderId) {
+    co_await guardThis(this);
     navigator().removeRoute(m_sheet);
     const QColor red = theme().feedback.error;
     QCoro::Task<> storing = m_state->_reportMessage(std::move(messageId), std::move(senderId));

@@ -3,6 +3,7 @@
 #include "app/models/user_model.h"
 #include "app/platform/crash_reporter.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QPointer>
 
@@ -113,7 +114,8 @@ void CountryChatScreenState::_retrySubscribe() {
 }
 
 QCoro::Task<> CountryChatScreenState::_loadBlockedUsers() {
-    QCoro::Task<QList<DocumentSnapshot>> reading = within(this, m_blockedUsersApi.getblockedUsers(false));
+    co_await guardThis(this);
+    QCoro::Task<QList<DocumentSnapshot>> reading = m_blockedUsersApi.getblockedUsers(false);
     const QList<DocumentSnapshot> blocks = co_await std::move(reading);
     for (const DocumentSnapshot &block : blocks)
         m_blockedUserIds.insert(block.get(BlockedUsersApi::kBlockedUserId).toString());
@@ -121,6 +123,7 @@ QCoro::Task<> CountryChatScreenState::_loadBlockedUsers() {
 }
 
 QCoro::Task<> CountryChatScreenState::_loadOlderMessages() {
+    co_await guardThis(this);
     const std::optional<DocumentSnapshot> cursor = m_messages.oldest();
     if (m_isLoadingOlder || !m_hasMore || !cursor)
         co_return;
@@ -129,8 +132,7 @@ QCoro::Task<> CountryChatScreenState::_loadOlderMessages() {
     m_isLoadingOlder = true;
     emit changed();
     try {
-        QCoro::Task<QList<DocumentSnapshot>> reading =
-            within(this, m_api.getOlderMessages(m_roomId, *cursor));
+        QCoro::Task<QList<DocumentSnapshot>> reading = m_api.getOlderMessages(m_roomId, *cursor);
         const QList<DocumentSnapshot> page = co_await std::move(reading);
         if (generation == m_generation) {
             m_messages.appendOlder(page);
@@ -148,6 +150,7 @@ QCoro::Task<> CountryChatScreenState::_loadOlderMessages() {
 }
 
 QCoro::Task<CountryChatScreenState::SendOutcome> CountryChatScreenState::_sendMessage(QString text) {
+    co_await guardThis(this);
     const TextCheck check = checkText(text);
     if (check == TextCheck::empty)
         co_return SendOutcome::nothing;
@@ -170,17 +173,18 @@ QCoro::Task<CountryChatScreenState::SendOutcome> CountryChatScreenState::_sendMe
 }
 
 QCoro::Task<> CountryChatScreenState::_reportMessage(QString messageId, QString senderId) {
+    co_await guardThis(this);
     // The report names the room and the message, so that a moderator can find what was reported.
     QCoro::Task<> storing =
-        within(this, m_api.reportMessage(m_roomId, senderId, UserModel::instance().user().userId, messageId));
+        m_api.reportMessage(m_roomId, senderId, UserModel::instance().user().userId, messageId);
     co_await std::move(storing);
 }
 
 QCoro::Task<bool> CountryChatScreenState::_isBlockRelationship(QString senderId) {
+    co_await guardThis(this);
     if (m_blockedUserIds.contains(senderId))
         co_return true;
-    QCoro::Task<bool> asking =
-        within(this, m_blockedUsersApi.isBlocked(senderId, UserModel::instance().user().userId));
+    QCoro::Task<bool> asking = m_blockedUsersApi.isBlocked(senderId, UserModel::instance().user().userId);
     const bool blocksMe = co_await std::move(asking);
     if (!blocksMe)
         co_return false;
@@ -192,12 +196,13 @@ QCoro::Task<bool> CountryChatScreenState::_isBlockRelationship(QString senderId)
 }
 
 QCoro::Task<CountryChatScreenState::AvatarAnswer> CountryChatScreenState::_onAvatarTap(QString senderId) {
+    co_await guardThis(this);
     QCoro::Task<bool> asking = _isBlockRelationship(senderId);
     const bool blocked = co_await std::move(asking);
     if (blocked)
         co_return AvatarAnswer{.outcome = AvatarOutcome::hidden};
     try {
-        QCoro::Task<DocumentSnapshot> reading = within(this, UserModel::instance().getUser(senderId));
+        QCoro::Task<DocumentSnapshot> reading = UserModel::instance().getUser(senderId);
         const DocumentSnapshot member = co_await std::move(reading);
         if (!member.exists() || member.data().isEmpty())
             co_return AvatarAnswer{.outcome = AvatarOutcome::nothing};

@@ -8,6 +8,7 @@
 #include "app/screens/discover/users_grid.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/pull_to_refresh.h"
@@ -92,8 +93,9 @@ QWidget *DiscoverTab::_buildCountryChatTile() {
 }
 
 QCoro::Task<> DiscoverTab::openCountryRoom(CountryRoomEntry entry) {
+    co_await guardThis(this);
     QCoro::Task<bool> checking = DiscoverTabState::roomIsActive(entry);
-    const bool active = co_await within(this, std::move(checking));
+    const bool active = co_await std::move(checking);
     if (active)
         navigator().push(new CountryChatScreen(entry.code, entry.title, entry.code));
 }

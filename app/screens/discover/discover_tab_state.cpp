@@ -4,6 +4,7 @@
 #include "app/constants/country_names.h"
 #include "app/models/user_model.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QDebug>
 
@@ -24,6 +25,7 @@ QCoro::Task<QList<DocumentSnapshot>> DiscoverTabState::readDislikes() {
 }
 
 QCoro::Task<> DiscoverTabState::open() {
+    co_await guardThis(this);
     QCoro::Task<> loading = loadAndCount();
     co_await std::move(loading);
     m_listening = true;
@@ -33,6 +35,7 @@ QCoro::Task<> DiscoverTabState::open() {
 }
 
 QCoro::Task<> DiscoverTabState::refresh() {
+    co_await guardThis(this);
     ++m_generation;
     // Whatever ended paging before (an empty page, a page in flight now dropped) ends with the refresh.
     m_paging = true;
@@ -43,8 +46,9 @@ QCoro::Task<> DiscoverTabState::refresh() {
 }
 
 QCoro::Task<> DiscoverTabState::loadAndCount() {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> reading = readDislikes();
-    QList<DocumentSnapshot> dislikes = co_await within(this, std::move(reading));
+    QList<DocumentSnapshot> dislikes = co_await std::move(reading);
     UserModel::instance().checkUserMaxDistance();
     _loadUsers(std::move(dislikes));
     QCoro::Task<> counting = _countUsers();
@@ -56,10 +60,11 @@ void DiscoverTabState::_loadUsers(QList<DocumentSnapshot> dislikes) {
 }
 
 QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes, int generation) {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> ascReading = m_usersApi.getAscUsers();
-    QList<DocumentSnapshot> ascending = co_await within(this, std::move(ascReading));
+    QList<DocumentSnapshot> ascending = co_await std::move(ascReading);
     QCoro::Task<QList<DocumentSnapshot>> descReading = m_usersApi.getDescUsers();
-    QList<DocumentSnapshot> descending = co_await within(this, std::move(descReading));
+    QList<DocumentSnapshot> descending = co_await std::move(descReading);
     if (generation != m_generation)
         co_return;
     m_ascendingEnded = ascending.size() < UsersApi::kFirstPageSize;
@@ -74,7 +79,7 @@ QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes,
     m_ascending = ascending;
     m_descending = descending;
     QCoro::Task<QList<DocumentSnapshot>> filtering = m_usersApi.filter(dislikes, ascending + descending);
-    QList<DocumentSnapshot> shown = co_await within(this, std::move(filtering));
+    QList<DocumentSnapshot> shown = co_await std::move(filtering);
     if (generation != m_generation)
         co_return;
     m_shown = std::move(shown);
@@ -83,10 +88,11 @@ QCoro::Task<> DiscoverTabState::loadFirstPages(QList<DocumentSnapshot> dislikes,
 }
 
 QCoro::Task<> DiscoverTabState::_countUsers() {
+    co_await guardThis(this);
     QCoro::Task<qint64> counting = m_usersApi.countUsers();
     // Into a local first: an assignment with the await on its right reads the member's object before
     // the await ends, and that object may be gone by then.
-    const qint64 total = co_await within(this, std::move(counting));
+    const qint64 total = co_await std::move(counting);
     m_total = total;
 }
 
@@ -125,8 +131,9 @@ void DiscoverTabState::searchOnWhileNobodyShown() {
 }
 
 QCoro::Task<> DiscoverTabState::loadNextPage(int generation) {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> reading = readDislikes();
-    const QList<DocumentSnapshot> dislikes = co_await within(this, std::move(reading));
+    const QList<DocumentSnapshot> dislikes = co_await std::move(reading);
     if (generation != m_generation)
         co_return;
     UserModel::instance().checkUserMaxDistance();
@@ -144,7 +151,7 @@ QCoro::Task<> DiscoverTabState::loadNextPage(int generation) {
         (ascending ? m_ascendingEnded : m_descendingEnded) = true;
     (ascending ? *m_ascending : *m_descending) += page;
     QCoro::Task<QList<DocumentSnapshot>> filtering = m_usersApi.filter(dislikes, page);
-    const QList<DocumentSnapshot> filtered = co_await within(this, std::move(filtering));
+    const QList<DocumentSnapshot> filtered = co_await std::move(filtering);
     if (generation != m_generation)
         co_return;
     if (!m_shown)

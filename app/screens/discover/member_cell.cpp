@@ -3,6 +3,7 @@
 #include "app/datas/unreadable_document.h"
 #include "app/models/user_model.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 using namespace vemora::toolkit;
 
@@ -14,6 +15,7 @@ MemberCell::MemberCell(UserModel &model, QString userId, MemberCellLook look, QW
 }
 
 QCoro::Task<> MemberCell::load(UserModel &model, QString userId) {
+    co_await guardThis(this);
     QCoro::Task<DocumentSnapshot> reading = model.getUser(userId);
     const DocumentSnapshot member = co_await within(this, std::move(reading));
     const std::optional<User> read = readable(member);

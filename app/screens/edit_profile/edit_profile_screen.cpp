@@ -11,6 +11,7 @@
 #include "app/screens/gender_field.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
@@ -143,6 +144,7 @@ void EditProfileScreen::_deleteGalleryImage(int slotIndex, QString link) {
 }
 
 QCoro::Task<> EditProfileScreen::underPictureProgress(RouteHandle under, QCoro::Task<> work) {
+    co_await guardThis(this);
     struct CloseUnder {
         RouteHandle route;
         ~CloseUnder() { closeOwnRoute(route.route()); }
@@ -160,6 +162,7 @@ void EditProfileScreen::pressSave() {
 }
 
 QCoro::Task<> EditProfileScreen::save(QString bio) {
+    co_await guardThis(this);
     QCoro::Task<bool> saving =
         underProgressDialog(this, m_state->_saveChanges(bio), "processing", kSpinnerStays);
     const bool saved = co_await std::move(saving);

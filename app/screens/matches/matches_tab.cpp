@@ -6,6 +6,7 @@
 #include "app/screens/discover/users_grid.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/build_title.h"
@@ -20,8 +21,9 @@ MatchesTabState::MatchesTabState(QObject *parent)
     : QObject(parent) {}
 
 QCoro::Task<> MatchesTabState::open() {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> reading = m_matchesApi.getMatches();
-    QList<DocumentSnapshot> matches = co_await within(this, std::move(reading));
+    QList<DocumentSnapshot> matches = co_await std::move(reading);
     m_matches = std::move(matches);
     emit matchesChanged();
 }

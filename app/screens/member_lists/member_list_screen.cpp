@@ -5,6 +5,7 @@
 #include "app/screens/discover/users_grid.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/widgets/app_bar.h"
@@ -143,6 +144,7 @@ QWidget *MemberListScreen::cell(int index) {
 }
 
 QCoro::Task<> MemberListScreen::openProfile(User member) {
+    co_await guardThis(this);
     RouteHandle profile = navigator().push(new ProfileScreen(member, true, false), RouteOptions::dialog());
     if (m_kind.recordsVisit) {
         const QString firstName =
@@ -154,6 +156,6 @@ QCoro::Task<> MemberListScreen::openProfile(User member) {
     if (!m_kind.reloadAfterProfile)
         co_return;
     QCoro::Task<QVariant> closing = profile.result();
-    co_await within(this, std::move(closing));
+    co_await std::move(closing);
     m_state->reloadFirstPage();
 }

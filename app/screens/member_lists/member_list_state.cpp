@@ -1,6 +1,7 @@
 #include "app/screens/member_lists/member_list_state.h"
 
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QDebug>
 
@@ -23,8 +24,9 @@ void MemberListState::reloadFirstPage() {
 }
 
 QCoro::Task<> MemberListState::loadFirstPage(int list) {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> reading = m_sources.at(list).page(false, std::nullopt);
-    QList<DocumentSnapshot> page = co_await within(this, std::move(reading));
+    QList<DocumentSnapshot> page = co_await std::move(reading);
     PagedMemberList &target = m_lists[list];
     if (!page.isEmpty())
         target.lastDoc = page.last();
@@ -49,10 +51,11 @@ void MemberListState::scrolled(int position, int maximum) {
 }
 
 QCoro::Task<> MemberListState::_updateUserList(int list, int generation) {
+    co_await guardThis(this);
     QCoro::Task<QList<DocumentSnapshot>> reading = m_sources.at(list).page(true, m_lists.at(list).lastDoc);
     QList<DocumentSnapshot> page;
     try {
-        page = co_await within(this, std::move(reading));
+        page = co_await std::move(reading);
     } catch (const ContextClosed &) {
         throw;
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "app/dialogs/under_progress_dialog.h"
 #include "app/screens/notifications/notifications_state.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"
 #include "app/toolkit/svg_icon_renderer.h"
@@ -110,7 +111,8 @@ QWidget *NotificationsScreen::tile(int index) {
 }
 
 QCoro::Task<> NotificationsScreen::open(NotificationEntry entry) {
-    QCoro::Task<> marking = within(this, m_state->markRead(entry.id));
+    co_await guardThis(this);
+    QCoro::Task<> marking = m_state->markRead(entry.id);
     co_await std::move(marking);
     m_appNotifications.onNotificationClick(this, entry.message, entry.senderId, entry.type);
 }
@@ -124,6 +126,7 @@ void NotificationsScreen::confirmDeleteAll() {
 }
 
 QCoro::Task<> NotificationsScreen::deleteAll(RouteHandle confirm) {
+    co_await guardThis(this);
     // The confirm goes with the progress dialog whether the deletion worked or not, so that the red
     // bar of a failure is seen over the list and the bin can be pressed again.
     struct CloseConfirm {

@@ -4,6 +4,9 @@
 #include "app/platform/document_database.h"
 #include "app/platform/document_reference.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
+
+using vemora::toolkit::guardThis;
 
 namespace {
 
@@ -46,6 +49,7 @@ void NotificationsState::takeSteps(const QList<DocumentChange> &changes) {
 }
 
 QCoro::Task<> NotificationsState::markRead(QString id) {
+    co_await guardThis(this);
     const DocumentReference notice =
         DocumentDatabase::instance().collection(NotificationsApi::kCollection).doc(id);
     QCoro::Task<> updating = notice.update({{QStringLiteral("n_read"), true}});

@@ -1,12 +1,15 @@
 #include "app/screens/otp_screen/otp_screen_state.h"
 
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+
+using vemora::toolkit::guardThis;
 
 OtpScreenState::OtpScreenState(QWidget *context, OtpValidateCode validateCode, OtpCodeAccepted onCodeAccepted)
     : QObject(context)
@@ -53,6 +56,7 @@ void OtpScreenState::clearOtp() {
 }
 
 QCoro::Task<> OtpScreenState::check(QString code) {
+    co_await guardThis(this);
     // The keypad may close while the code is checked; then nothing here is touched any more.
     QPointer<OtpScreenState> alive(this);
     std::optional<QString> result;

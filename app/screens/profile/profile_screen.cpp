@@ -434,6 +434,7 @@ void ProfileScreen::_blockUser() {
 }
 
 QCoro::Task<> ProfileScreen::blockShownMember() {
+    co_await guardThis(this);
     const QString blocked = text("user_has_been_blocked");
     const QString alreadyBlocked = text("you_have_already_blocked_this_user");
     const Theme::Feedback colours = theme().feedback;

@@ -5,8 +5,11 @@
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QPointer>
+
+using vemora::toolkit::guardThis;
 
 using vemora::toolkit::unawaited;
 
@@ -44,6 +47,7 @@ void ProfileScreenState::start() {
 
 QCoro::Task<> ProfileScreenState::lookUp(QString collection, QString byKey, QString aboutKey,
                                          std::optional<bool> *flag, QString operation) {
+    co_await guardThis(this);
     QPointer<ProfileScreenState> alive(this);
     const Query query =
         m_database->collection(collection).where(byKey, memberId()).where(aboutKey, m_user.userId);
@@ -106,6 +110,7 @@ void ProfileScreenState::dislikeUser() {
 }
 
 QCoro::Task<ProfileScreenState::BlockOutcome> ProfileScreenState::blockUser() const {
+    co_await guardThis(this);
     QCoro::Task<bool> blocking = m_blockedUsersApi.blockUser(m_user.userId);
     const bool isNewBlock = co_await std::move(blocking);
     if (!isNewBlock)

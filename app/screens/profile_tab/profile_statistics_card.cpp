@@ -4,6 +4,7 @@
 #include "app/models/user_model.h"
 #include "app/screens/member_lists/member_list_screens.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
 #include "app/toolkit/theme.h"
@@ -163,9 +164,10 @@ QLabel *ProfileStatisticsCard::_counter(qint64 number) const {
 }
 
 QCoro::Task<> ProfileStatisticsCard::openList(std::function<QWidget *()> makeList) {
+    co_await guardThis(this);
     const RouteHandle list = Navigator::of(this).push(makeList());
     auto closing = list.result();
-    co_await within(this, std::move(closing));
+    co_await std::move(closing);
     _getCurrentUserUpdates();
 }
 

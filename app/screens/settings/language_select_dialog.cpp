@@ -2,6 +2,7 @@
 
 #include "app/platform/shared_preferences.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/theme.h"
 #include "app/widgets/choice_dialog_body.h"
 #include "app/widgets/own_route.h"
@@ -57,7 +58,8 @@ QWidget *LanguageSelectDialog::_dialogContent(const QList<LanguageSelectDialogSt
 }
 
 QCoro::Task<> LanguageSelectDialog::save() {
-    QCoro::Task<> saving = within(this, m_state.save(AppLocalizations::of(this)));
+    co_await guardThis(this);
+    QCoro::Task<> saving = m_state.save(AppLocalizations::of(this));
     co_await std::move(saving);
     // The callback rebuilds the whole view, this dialog with it: nothing here runs after it.
     const std::function<void()> onLanguageSaved = m_onLanguageSaved;

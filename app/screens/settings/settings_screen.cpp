@@ -212,7 +212,7 @@ QWidget *SettingsScreen::alwaysAskCard() {
     tile.subtitle->setStyleSheet(
         QStringLiteral("color: %1;").arg(theme().onSurfaceAt(0.6).name(QColor::HexArgb)));
     connect(m_alwaysAsk, &ToggleSwitch::clicked, this,
-            [this](bool alwaysAsk) { unawaited(within(this, m_state->_updateAlwaysAskPin(alwaysAsk))); });
+            [this](bool alwaysAsk) { unawaited(m_state->_updateAlwaysAskPin(alwaysAsk)); });
     card->column()->addWidget(tile.row);
     return card;
 }
@@ -263,6 +263,7 @@ void SettingsScreen::onUpdatePressed() {
 }
 
 QCoro::Task<> SettingsScreen::onHideLocationToggled(bool hidden) {
+    co_await guardThis(this);
     QCoro::Task<bool> storing = saysWhenRefused(m_state->updateLocationHidden(hidden));
     const bool refresh = co_await std::move(storing);
     if (refresh)
@@ -270,13 +271,15 @@ QCoro::Task<> SettingsScreen::onHideLocationToggled(bool hidden) {
 }
 
 QCoro::Task<> SettingsScreen::onHideProfileToggled(bool hidden) {
+    co_await guardThis(this);
     QCoro::Task<bool> storing = saysWhenRefused(m_state->updateProfileHidden(hidden));
     co_await std::move(storing);
 }
 
 QCoro::Task<bool> SettingsScreen::saysWhenRefused(QCoro::Task<bool> storing) {
+    co_await guardThis(this);
     try {
-        QCoro::Task<bool> waiting = within(this, std::move(storing));
+        QCoro::Task<bool> waiting = std::move(storing);
         co_return co_await std::move(waiting);
     } catch (const ContextClosed &) {
         throw;
@@ -288,6 +291,7 @@ QCoro::Task<bool> SettingsScreen::saysWhenRefused(QCoro::Task<bool> storing) {
 
 QCoro::Task<> SettingsScreen::_updateUserLocation(QWidget *context, bool flag,
                                                   std::optional<LocationResult> locationResult) {
+    co_await guardThis(this);
     const QString updated = text("location_updated_successfully");
     const QString unable = text("we_were_unable_to_update_your_location");
     ProgressDialog progress(context, false);
@@ -301,8 +305,9 @@ QCoro::Task<> SettingsScreen::_updateUserLocation(QWidget *context, bool flag,
 }
 
 QCoro::Task<> SettingsScreen::_goToPassportScreen() {
+    co_await guardThis(this);
     const RouteHandle passport = navigator().push(new PassportScreen);
-    QCoro::Task<QVariant> closing = within(this, passport.result());
+    QCoro::Task<QVariant> closing = passport.result();
     const QVariant result = co_await std::move(closing);
     if (!result.canConvert<PickedPlace>()) {
         qDebug().noquote() << "_goToPassportScreen() -> result: empty";

@@ -6,12 +6,15 @@
 #include "app/models/user_model.h"
 #include "app/platform/document_database.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/core/translation_table.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <cmath>
+
+using vemora::toolkit::guardThis;
 
 using namespace UserKeys;
 
@@ -92,6 +95,7 @@ void SettingsScreenState::saveAgeRange(double start, double end) {
 }
 
 QCoro::Task<bool> SettingsScreenState::updateLocationHidden(bool hidden) {
+    co_await guardThis(this);
     m_isLocationHidden = hidden;
     emit changed();
     User &member = m_model->user();
@@ -100,15 +104,13 @@ QCoro::Task<bool> SettingsScreenState::updateLocationHidden(bool hidden) {
     if (member.userSettings)
         member.userSettings->insert(hideLocationKey, hidden);
     try {
-        QCoro::Task<> choosing = vemora::toolkit::within(
-            this, m_model->storeUserData({{settingPath(kHideLocation), hidden}}, userId));
+        QCoro::Task<> choosing = m_model->storeUserData({{settingPath(kHideLocation), hidden}}, userId);
         co_await std::move(choosing);
         qDebug().noquote() << "HideLocation: " + boolText(hidden);
         if (!hidden)
             co_return true;
         const QString unknown = QStringLiteral("Unknown");
-        QCoro::Task<> storing =
-            vemora::toolkit::within(this, m_appHelper.updateUserLocation(unknown, unknown, userId, 0, 0));
+        QCoro::Task<> storing = m_appHelper.updateUserLocation(unknown, unknown, userId, 0, 0);
         co_await std::move(storing);
     } catch (const vemora::toolkit::ContextClosed &) {
         throw;
@@ -125,6 +127,7 @@ QCoro::Task<bool> SettingsScreenState::updateLocationHidden(bool hidden) {
 }
 
 QCoro::Task<bool> SettingsScreenState::updateProfileHidden(bool hidden) {
+    co_await guardThis(this);
     const bool before = m_isProfileHidden;
     m_isProfileHidden = hidden;
     emit changed();
@@ -132,8 +135,7 @@ QCoro::Task<bool> SettingsScreenState::updateProfileHidden(bool hidden) {
     try {
         // The status is read where it is stored, not from the held record: a member flagged or blocked
         // meanwhile must not become visible again by switching.
-        QCoro::Task<DocumentSnapshot> reading =
-            vemora::toolkit::within(this, m_database->collection(kCollection).doc(userId).get());
+        QCoro::Task<DocumentSnapshot> reading = m_database->collection(kCollection).doc(userId).get();
         const DocumentSnapshot stored = co_await std::move(reading);
         if (!stored.exists() || !canChangeProfileVisibility(stored.data().value(kStatus).toString())) {
             m_isProfileHidden = before;
@@ -141,9 +143,8 @@ QCoro::Task<bool> SettingsScreenState::updateProfileHidden(bool hidden) {
             co_return false;
         }
         const char *status = hidden ? kStatusHidden : kStatusActive;
-        QCoro::Task<> storing = vemora::toolkit::within(
-            this,
-            m_model->storeUserData({{QString::fromLatin1(kStatus), QString::fromLatin1(status)}}, userId));
+        QCoro::Task<> storing =
+            m_model->storeUserData({{QString::fromLatin1(kStatus), QString::fromLatin1(status)}}, userId);
         co_await std::move(storing);
     } catch (const vemora::toolkit::ContextClosed &) {
         throw;
@@ -157,6 +158,7 @@ QCoro::Task<bool> SettingsScreenState::updateProfileHidden(bool hidden) {
 }
 
 QCoro::Task<> SettingsScreenState::_updateAlwaysAskPin(bool alwaysAsk) {
+    co_await guardThis(this);
     m_alwaysAskPin = alwaysAsk;
     emit changed();
     const QString userId = m_model->user().userId;
