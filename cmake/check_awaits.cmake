@@ -106,7 +106,8 @@ function(rest_of_statement after out)
 endfunction()
 
 # The folders of objects that can close (screens, their states, widgets, dialogs): each member coroutine
-# defined there names its owner in its first statement, `co_await guardThis(...)`.
+# defined there names its owner in its first statement, `co_await guardThis(...)`, or says that it runs
+# to its end without one, `co_await outlivesItsObject()`.
 set(owner_folders "^app/(screens|widgets|dialogs|toolkit)/|^app/restart_widget")
 set(owner_exempt "^app/toolkit/core/")
 
@@ -160,7 +161,7 @@ function(check_owners path code owners statics)
     if(NOT static EQUAL -1 OR owner EQUAL -1)
       continue()
     endif()
-    if(NOT body MATCHES "^[ \t${nl}]*co_await[ \t${nl}]+guardThis[ \t${nl}]*\\(")
+    if(NOT body MATCHES "^[ \t${nl}]*co_await[ \t${nl}]+(guardThis|outlivesItsObject)[ \t${nl}]*\\(")
       string(SUBSTRING "${code}" 0 ${at} prefix)
       string(REGEX MATCHALL "${nl}" breaks "${prefix}")
       list(LENGTH breaks line)

@@ -54,6 +54,7 @@ QCoro::Task<QString> UpdateLocationScreenState::_hideLocation() {
 
 QCoro::Task<QString> UpdateLocationScreenState::saveChoice(bool hideLocation, Place place,
                                                            Position position) {
+    co_await guardThis(this);
     UserModel &model = *m_model;
     const QString userId = model.user().userId;
     if (std::optional<QVariantMap> &settings = model.user().userSettings)
@@ -75,7 +76,7 @@ QCoro::Task<> UpdateLocationScreen::choose(QCoro::Task<QString> (UpdateLocationS
     unawaited(_pr.show(text("processing")));
     QString locality;
     try {
-        QCoro::Task<QString> storing = within(this, ((*m_state).*choice)());
+        QCoro::Task<QString> storing = ((*m_state).*choice)();
         locality = co_await std::move(storing);
     } catch (const ContextClosed &) {
         throw;

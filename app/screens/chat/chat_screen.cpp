@@ -12,6 +12,7 @@
 #include "app/screens/chat/chat_message.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/core/member_text.h"
 #include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/document_cell_steps.h"
@@ -391,6 +392,7 @@ Outbox::LateNotice<SendOutcome> ChatScreen::lateNotice() const {
 }
 
 QCoro::Task<> ChatScreen::sendText(QString typed, QString message) {
+    co_await guardThis(this);
     QCoro::Task<SendOutcome> sending = Provider::of<Outbox>(this).send(
         this, m_state->_sendMessage(ChatKeys::kTypeText, message), lateNotice());
     SendOutcome outcome = SendOutcome::failed;
@@ -438,6 +440,7 @@ QCoro::Task<> ChatScreen::_getImage() {
 }
 
 QCoro::Task<> ChatScreen::sendPicture(QString file, RouteHandle sheet) {
+    co_await guardThis(this);
     QCoro::Task<SendOutcome> sending =
         underProgressDialog(this,
                             Provider::of<Outbox>(this).send(

@@ -43,6 +43,7 @@ void ChatScreenState::openMessages() {
 }
 
 QCoro::Task<bool> ChatScreenState::_checkBlockedUser() {
+    co_await outlivesItsObject();
     const QPointer<ChatScreenState> self(this);
     const QString ownId = UserModel::instance().user().userId;
     const QString peerId = m_peer.userId;
@@ -64,6 +65,7 @@ void ChatScreenState::_remoteUserBlockedStatus(bool value) {
 
 QCoro::Task<ChatScreenState::SendOutcome> ChatScreenState::_sendMessage(QString type, QString text,
                                                                         QString imgFile) {
+    co_await outlivesItsObject();
     // Copied before the first wait: the send runs to its end even after its chat, and this state, closed.
     const User me = UserModel::instance().user();
     const User peer = m_peer;

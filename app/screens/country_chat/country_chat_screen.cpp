@@ -8,6 +8,7 @@
 #include "app/screens/country_chat/room_message_sheet.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/provider.h"
@@ -323,6 +324,7 @@ void CountryChatScreen::submit() {
 }
 
 QCoro::Task<> CountryChatScreen::_sendMessage() {
+    co_await guardThis(this);
     const QString typed = m_composer->text();
     const QColor red = theme().feedback.error;
     const CountryChatScreenState::TextCheck check = CountryChatScreenState::checkText(typed);

@@ -150,7 +150,7 @@ QCoro::Task<> CountryChatScreenState::_loadOlderMessages() {
 }
 
 QCoro::Task<CountryChatScreenState::SendOutcome> CountryChatScreenState::_sendMessage(QString text) {
-    co_await guardThis(this);
+    co_await outlivesItsObject();
     const TextCheck check = checkText(text);
     if (check == TextCheck::empty)
         co_return SendOutcome::nothing;

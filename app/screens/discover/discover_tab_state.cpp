@@ -144,7 +144,7 @@ QCoro::Task<> DiscoverTabState::loadNextPage(int generation) {
         paging.emplace(m_usersApi.getAscUsersNext(*m_ascending));
     else
         paging.emplace(m_usersApi.getDescUsersNext(*m_descending));
-    const QList<DocumentSnapshot> page = co_await within(this, std::move(*paging));
+    const QList<DocumentSnapshot> page = co_await std::move(*paging);
     if (generation != m_generation)
         co_return;
     if (page.size() < UsersApi::kNextPageSize)

@@ -17,7 +17,7 @@ MemberCell::MemberCell(UserModel &model, QString userId, MemberCellLook look, QW
 QCoro::Task<> MemberCell::load(UserModel &model, QString userId) {
     co_await guardThis(this);
     QCoro::Task<DocumentSnapshot> reading = model.getUser(userId);
-    const DocumentSnapshot member = co_await within(this, std::move(reading));
+    const DocumentSnapshot member = co_await std::move(reading);
     const std::optional<User> read = readable(member);
     if (!read) {
         display(new LoadingCard);

@@ -37,6 +37,15 @@ inline CoroutineOwner guardThis(const QObject *owner) {
     return {owner};
 }
 
+// What `co_await outlivesItsObject()` names: at the top of a member coroutine that must run to its end
+// after its object has gone (a message sent from a chat that closed meanwhile), no owner, on purpose. Such
+// a coroutine copies what it needs of its object before its first wait and touches nothing of it after.
+struct NoOwner {};
+
+inline NoOwner outlivesItsObject() {
+    return {};
+}
+
 namespace guard_detail {
 
 // The awaitable's awaiter, as co_await would find it.
@@ -119,6 +128,8 @@ public:
             m_gate = pass(this);
         return {};
     }
+
+    std::suspend_never await_transform(NoOwner) { return {}; }
 
     // Every other await; once guarded, its resumption goes through the gate.
     template <typename A> auto await_transform(A &&awaitable) {
