@@ -6,6 +6,7 @@
 #include "app/screens/admin_actions.h"
 #include "app/screens/announcements/announcement_message_card.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/document_cell_steps.h"
 #include "app/toolkit/lazy_list.h"

@@ -5,6 +5,7 @@
 #include "app/models/user_model.h"
 #include "app/platform/crash_reporter.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 
 #include <QPointer>
 

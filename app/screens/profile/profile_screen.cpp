@@ -13,6 +13,7 @@
 #include "app/screens/profile/profile_pictures.h"
 #include "app/screens/profile/profile_screen_state.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/core/member_text.h"
 #include "app/toolkit/core/relative_time.h"
 #include "app/toolkit/navigator.h"

@@ -10,6 +10,7 @@
 #include "app/screens/settings/language_select_dialog.h"
 #include "app/screens/settings/show_me_dialog.h"
 #include "app/toolkit/core/async.h"
+#include "app/toolkit/core/guard_this.h"
 #include "app/toolkit/core/member_text.h"
 #include "app/toolkit/navigator.h"
 #include "app/toolkit/pickers/place_picker.h"
