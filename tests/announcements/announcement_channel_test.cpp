@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposerOfferTest,
                                            ComposerCase{"NoRightStored", QVariant(), false}),
                          vemora::testing::caseName);
 
-// One post whose time is not a time shows without one; the others show theirs, and theirs move on.
+// One post whose time is not a time reads as one not yet given its time; the others show theirs, and
+// theirs move on.
 TEST_F(ChannelTest, APostWithoutAProperTimeShowsWithoutOneBesideTheOthers) {
     ManualClock clock(QDateTime::fromSecsSinceEpoch(kPostedSeconds + 5 * 60 + 30));
     const RelativeTimesOn times(clock);
@@ -88,7 +89,7 @@ TEST_F(ChannelTest, APostWithoutAProperTimeShowsWithoutOneBesideTheOthers) {
     AnnouncementMessageCard *good = first.contains("Good") ? card(0) : card(1);
     AnnouncementMessageCard *bad = good == card(0) ? card(1) : card(0);
     EXPECT_EQ(visibleTexts(good), (QStringList{"Good", "5 minutes ago"}));
-    EXPECT_EQ(visibleTexts(bad), QStringList{"Bad"});
+    EXPECT_EQ(visibleTexts(bad), (QStringList{"Bad", "..."}));
     clock.advance(std::chrono::minutes(10));
     EXPECT_EQ(visibleTexts(good), (QStringList{"Good", "15 minutes ago"}));
 }

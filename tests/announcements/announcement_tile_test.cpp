@@ -1,4 +1,6 @@
 #include "app/models/user_model.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/screens/announcements/announcement_chat_screen.h"
@@ -76,7 +78,12 @@ TEST_F(AnnouncementTileTest, ANewestPostWithoutTimeShowsNoBadgeAndATapStoresNoth
 }
 
 TEST_F(AnnouncementTileTest, AFailingCheckShowsNoBadgeAndIsReported) {
-    putPost("newest", {{"timestamp", "yesterday"}});
+    putPost("newest", {});
+    refuseCalls(channels::kDocumentDatabase, [](const engine::MethodCall &call) {
+        return call.method == QLatin1String(cloud::method::kQuery) &&
+               call.arguments.toMap().value(cloud::key::kQuery).toMap().value(cloud::key::kCollection).toString() ==
+                   "global_announcements";
+    });
     openTab();
     EXPECT_FALSE(badgeAfterCheck());
     EXPECT_TRUE(spinUntil([this] { return crashReasons() == QStringList{"check_new_announcements"}; }));

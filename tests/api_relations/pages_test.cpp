@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <optional>
 
@@ -171,9 +173,13 @@ TEST_P(BulkDeletionTest, OnceAwaitedTheMembersDocumentsAreDeletedOneAtATimeAndTh
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.first().path(), kept);
     EXPECT_EQ(log_.count(deletion.doneLine), 1);
-    // The live query hears of the last deletion on a later turn.
+    // The live query hears of the last deletion on a later turn. It may hear of several deletions at
+    // once, as it is kept up on a thread of its own, but never of one undone.
     ASSERT_TRUE(spinUntil([&] { return sizes.last() == 1; }));
-    EXPECT_EQ(sizes, (QList<qsizetype>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(sizes.first(), 5);
+    EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()) &&
+                std::adjacent_find(sizes.begin(), sizes.end()) == sizes.end())
+        << "sizes seen: " << sizes.size();
 }
 
 TEST_P(BulkDeletionTest, NothingToDeleteLogsNothing) {
