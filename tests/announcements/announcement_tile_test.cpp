@@ -1,10 +1,10 @@
 #include "app/models/user_model.h"
-#include "common/channel_names.h"
-#include "common/cloud_protocol.h"
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/screens/announcements/announcement_chat_screen.h"
 #include "app/screens/announcements/announcement_conversation_tile.h"
+#include "common/channel_names.h"
+#include "common/cloud_protocol.h"
 #include "tests/announcements/announcements_fixture.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/table_cases.h"
@@ -81,8 +81,11 @@ TEST_F(AnnouncementTileTest, AFailingCheckShowsNoBadgeAndIsReported) {
     putPost("newest", {});
     refuseCalls(channels::kDocumentDatabase, [](const engine::MethodCall &call) {
         return call.method == QLatin1String(cloud::method::kQuery) &&
-               call.arguments.toMap().value(cloud::key::kQuery).toMap().value(cloud::key::kCollection).toString() ==
-                   "global_announcements";
+               call.arguments.toMap()
+                       .value(cloud::key::kQuery)
+                       .toMap()
+                       .value(cloud::key::kCollection)
+                       .toString() == "global_announcements";
     });
     openTab();
     EXPECT_FALSE(badgeAfterCheck());

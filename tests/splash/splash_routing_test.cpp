@@ -11,6 +11,7 @@
 #include "app/widgets/app_logo.h"
 #include "app/widgets/my_circular_progress.h"
 #include "tests/splash/splash_fixture.h"
+#include "tests/support/stored_edit.h"
 #include "tests/support/table_cases.h"
 
 #include <QScrollArea>
@@ -156,7 +157,10 @@ TEST_F(SplashTest, ALoadErrorIsLoggedAndReportedAndEndsOnSignIn) {
     // Without the failure the member would be sent on to the PIN setup.
     storeMember(savedMember("u1"));
     storeLogin(kSavedPhone);
-    storeSettings({{"app_email", 5}});
+    storeSettings({{"app_email", "help@example.org"}});
+    // Nested deeper than any document can be read, as no program of ours writes it.
+    editStoredDocument(cloudDir_.path(), "AppInfo", "settings",
+                       "json_set(data, '$.app_email', json('" + nestedLists(70) + "'))");
     LogCapture log;
     startApp();
     ASSERT_TRUE(spinUntil([] { return qobject_cast<SignInScreen *>(top()) && navigator().depth() == 1; }));

@@ -284,14 +284,17 @@ public:
 namespace vemora::toolkit::guard_detail {
 // A lambda is incomplete inside its own body, where its coroutine is made; it is never an owner.
 template <typename Owner>
-concept QObjectOwner = requires { sizeof(Owner); } && std::derived_from<Owner, QObject>;
+concept QObjectOwner = requires {
+    sizeof(Owner);
+}
+&&std::derived_from<Owner, QObject>;
 } // namespace vemora::toolkit::guard_detail
 
 // Member coroutines of QObjects returning a QCoro task take the guarded promise, so that they can name
 // their owner.
 namespace std {
 template <typename T, typename Owner, typename... Args>
-    requires vemora::toolkit::guard_detail::QObjectOwner<remove_cvref_t<Owner>>
+requires vemora::toolkit::guard_detail::QObjectOwner<remove_cvref_t<Owner>>
 struct coroutine_traits<QCoro::Task<T>, Owner &, Args...> {
     using promise_type = vemora::toolkit::guard_detail::GuardedPromise<T>;
 };
