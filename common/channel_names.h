@@ -10,7 +10,8 @@ inline constexpr char kDeviceInfo[] = "vemora/device_info";
 inline constexpr char kFileSelector[] = "vemora/file_selector";
 inline constexpr char kAuth[] = "vemora/auth";
 inline constexpr char kCloudCore[] = "vemora/cloud_core";
-// Whether the cloud can be reached (a bool), at once and after every change.
+// Whether the cloud can be reached, at once and after every change: a map of key::kReachable and, while it
+// cannot, key::kUnansweredMs (how long it has not answered).
 inline constexpr char kCloudReachability[] = "vemora/cloud_core/reachability";
 inline constexpr char kCrashReporting[] = "vemora/crash_reporting";
 inline constexpr char kCloudMessaging[] = "vemora/cloud_messaging";

@@ -91,6 +91,9 @@ inline constexpr char kOptions[] = "options";
 inline constexpr char kCloudFolder[] = "cloudFolder";
 // What every download address of the started cloud's object store begins with.
 inline constexpr char kStorageAddress[] = "storageAddress";
+// Reachability events.
+inline constexpr char kReachable[] = "reachable";
+inline constexpr char kUnansweredMs[] = "unansweredMs";
 inline constexpr char kApiKey[] = "apiKey";
 inline constexpr char kAppId[] = "appId";
 inline constexpr char kMessagingSenderId[] = "messagingSenderId";

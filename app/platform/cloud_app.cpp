@@ -36,10 +36,16 @@ QCoro::Task<> CloudApp::initializeApp(const CloudOptions &options) {
                         });
 }
 
-engine::EventSubscription CloudApp::watchReachability(std::function<void(bool reachable)> onChange) {
+engine::EventSubscription CloudApp::watchReachability(
+    std::function<void(bool reachable, std::chrono::milliseconds unanswered)> onChange) {
     return engine::EventChannel(QString::fromLatin1(vemora::channels::kCloudReachability))
-        .listen({}, {.onEvent = [onChange = std::move(onChange)](
-                                    const QVariant &event) { onChange(event.toBool()); },
+        .listen({}, {.onEvent =
+                         [onChange = std::move(onChange)](const QVariant &event) {
+                             const QVariantMap reachability = event.toMap();
+                             onChange(reachability.value(key::kReachable).toBool(),
+                                      std::chrono::milliseconds(
+                                          reachability.value(key::kUnansweredMs).toLongLong()));
+                         },
                      .onError = {},
                      .onDone = {}});
 }

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 // The deployment's settings for the default cloud app.
@@ -30,7 +31,7 @@ public:
     // the start: the file address of the process's cloud folder's storage folder).
     static QString storageAddress();
     // Tells `onChange` whether the cloud can be reached, at once and after every change, until the
-    // subscription ends.
+    // subscription ends; while it cannot, also how long it has not answered.
     [[nodiscard]] static engine::EventSubscription
-    watchReachability(std::function<void(bool reachable)> onChange);
+    watchReachability(std::function<void(bool reachable, std::chrono::milliseconds unanswered)> onChange);
 };

@@ -2,6 +2,7 @@
 
 #include "app/platform/cloud_app.h"
 
+#include <algorithm>
 #include <utility>
 
 CloudUnreachableBar::CloudUnreachableBar(QWidget *area, vemora::toolkit::MessageBar look,
@@ -10,9 +11,11 @@ CloudUnreachableBar::CloudUnreachableBar(QWidget *area, vemora::toolkit::Message
     , m_look(std::move(look))
     , m_clock(clock)
     , m_reachability(
-          CloudApp::watchReachability([this](bool reachable) { reachabilityChanged(reachable); })) {}
+          CloudApp::watchReachability([this](bool reachable, std::chrono::milliseconds unanswered) {
+              reachabilityChanged(reachable, unanswered);
+          })) {}
 
-void CloudUnreachableBar::reachabilityChanged(bool reachable) {
+void CloudUnreachableBar::reachabilityChanged(bool reachable, std::chrono::milliseconds unanswered) {
     if (reachable == m_reachable)
         return;
     m_reachable = reachable;
@@ -21,7 +24,9 @@ void CloudUnreachableBar::reachabilityChanged(bool reachable) {
         return;
     }
     const int outage = ++m_outages;
-    m_clock.singleShot(kCloudUnreachableNotice, this, [this, outage] {
+    const auto left = std::max(std::chrono::milliseconds::zero(),
+                               std::chrono::milliseconds(kCloudUnreachableNotice) - unanswered);
+    m_clock.singleShot(left, this, [this, outage] {
         if (outage == m_outages && !m_reachable)
             showBar(m_look);
     });

@@ -6,12 +6,13 @@
 
 #include <chrono>
 
-// How long the cloud is out of reach before the member is told: a restart of the server passes unseen.
+// How long the cloud does not answer before the member is told: a restart of the server passes unseen.
 inline constexpr std::chrono::seconds kCloudUnreachableNotice{10};
 
-// A red bar along the bottom of the area, shown once the cloud has been out of reach for
-// kCloudUnreachableNotice and until it can be reached again. It stands apart from the queue of message
-// bars, which go on showing over it meanwhile.
+// A red bar along the bottom of the area, shown once the cloud has not answered for
+// kCloudUnreachableNotice (counted from the first unanswered call, which may be some time before the
+// cloud is known to be out of reach) and until it can be reached again. It stands apart from the queue of
+// message bars, which go on showing over it meanwhile.
 class CloudUnreachableBar : public vemora::toolkit::BottomBar {
     Q_OBJECT
 public:
@@ -19,7 +20,7 @@ public:
                         vemora::toolkit::Clock &clock = vemora::toolkit::Clock::system());
 
 private:
-    void reachabilityChanged(bool reachable);
+    void reachabilityChanged(bool reachable, std::chrono::milliseconds unanswered);
 
     vemora::toolkit::MessageBar m_look;
     vemora::toolkit::Clock &m_clock;

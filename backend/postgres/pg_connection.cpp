@@ -1,6 +1,7 @@
 #include "backend/postgres/pg_connection.h"
 
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <poll.h>
 #include <utility>
@@ -8,8 +9,35 @@
 namespace vemora::backend {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
+
 // Past this many kept statements (queries of many shapes), they are dropped and prepared again.
 constexpr std::size_t keptStatements = 256;
+// For the server's own limit, asked as the connection opens.
+constexpr std::chrono::seconds settingsAnswerLimit{10};
+
+// Waits until the socket can be read (or also written) or `deadline` passes; false once it passed.
+bool awaitSocket(int socket, short events, const Deadline &deadline, short *happened = nullptr) {
+    while (true) {
+        int wait = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            wait = static_cast<int>(left.count());
+        }
+        pollfd watched{socket, events, 0};
+        const int ready = ::poll(&watched, 1, wait);
+        if (ready > 0) {
+            if (happened)
+                *happened = watched.revents;
+            return true;
+        }
+        if (ready < 0 && errno != EINTR)
+            return true; // the next libpq call reports what is wrong with the socket
+    }
+}
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
@@ -76,6 +104,23 @@ void PgConnection::open() {
     // The server's notices ("already exists, skipping") are expected and not for the terminal.
     PQsetNoticeProcessor(
         _connection, [](void *, const char *) {}, nullptr);
+    // Every wait for the server is then ours to bound.
+    PQsetnonblocking(_connection, 1);
+    _gaveUpWaiting = false;
+    _lastHeard = Clock::now();
+    _answerLimit = settingsAnswerLimit;
+    const PgResult limit =
+        checked(answer(PQsendQuery(_connection,
+                                   "SELECT setting FROM pg_settings WHERE name = 'statement_timeout'") == 1,
+                       _answerLimit),
+                "the reading of its settings");
+    const long long statementMs = limit.rows() == 1 ? std::stoll(std::string(limit.text(0, 0))) : 0;
+    _answerLimit =
+        statementMs > 0 ? std::optional(std::chrono::milliseconds(statementMs) + answerGrace) : std::nullopt;
+}
+
+std::chrono::steady_clock::duration PgConnection::quietFor() const {
+    return Clock::now() - _lastHeard;
 }
 
 bool PgConnection::stillOpen() {
@@ -103,6 +148,52 @@ void PgConnection::fail(const std::string &what, const PGresult *result) const {
                   sqlState);
 }
 
+PGresult *PgConnection::answer(bool sent, std::optional<std::chrono::milliseconds> limit) {
+    if (!sent)
+        return nullptr; // libpq says why
+    const Deadline deadline = limit ? Deadline(Clock::now() + *limit) : std::nullopt;
+    const auto await = [&](short events) {
+        short happened = 0;
+        if (!awaitSocket(PQsocket(_connection), events, deadline, &happened))
+            giveUpWaiting(*limit);
+        return happened;
+    };
+    // What libpq could not hand the socket at once; the server may answer early (an error) meanwhile.
+    for (int left = PQflush(_connection); left != 0; left = PQflush(_connection)) {
+        if (left < 0 || ((await(POLLIN | POLLOUT) & POLLIN) && PQconsumeInput(_connection) == 0))
+            return nullptr;
+    }
+    // One result for each statement sent: the first that failed, or else the last one, as PQexec gives.
+    PGresult *kept = nullptr;
+    while (true) {
+        while (PQisBusy(_connection)) {
+            await(POLLIN);
+            if (PQconsumeInput(_connection) == 0)
+                return kept;
+        }
+        PGresult *next = PQgetResult(_connection);
+        if (!next)
+            break;
+        if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(next);
+        } else {
+            PQclear(kept);
+            kept = next;
+        }
+    }
+    _lastHeard = Clock::now();
+    return kept;
+}
+
+void PgConnection::giveUpWaiting(std::chrono::milliseconds limit) {
+    PQfinish(std::exchange(_connection, nullptr));
+    _prepared.clear();
+    _gaveUpWaiting = true;
+    throw StoreError(StoreError::Code::Unavailable,
+                     "gave up on the cloud server " + _address.describe() + ", which did not answer within " +
+                         std::to_string(std::chrono::ceil<std::chrono::seconds>(limit).count()) + " s");
+}
+
 PgResult PgConnection::checked(PGresult *raw, const std::string &what) const {
     PgResult result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
@@ -114,7 +205,13 @@ PgResult PgConnection::checked(PGresult *raw, const std::string &what) const {
 void PgConnection::execute(const std::string &sql) {
     if (!_connection)
         open();
-    checked(PQexec(_connection, sql.c_str()), "a statement");
+    checked(answer(PQsendQuery(_connection, sql.c_str()) == 1, _answerLimit), "a statement");
+}
+
+void PgConnection::check(std::chrono::milliseconds limit) {
+    if (!_connection)
+        open();
+    checked(answer(PQsendQuery(_connection, "SELECT 1") == 1, limit), "a check");
 }
 
 PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgFormat results) {
@@ -123,19 +220,20 @@ PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgFo
     auto prepared = _prepared.find(sql);
     if (prepared == _prepared.end()) {
         if (_prepared.size() >= keptStatements) {
-            checked(PQexec(_connection, "DEALLOCATE ALL"), "a statement");
+            execute("DEALLOCATE ALL");
             _prepared.clear();
         }
         const std::string name = "s" + std::to_string(_prepared.size());
-        checked(PQprepare(_connection, name.c_str(), sql.c_str(), 0, nullptr), "a statement");
+        checked(answer(PQsendPrepare(_connection, name.c_str(), sql.c_str(), 0, nullptr) == 1, _answerLimit),
+                "a statement");
         prepared = _prepared.emplace(sql, name).first;
     }
     const std::vector<const char *> values = params.pointers();
     const std::vector<int> lengths = params.lengths();
-    return checked(PQexecPrepared(_connection, prepared->second.c_str(), static_cast<int>(params.size()),
-                                  values.data(), lengths.data(), params.formats().data(),
-                                  static_cast<int>(results)),
-                   "a statement");
+    const bool sent = PQsendQueryPrepared(_connection, prepared->second.c_str(),
+                                          static_cast<int>(params.size()), values.data(), lengths.data(),
+                                          params.formats().data(), static_cast<int>(results)) == 1;
+    return checked(answer(sent, _answerLimit), "a statement");
 }
 
 void PgConnection::listen(const std::string &channel) {
@@ -151,6 +249,8 @@ std::vector<PgNotification> PgConnection::notifications() {
         arrived.push_back({notification->relname, notification->extra});
         PQfreemem(notification);
     }
+    if (!arrived.empty())
+        _lastHeard = Clock::now();
     return arrived;
 }
 

@@ -15,6 +15,11 @@ namespace {
 // How often pollChanges() tries a lost connection again: often enough that watchers catch up soon after
 // the server returns, seldom enough that a program polling every few milliseconds does not hammer it.
 constexpr std::chrono::milliseconds reconnectPause{500};
+// A listening connection this long without a word from the server is asked for one, so that a server
+// that stopped answering behind a network that still takes the bytes (a proxy, a firewall) is found out:
+// within the check's answer limit, before any member waits on it.
+constexpr std::chrono::seconds quietBeforeCheck{3};
+constexpr std::chrono::seconds checkAnswerLimit{5};
 // How often a program clears the changes that every watcher has long read.
 constexpr std::chrono::minutes prunePause{1};
 
@@ -286,6 +291,8 @@ std::optional<DocumentStoreEngine::Changes> PgDocumentEngine::changes() {
     try {
         if (!_connection.notifications().empty())
             readChanges(found);
+        else if (_connection.quietFor() >= quietBeforeCheck)
+            _connection.check(checkAnswerLimit);
     } catch (const StoreError &) {
         return std::nullopt; // lost: the next poll opens it again
     }

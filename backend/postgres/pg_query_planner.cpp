@@ -104,6 +104,7 @@ bool PgQueryPlanner::makeIndex(const std::string &name, const std::string &defin
         _connection.execute("SET lock_timeout = '2s'");
         // A build over a large table may take longer than any statement of a call is let run.
         _connection.execute("SET statement_timeout = 0");
+        const PgUnlimitedAnswers unlimited(_connection);
         // An index whose making was cut off (a lost connection, a transaction that did not end) is left
         // invalid: made again.
         const PgResult found = _connection.exec(

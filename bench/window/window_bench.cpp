@@ -22,12 +22,12 @@
 #include "bench/support/measures.h"
 #include "bench/support/screen_bench_main.h"
 #include "bench/window/loop_watch.h"
-#include "bench/window/tcp_relay.h"
 #include "tests/chat_screen/chat_fixture.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/environment.h"
 #include "tests/support/postgres_server.h"
+#include "tests/support/tcp_relay.h"
 
 #include <QDateTime>
 #include <QPlainTextEdit>
@@ -183,12 +183,12 @@ enum class Way { Loopback, Relayed };
 
 struct ServerWorld {
     ServerDatabase database;
-    std::unique_ptr<vemora::bench::TcpRelay> relay;
+    std::unique_ptr<vemora::testing::TcpRelay> relay;
     std::unique_ptr<WindowWorld> world;
 
     explicit ServerWorld(Way way) {
         if (way == Way::Relayed)
-            relay = std::make_unique<vemora::bench::TcpRelay>(server().port(), 25ms);
+            relay = std::make_unique<vemora::testing::TcpRelay>(server().port(), 25ms);
         world = std::make_unique<WindowWorld>(database.at(relay ? relay->port() : server().port()));
     }
 };

@@ -84,8 +84,8 @@ void CloudBackend::open(const CloudLocation &location) {
     const auto openReader = [location] { return openDocuments(location); };
     m_reads = std::make_unique<DocumentReaders>(openReader, kReadThreads);
     m_counts = std::make_unique<DocumentReaders>(openReader, kCountThreads);
-    m_watcher = std::make_unique<DocumentWatcher>(std::move(watched),
-                                                  [this](bool reachable) { setReachable(reachable); });
+    m_watcher = std::make_unique<DocumentWatcher>(
+        std::move(watched), [this](bool reachable, auto since) { setReachable(reachable, since); });
     written.documents->setWakeUp(m_watcher->pollNow());
     m_writer = std::make_unique<StoreWriter>(std::move(written));
     m_location = location;
@@ -103,7 +103,7 @@ void CloudBackend::close() {
     }
     m_location = {};
     m_storageAddress.clear();
-    setReachable(true);
+    setReachable(true, {});
 }
 
 void CloudBackend::requireOpen() const {
@@ -148,14 +148,26 @@ const std::string &CloudBackend::storageAddress() const {
 }
 
 void CloudBackend::watchReachability(engine::EventSink sink) {
-    sink.success(m_reachable);
+    sink.success(reachability());
     m_reachabilitySinks.push_back(std::move(sink));
 }
 
-void CloudBackend::setReachable(bool reachable) {
+void CloudBackend::setReachable(bool reachable, std::chrono::steady_clock::time_point since) {
     if (std::exchange(m_reachable, reachable) == reachable)
         return;
+    m_unreachableSince = since;
     std::erase_if(m_reachabilitySinks, [](const engine::EventSink &sink) { return sink.isCancelled(); });
+    const QVariantMap event = reachability();
     for (const engine::EventSink &sink : m_reachabilitySinks)
-        sink.success(m_reachable);
+        sink.success(event);
+}
+
+QVariantMap CloudBackend::reachability() const {
+    namespace key = vemora::cloud::key;
+    if (m_reachable)
+        return {{key::kReachable, true}};
+    const auto unanswered = std::chrono::steady_clock::now() - m_unreachableSince;
+    return {{key::kReachable, false},
+            {key::kUnansweredMs,
+             qint64(std::chrono::duration_cast<std::chrono::milliseconds>(unanswered).count())}};
 }

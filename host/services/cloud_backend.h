@@ -9,7 +9,9 @@
 #include "host/services/write_gate.h"
 
 #include <QString>
+#include <QVariantMap>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +61,9 @@ public:
 private:
     CloudBackend() = default;
     void requireOpen() const;
-    void setReachable(bool reachable);
+    void setReachable(bool reachable, std::chrono::steady_clock::time_point since);
+    // The event that tells the App.
+    QVariantMap reachability() const;
 
     CloudLocation m_location;
     std::string m_storageAddress;
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<StoreWriter> m_writer;
     WriteGate m_gate;
     bool m_reachable = true;
+    std::chrono::steady_clock::time_point m_unreachableSince;
     std::vector<engine::EventSink> m_reachabilitySinks;
 };
 

@@ -70,6 +70,7 @@ struct DocumentWatcher::Shared {
                 due.swap(self->tasks);
                 self->pollAsked = false;
             }
+            const auto began = std::chrono::steady_clock::now();
             for (const Task &task : due)
                 task(*store, watches);
             try {
@@ -80,7 +81,7 @@ struct DocumentWatcher::Shared {
             }
             if (store->reachable() != reachable) {
                 reachable = !reachable;
-                self->toMain.post([self, reachable] { self->onReachability(reachable); });
+                self->toMain.post([self, reachable, began] { self->onReachability(reachable, began); });
             }
         }
         watches.clear(); // before the store they watch

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -40,8 +41,10 @@ public:
     // Starts a live query on the watcher's store; runs on the watcher's thread.
     using Subscribe = std::function<vemora::backend::WatchHandle(vemora::backend::DocumentStore &store,
                                                                  const Events &events)>;
-    // Told on the main thread whenever the store finds the cloud unreachable, or reachable again.
-    using ReachabilityListener = std::function<void(bool reachable)>;
+    // Told on the main thread whenever the store finds the cloud unreachable, or reachable again; `since`
+    // is when the work that found it unreachable began (the server has not answered since).
+    using ReachabilityListener =
+        std::function<void(bool reachable, std::chrono::steady_clock::time_point since)>;
 
     DocumentWatcher(std::unique_ptr<vemora::backend::DocumentStore> store,
                     ReachabilityListener onReachability);

@@ -1,4 +1,4 @@
-#include "bench/window/tcp_relay.h"
+#include "tests/support/tcp_relay.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace vemora::bench {
+namespace vemora::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -172,4 +172,4 @@ void TcpRelay::run() {
     }
 }
 
-} // namespace vemora::bench
+} // namespace vemora::testing

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-namespace vemora::bench {
+namespace vemora::testing {
 
 // A relay on loopback between the program and a server, as a slow or broken network between them: each
 // chunk of bytes is handed on `delay` after it arrived, in each direction, and while forwarding is
@@ -33,4 +33,4 @@ private:
     std::thread _thread;
 };
 
-} // namespace vemora::bench
+} // namespace vemora::testing
