@@ -118,10 +118,10 @@ TEST_F(ProfileViewTest, TheSignedInMembersChangeRedrawsTheProfile) {
 }
 
 // Another program may store any number of entries in the gallery map: the profile shows its nine slots.
-TEST_F(ProfileViewTest, AGalleryOfAThousandEntriesShowsNineSlots) {
+TEST_F(ProfileViewTest, AGalleryOfTenThousandEntriesShowsNineSlots) {
     editStoredDocument(cloudDir_.path(), "Users", "anna",
                        "json_set(data, '$.user_gallery', json((WITH RECURSIVE slot(n) AS (SELECT 0 UNION ALL "
-                       "SELECT n + 1 FROM slot WHERE n < 999) SELECT json_group_object('image_' || n, "
+                       "SELECT n + 1 FROM slot WHERE n < 9999) SELECT json_group_object('image_' || n, "
                        "'https://pictures.example/' || n || '.jpg') FROM slot)))");
     ProfileScreen *profile = openProfile("anna");
     EXPECT_EQ(pictures(profile)->count(), 10);

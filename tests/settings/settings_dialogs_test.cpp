@@ -119,7 +119,7 @@ protected:
     }
 };
 
-TEST_P(KeyboardChoiceTest, OpensOnTheMarkedRowAndTheArrowsChooseAndHighlight) {
+TEST_P(KeyboardChoiceTest, OpensOnTheMarkedRowAndTheArrowsChooseAndTheKeyboardOrPointerHighlights) {
     const KeyboardCase &c = GetParam();
     openSettings();
     tap(labelWithText(c.card));
@@ -135,6 +135,10 @@ TEST_P(KeyboardChoiceTest, OpensOnTheMarkedRowAndTheArrowsChooseAndHighlight) {
     EXPECT_TRUE(save()->isEnabled());
     EXPECT_NE(rowBackground(row(c.below)), plain);
     EXPECT_EQ(rowBackground(row(c.marked)), plain);
+
+    // The row under the pointer is highlighted too.
+    QTest::mouseMove(row(c.marked));
+    EXPECT_TRUE(spinUntil([&] { return rowBackground(row(c.marked)) != plain; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, KeyboardChoiceTest,
