@@ -2,6 +2,7 @@
 #include "tests/support/postgres_server.h"
 #include "tests/support/spin_until.h"
 #include "tests/support/table_cases.h"
+#include "tests/support/tcp_relay.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,49 @@ TEST_F(PgConnections, ALostConnectionFailsAsUnavailableAndOpensAgain) {
     EXPECT_FALSE(connection.connected());
     connection.reconnect();
     EXPECT_EQ(connection.exec("SELECT 2").integer(0, 0), 2);
+}
+
+TEST_F(PgConnections, SeveralStatementsFailWithTheFirstThatFails) {
+    connection.execute("CREATE TABLE t(v int)");
+    EXPECT_THROW(connection.execute("INSERT INTO t VALUES (1); SELECT 1 / 0; INSERT INTO t VALUES (2)"),
+                 StoreError);
+    EXPECT_EQ(connection.exec("SELECT count(*) FROM t").integer(0, 0), 0);
+}
+
+// More than the socket takes at once, both ways.
+TEST_F(PgConnections, LargeValuesTravelWhole) {
+    const std::string large(24 << 20, 'x');
+    const PgResult echoed = connection.exec("SELECT $1::text || 'y'", PgParams().text(large));
+    EXPECT_EQ(echoed.text(0, 0).size(), large.size() + 1);
+}
+
+// The program reaches the server through a relay that stops forwarding, as a proxy or a firewall that
+// holds the bytes while the network still takes them; statements are let run 1 s.
+TEST(PgHeldAnswers, AreGivenUpAtTheirLimitAndTheConnectionOpensAgainOnceTheyFlow) {
+    PostgresServer &server = PostgresServer::shared();
+    server.createMember("held_member", "h3ld-s3cret", "held");
+    vemora::testing::TcpRelay relay(server.port(), std::chrono::milliseconds(0));
+    PgConnection connection(
+        ServerAddress("postgresql://held_member:h3ld-s3cret@127.0.0.1:" + std::to_string(relay.port()) +
+                      "/held?options=-cstatement_timeout%3D1s"));
+    relay.setForwarding(false);
+    try {
+        connection.exec("SELECT 1");
+        FAIL() << "answered";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.code(), StoreError::Code::Unavailable);
+        EXPECT_NE(std::string(error.what()).find("did not answer within 6 s"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(connection.connected());
+    EXPECT_FALSE(connection.lostByServer()) << "a call given up on is not worth running again";
+    relay.setForwarding(true);
+    connection.reconnect();
+    relay.setForwarding(false);
+    EXPECT_THROW(connection.check(std::chrono::milliseconds(200)), StoreError);
+    relay.setForwarding(true);
+    connection.reconnect();
+    EXPECT_NO_THROW(connection.check(std::chrono::seconds(5)));
 }
 
 // A commit waits for the server's flush, a statement and a lock wait have an end, unless the address asks
