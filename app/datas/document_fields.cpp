@@ -72,6 +72,13 @@ QString DocumentFields::textOr(const QString &key, const QString &fallback) cons
     return value ? value->toString() : fallback;
 }
 
+std::optional<QString> DocumentFields::optionalText(const QString &key) const {
+    const std::optional<QVariant> value = presentAs(key, isText);
+    if (!value)
+        return std::nullopt;
+    return value->toString();
+}
+
 qint64 DocumentFields::integer(const QString &key) const {
     return checked(required(key, kInteger), isInteger, key, kInteger).toLongLong();
 }

@@ -26,6 +26,8 @@ public:
 
     QString text(const QString &key) const;
     QString textOr(const QString &key, const QString &fallback = {}) const;
+    // Nothing for a missing or null key and for a value of another type.
+    std::optional<QString> optionalText(const QString &key) const;
     qint64 integer(const QString &key) const;
     qint64 integerOr(const QString &key, qint64 fallback) const;
     // An integer or a double, taken as a double.

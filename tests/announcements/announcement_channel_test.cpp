@@ -21,38 +21,6 @@ namespace {
 
 using vemora::testing::PrintTo;
 
-// The channel opened over the first page by "me", an administrator unless a test says otherwise.
-class ChannelTest : public AnnouncementsTest {
-protected:
-    void openChannel(QVariant isAdmin = true) {
-        QVariantMap me = storedMember("me");
-        if (isAdmin.isValid())
-            me.insert("isAdmin", isAdmin);
-        putMember(me);
-        holdMember(me);
-        screen_ = new AnnouncementChatScreen;
-        openOverFirstPage(screen_);
-    }
-    QPlainTextEdit *field() const { return screen_->findChild<QPlainTextEdit *>(); }
-    QToolButton *send() const { return screen_->findChild<QToolButton *>("sendButton"); }
-    void type(const QString &text) { QTest::keyClicks(field(), text); }
-    // The card of the post at `index` of the list, once it is built.
-    AnnouncementMessageCard *card(int index) const {
-        auto *list = screen_->findChild<toolkit::LazyList *>();
-        spinUntil([&] { return list->isVisible() && list->builtCell(index) != nullptr; });
-        return qobject_cast<AnnouncementMessageCard *>(list->builtCell(index));
-    }
-    static void refuse(const char *channel, const char *method, const char *collection) {
-        refuseCalls(channel, [method, collection](const engine::MethodCall &call) {
-            return call.method == QLatin1String(method) &&
-                   (!collection ||
-                    call.arguments.toMap().value(cloud::key::kCollection).toString() == collection);
-        });
-    }
-
-    AnnouncementChatScreen *screen_ = nullptr;
-};
-
 struct ComposerCase {
     const char *name;
     QVariant isAdmin;

@@ -3,7 +3,11 @@
 #include "app/platform/document_database.h"
 #include "app/platform/field_value.h"
 #include "app/platform/shared_preferences.h"
+#include "app/toolkit/lazy_list.h"
+#include "common/cloud_protocol.h"
 #include "tests/support/blocking_wait.h"
+
+#include <QTest>
 
 namespace vemora::testing {
 namespace {
@@ -49,6 +53,34 @@ QList<QVariantMap> AnnouncementsTest::storedPosts() {
          blockingWait(DocumentDatabase::instance().collection("global_announcements").get()))
         posts.append(post.data());
     return posts;
+}
+
+void ChannelTest::openChannel(QVariant isAdmin) {
+    QVariantMap me = storedMember("me");
+    if (isAdmin.isValid())
+        me.insert("isAdmin", isAdmin);
+    putMember(me);
+    holdMember(me);
+    screen_ = new AnnouncementChatScreen;
+    openOverFirstPage(screen_);
+}
+
+void ChannelTest::type(const QString &text) {
+    QTest::keyClicks(field(), text);
+}
+
+AnnouncementMessageCard *ChannelTest::card(int index) const {
+    auto *list = screen_->findChild<toolkit::LazyList *>();
+    spinUntil([&] { return list->isVisible() && list->builtCell(index) != nullptr; });
+    return qobject_cast<AnnouncementMessageCard *>(list->builtCell(index));
+}
+
+void ChannelTest::refuse(const char *channel, const char *method, const char *collection) {
+    refuseCalls(channel, [method, collection](const engine::MethodCall &call) {
+        return call.method == QLatin1String(method) &&
+               (!collection ||
+                call.arguments.toMap().value(cloud::key::kCollection).toString() == collection);
+    });
 }
 
 } // namespace vemora::testing

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "app/screens/announcements/announcement_chat_screen.h"
+#include "app/screens/announcements/announcement_message_card.h"
 #include "tests/conversations/conversations_fixture.h"
 
+#include <QPlainTextEdit>
 #include <QString>
+#include <QToolButton>
 #include <QVariantMap>
 
 #include <optional>
@@ -26,6 +30,21 @@ protected:
     static void storeSeenTime(qint64 millis);
     // The stored posts, as their data.
     static QList<QVariantMap> storedPosts();
+};
+
+// The channel opened over the first page by "me", an administrator unless a test says otherwise.
+class ChannelTest : public AnnouncementsTest {
+protected:
+    void openChannel(QVariant isAdmin = true);
+    QPlainTextEdit *field() const { return screen_->findChild<QPlainTextEdit *>(); }
+    QToolButton *send() const { return screen_->findChild<QToolButton *>("sendButton"); }
+    void type(const QString &text);
+    // The card of the post at `index` of the list, once it is built.
+    AnnouncementMessageCard *card(int index) const;
+    // From now on the calls of `method` on `channel` fail, only those about `collection` when one is named.
+    static void refuse(const char *channel, const char *method, const char *collection);
+
+    AnnouncementChatScreen *screen_ = nullptr;
 };
 
 } // namespace vemora::testing

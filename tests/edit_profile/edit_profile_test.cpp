@@ -5,6 +5,7 @@
 #include "app/screens/edit_profile/user_gallery.h"
 #include "app/screens/profile/profile_screen.h"
 #include "app/screens/sign_up_gender_field.h"
+#include "app/toolkit/core/member_text.h"
 #include "app/widgets/text_form_field.h"
 #include "common/channel_names.h"
 #include "common/cloud_protocol.h"
@@ -346,6 +347,44 @@ INSTANTIATE_TEST_SUITE_P(Checks, RefusedSaveTest,
                          ::testing::Values(RefusedCase{"BlankBio", "   \n ", "Male",
                                                        "Please write a few words about yourself"},
                                            RefusedCase{"NoGender", "Hello", "", "Please select your gender"}),
+                         vemora::testing::caseName);
+
+struct LongBioCase {
+    const char *name;
+    // What the member types over the biography before saving; nothing when they leave it.
+    std::optional<QString> typed;
+};
+
+class LongProfileTextTest : public EditProfileTest, public ::testing::WithParamInterface<LongBioCase> {};
+
+// Another program may have stored texts far longer than any screen shows: the biography's field holds as
+// much of it as a passage ever shows, and only what the member edits replaces what is stored.
+TEST_P(LongProfileTextTest, TheBioFieldHoldsAPassageAndSaveKeepsTheStoredTextsUnlessEdited) {
+    const QString huge = QStringLiteral("ab").repeated(2'500'000);
+    open({}, {{"user_fullname", huge},
+              {"user_bio", huge},
+              {"user_school", huge},
+              {"user_job_title", huge},
+              {"user_gender", "Female"}});
+    auto *bio = screen_->findChild<QPlainTextEdit *>();
+    ASSERT_NE(bio, nullptr);
+    EXPECT_TRUE(bio->toPlainText() == huge.left(MemberText::kPassageBound) + QChar(0x2026))
+        << bio->toPlainText().size();
+    if (GetParam().typed)
+        bio->setPlainText(*GetParam().typed);
+    tap(screen_->findChild<QAbstractButton *>("saveAction"));
+
+    ASSERT_TRUE(spinUntil([] { return visibleTexts(top()).contains("Profile updated successfully!"); }));
+    const QVariantMap me = storedMember("me");
+    EXPECT_TRUE(me.value("user_bio").toString() == GetParam().typed.value_or(huge))
+        << me.value("user_bio").toString().left(40).toStdString();
+    EXPECT_TRUE(me.value("user_school").toString() == huge);
+    EXPECT_TRUE(me.value("user_job_title").toString() == huge);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongProfileTextTest,
+                         ::testing::Values(LongBioCase{"LeftAsItWas", std::nullopt},
+                                           LongBioCase{"Edited", "Loves bread"}),
                          vemora::testing::caseName);
 
 } // namespace

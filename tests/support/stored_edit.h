@@ -23,6 +23,26 @@ inline void editStoredDocument(const QString &cloudDir, const QString &collectio
     sqlite3_close(db);
 }
 
+// The SQL that stores the JSON text `json` at the top-level key `key` of a document's data.
+inline QString storedJson(const QString &key, const QString &json) {
+    return QStringLiteral("json_set(data, '$.%1', json('%2'))").arg(key, json);
+}
+
+// The SQL that stores at `key` a text of `bytes` bytes, words of one letter.
+inline QString storedLongText(const QString &key, int bytes) {
+    return QStringLiteral("json_set(data, '$.%1', replace(hex(zeroblob(%2)), '0', 'a '))")
+        .arg(key)
+        .arg(bytes / 4);
+}
+
+// Five megabytes: more text than any screen lays out.
+inline constexpr int kHugeText = 5'000'000;
+
+// How a screen shows the long text above, cut to `bound` characters.
+inline QString longTextCutTo(int bound) {
+    return QStringLiteral("a ").repeated(bound / 2) + QChar(0x2026);
+}
+
 // Lists inside lists, `levels` deep, as JSON text.
 inline QString nestedLists(int levels) {
     return QString(levels, QLatin1Char('[')) + QString(levels, QLatin1Char(']'));

@@ -48,22 +48,10 @@ constexpr int kMaxComposerLines = 4;
 
 enum Page { waitingPage, failedPage, emptyPage, postsPage };
 
-std::optional<QString> optionalText(const QVariantMap &data, const char *key) {
-    const QVariant value = data.value(QString::fromLatin1(key));
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    return value.toString();
-}
-
-// "..." until the server has given the post its time, then how long ago that was. A post whose time is
-// not a time shows none, and the other posts are shown as ever.
+// "..." until the server has given the post its time, then how long ago that was. A post whose stored
+// time is not a time this program can use shows "..." as well, and the other posts are shown as ever.
 void showPostTime(AnnouncementMessageCard *card, const DocumentSnapshot &post) {
-    std::optional<qint64> postedAt;
-    try {
-        postedAt = AnnouncementsApi::postedAt(post);
-    } catch (const FieldTypeError &) {
-        return;
-    }
+    const std::optional<qint64> postedAt = AnnouncementsApi::postedAt(post);
     if (!postedAt) {
         card->setTimeText(QStringLiteral("..."));
         return;
@@ -115,10 +103,10 @@ void AnnouncementChatScreen::build() {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setCellBuilder([this](int index) -> QWidget * {
         const DocumentSnapshot &post = m_state->posts().at(index);
-        const QVariantMap &data = post.data();
+        const DocumentFields data(post.data());
         auto *card = new AnnouncementMessageCard(
-            data.value(AnnouncementsApi::kType).toString() == QLatin1String(AnnouncementsApi::kTypeImage),
-            optionalText(data, AnnouncementsApi::kImageUrl), optionalText(data, AnnouncementsApi::kText), {},
+            data.textOr(AnnouncementsApi::kType) == QLatin1String(AnnouncementsApi::kTypeImage),
+            data.optionalText(AnnouncementsApi::kImageUrl), data.optionalText(AnnouncementsApi::kText), {},
             theme().onSurfaceAt(0.6));
         showPostTime(card, post);
         return card;

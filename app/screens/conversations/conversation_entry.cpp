@@ -1,6 +1,7 @@
 #include "app/screens/conversations/conversation_entry.h"
 
 #include "app/api/chat_keys.h"
+#include "app/datas/document_fields.h"
 #include "app/platform/field_value.h"
 #include "app/toolkit/app_localizations.h"
 #include "app/toolkit/core/member_text.h"
@@ -90,20 +91,17 @@ QWidget *photoLine(const AppLocalizations &texts) {
 } // namespace
 
 ConversationRow ConversationRow::from(const DocumentSnapshot &row) {
-    const QVariantMap &data = row.data();
-    const QString fullname = data.value(kUserFullname).toString();
-    const QVariant read = data.value(kMessageRead);
-    const QVariant time = data.value(kTimestamp);
+    const DocumentFields data(row.data());
+    const std::optional<Timestamp> time = data.optionalTimestamp(kTimestamp);
     return {
         .document = row.reference(),
-        .peerId = data.value(kUserId).toString(),
-        .firstName = fullname.section(QLatin1Char(' '), 0, 0),
-        .photoLink = data.value(kUserPhotoLink).toString(),
-        .isText = data.value(kMessageType).toString() == QLatin1String(kTypeText),
-        .lastMessage = data.value(kLastMessage).toString(),
-        .isRead = read.typeId() == QMetaType::Bool && read.toBool(),
-        .time = time.canConvert<Timestamp>() ? time.value<Timestamp>().toDateTime()
-                                             : QDateTime::currentDateTime(),
+        .peerId = data.textOr(kUserId),
+        .firstName = data.textOr(kUserFullname).section(QLatin1Char(' '), 0, 0),
+        .photoLink = data.textOr(kUserPhotoLink),
+        .isText = data.textOr(kMessageType) == QLatin1String(kTypeText),
+        .lastMessage = data.textOr(kLastMessage),
+        .isRead = data.booleanOr(kMessageRead, false),
+        .time = time ? time->toDateTime() : QDateTime::currentDateTime(),
     };
 }
 

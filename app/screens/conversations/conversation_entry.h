@@ -9,7 +9,8 @@
 
 class AppLocalizations;
 
-// One conversation row as the list shows it, read leniently: a missing key shows as empty.
+// One conversation row as the list shows it, read leniently: a missing key, or one of another type,
+// shows as empty.
 struct ConversationRow {
     DocumentReference document{QString()};
     QString peerId;

@@ -22,12 +22,15 @@ public:
 
     explicit EditProfileScreenState(UserModel &model, QObject *parent = nullptr);
 
-    const QString &bio() const { return m_bio; }
+    // The biography as its field starts: cut as every member text is, since a stored one may be of any
+    // length.
+    const QString &bio() const { return m_bioInField; }
     const std::optional<QString> &selectedGender() const { return m_selectedGender; }
     void setSelectedGender(const QString &gender) { m_selectedGender = gender; }
 
     // Stores the biography and gender with the school and job title as loaded, all trimmed; gives
-    // whether they were stored.
+    // whether they were stored. A biography the member left as its field started is stored as loaded,
+    // whole.
     QCoro::Task<bool> _saveChanges(const QString &bio) const;
 
 private:
@@ -35,6 +38,7 @@ private:
     QString m_school;
     QString m_jobTitle;
     QString m_bio;
+    QString m_bioInField;
     std::optional<QString> m_selectedGender;
     // A failed following only leaves the pictures as they were drawn.
     UserDocumentFollower m_userFollower{m_model, nullptr};

@@ -1,35 +1,25 @@
 #include "app/screens/notifications/notification_entry.h"
 
 #include "app/api/notifications_api.h"
+#include "app/datas/document_fields.h"
 #include "app/datas/document_keys.h"
 #include "app/platform/field_value.h"
 #include "app/toolkit/core/member_text.h"
 #include "app/toolkit/core/relative_time.h"
 
-namespace {
-
-QString textAt(const QVariantMap &data, const char *key) {
-    const QVariant value = data.value(QString::fromLatin1(key));
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
-}
-
-} // namespace
-
 NotificationEntry NotificationEntry::fromDocument(const DocumentSnapshot &document) {
-    const QVariantMap &data = document.data();
-    const QVariant read = data.value(QStringLiteral("n_read"));
-    const QVariant timestamp = data.value(QString::fromLatin1(DocumentKeys::kTimestamp));
-    NotificationEntry entry{
+    const DocumentFields data(document.data());
+    const std::optional<Timestamp> time = data.optionalTimestamp(DocumentKeys::kTimestamp);
+    return {
         .id = document.id(),
-        .type = textAt(data, "n_type"),
-        .unread = read.typeId() == QMetaType::Bool && !read.toBool(),
-        .senderFullname = textAt(data, "n_sender_fullname"),
-        .message = textAt(data, "n_message"),
-        .senderId = textAt(data, NotificationsApi::kSenderId),
+        .type = data.textOr(QStringLiteral("n_type")),
+        // Read unless it says otherwise.
+        .unread = !data.booleanOr(QStringLiteral("n_read"), true),
+        .senderFullname = data.textOr(QStringLiteral("n_sender_fullname")),
+        .message = data.textOr(QStringLiteral("n_message")),
+        .time = time ? std::optional(time->toDateTime()) : std::nullopt,
+        .senderId = data.textOr(NotificationsApi::kSenderId),
     };
-    if (timestamp.userType() == qMetaTypeId<Timestamp>())
-        entry.time = timestamp.value<Timestamp>().toDateTime();
-    return entry;
 }
 
 QString NotificationEntry::title() const {

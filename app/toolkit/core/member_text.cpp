@@ -75,4 +75,10 @@ QString shown(QStringView written, qsizetype bound) {
     return text;
 }
 
+QString editable(QStringView written, qsizetype bound) {
+    if (written.size() <= bound)
+        return written.toString();
+    return cut(written, bound).toString() + kEllipsis;
+}
+
 } // namespace MemberText

@@ -22,4 +22,9 @@ inline constexpr qsizetype kPassageBound = 10'000;
 // exactly where it is shown to end.
 QString shown(QStringView written, qsizetype bound);
 
+// The text cut to `bound` characters, ending in "…" when it was longer, as a field holds it for the
+// member to edit: the field lays out no more than a screen shows, and nothing is added that the member
+// did not see and could store back.
+QString editable(QStringView written, qsizetype bound);
+
 } // namespace MemberText
