@@ -326,9 +326,6 @@ const QString kLongWord = QStringLiteral("<table>").repeated(715);
 const QString kLongText = QStringLiteral("lorem ipsum ").repeated(MemberText::kPassageBound * 3 / 12);
 
 TEST_P(WrittenAtLengthTest, AWordLongerThanAnyLineKeepsTheScreenInsideItsWindow) {
-    if (GetParam().open == &MemberTextPlaces::profile)
-        GTEST_SKIP()
-            << "the profile still lays out about 130 px wider than its window here; why is not found yet";
     (this->*GetParam().open)(kLongWord);
     ASSERT_TRUE(spinUntil([] { return !labelsShowing(kLongWord.left(20)).isEmpty(); }));
     paintWindows();

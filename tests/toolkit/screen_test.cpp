@@ -28,7 +28,9 @@ protected:
         auto *body = new QWidget;
         body->setMinimumHeight(m_bodyHeight);
         auto *column = new QVBoxLayout(body);
-        column->addWidget(new QLabel(QStringLiteral("last line")), 0, Qt::AlignBottom);
+        auto *lastLine = new QLabel(QStringLiteral("last line"));
+        lastLine->setObjectName(QStringLiteral("lastLine"));
+        column->addWidget(lastLine, 0, Qt::AlignBottom);
         auto *bar = new QLabel(QStringLiteral("Title"));
         bar->setFixedHeight(40);
         setPage(body, bar, m_fit);
@@ -83,6 +85,27 @@ TEST(ScreenTest, ABodyThatScrollsItselfFillsTheScreenUnwrapped) {
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     EXPECT_FALSE(pageScrollBar(screen));
+}
+
+// Pushed over a window already on screen, a screen's page fits it before the event loop turns again, so
+// that nothing the screen measures or paints meanwhile sees the page wider than the window.
+TEST(ScreenTest, APageFitsItsScreenAsSoonAsTheScreenIsShown) {
+    for (const Screen::Body fit : {Screen::Body::scrolled, Screen::Body::scrollsItself}) {
+        QWidget window;
+        window.resize(360, 480);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *screen = new TallScreen(200, fit);
+        screen->setParent(&window);
+        screen->setGeometry(window.rect());
+        screen->show();
+
+        const auto *line = screen->findChild<QLabel *>(QStringLiteral("lastLine"));
+        ASSERT_TRUE(line);
+        const QRect at(line->mapTo(screen, QPoint()), line->size());
+        EXPECT_GE(at.left(), 0) << int(fit);
+        EXPECT_LE(at.right(), screen->rect().right()) << int(fit);
+    }
 }
 
 } // namespace
