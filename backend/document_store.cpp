@@ -38,8 +38,8 @@ bool WatchHandle::active() const {
     return engine && engine->watching(_id);
 }
 
-DocumentStore::DocumentStore(const std::filesystem::path &location)
-    : _engine(std::make_shared<SqliteDocumentEngine>(location)) {}
+DocumentStore::DocumentStore(const std::filesystem::path &location, FolderOpening opening)
+    : _engine(std::make_shared<SqliteDocumentEngine>(location, opening)) {}
 
 DocumentStore::DocumentStore(const ServerAddress &server)
     : _engine(std::make_shared<PgDocumentEngine>(server)) {}

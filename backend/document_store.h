@@ -4,6 +4,7 @@
 #include "backend/document_path.h"
 #include "backend/document_snapshot.h"
 #include "backend/field_path.h"
+#include "backend/folder_opening.h"
 #include "backend/query.h"
 #include "backend/server_address.h"
 #include "backend/store_error.h"
@@ -65,8 +66,10 @@ public:
     // `location` is the database file when it ends in ".sqlite", otherwise the folder holding
     // documents.sqlite (created when missing). Throws StoreError: Unavailable when the folder or file
     // cannot be created, opened or written, DataLoss when the file is corrupt, another program's
-    // database or of a newer format. An existing file is never replaced.
-    explicit DocumentStore(const std::filesystem::path &location);
+    // database or of a newer format. An existing file is never replaced. ExistingOnly makes nothing: a
+    // file that is not there (any more) throws UnusableStoreError.
+    explicit DocumentStore(const std::filesystem::path &location,
+                           FolderOpening opening = FolderOpening::CreateWhenMissing);
     // The documents on a PostgreSQL server. Its schema is made on the first connection to an empty
     // database. Throws StoreError: Unavailable when the server cannot be reached or refuses the
     // credential (the message names the server by ServerAddress::describe(), never with its password),

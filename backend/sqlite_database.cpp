@@ -19,16 +19,26 @@ struct flock wholeFileLock() {
     return lock;
 }
 
+std::string removedWhileInUse(const std::string &file) {
+    return "the database file " + file +
+           " was removed or replaced while in use (with its cloud folder, or alone); nothing more is written "
+           "to it";
+}
+
 } // namespace
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path &file, std::chrono::milliseconds patience)
+SqliteDatabase::SqliteDatabase(const std::filesystem::path &file, FolderOpening opening,
+                               std::chrono::milliseconds patience)
     : _patience(patience) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const bool create = opening == FolderOpening::CreateWhenMissing;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file.c_str(), &_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
         sqlite3_close(_db);
         _db = nullptr;
+        if (!create && (rc & 0xFF) == SQLITE_CANTOPEN)
+            throw UnusableStoreError(StoreError::Code::Unavailable, removedWhileInUse(file.string()));
         throw StoreError(StoreError::Code::Unavailable,
                          "cannot open the database file " + file.string() + ": " + message);
     }
@@ -63,9 +73,7 @@ void SqliteDatabase::requireUnmoved() const {
     int moved = 0;
     if (sqlite3_file_control(_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
         throw UnusableStoreError(StoreError::Code::Unavailable,
-                                 std::string("the database file ") + sqlite3_db_filename(_db, "main") +
-                                     " was removed or replaced while in use (with its cloud folder, or "
-                                     "alone); nothing more is written to it");
+                                 removedWhileInUse(sqlite3_db_filename(_db, "main")));
 }
 
 void SqliteDatabase::execute(const std::string &sql) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/folder_opening.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@ public:
     static constexpr std::chrono::milliseconds usualPatience{10000};
 
     explicit SqliteDatabase(const std::filesystem::path &file,
+                            FolderOpening opening = FolderOpening::CreateWhenMissing,
                             std::chrono::milliseconds patience = usualPatience);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase &) = delete;

@@ -41,9 +41,11 @@ CREATE TABLE indexed_fields(path TEXT PRIMARY KEY, num INTEGER NOT NULL UNIQUE);
 CREATE TABLE query_indexes(shape TEXT PRIMARY KEY, num INTEGER NOT NULL UNIQUE);
 )sql";
 
-std::filesystem::path databaseFile(const std::filesystem::path &location) {
+std::filesystem::path databaseFile(const std::filesystem::path &location, FolderOpening opening) {
     if (location.extension() == ".sqlite")
         return location;
+    if (opening == FolderOpening::ExistingOnly)
+        return location / DocumentStore::fileName;
     std::error_code error;
     std::filesystem::create_directories(location, error);
     if (error)
@@ -54,9 +56,9 @@ std::filesystem::path databaseFile(const std::filesystem::path &location) {
 
 } // namespace
 
-SqliteDocumentEngine::SqliteDocumentEngine(const std::filesystem::path &location)
-    : _file(databaseFile(location))
-    , _db(_file)
+SqliteDocumentEngine::SqliteDocumentEngine(const std::filesystem::path &location, FolderOpening opening)
+    : _file(databaseFile(location, opening))
+    , _db(_file, opening)
     , _schemaOpen(openSchema())
     , _read(_db, "SELECT data FROM documents WHERE collection = ? AND id = ?")
     , _insert(_db, "INSERT INTO documents(collection, id, data) VALUES (?, ?, ?)")

@@ -15,7 +15,7 @@ namespace vemora::backend {
 // changed document in a table, read from the last sequence number seen.
 class SqliteDocumentEngine : public DocumentStoreEngine {
 public:
-    explicit SqliteDocumentEngine(const std::filesystem::path &location);
+    SqliteDocumentEngine(const std::filesystem::path &location, FolderOpening opening);
 
     const std::filesystem::path &file() const override { return _file; }
     DocumentSnapshot get(const DocumentPath &path) override;

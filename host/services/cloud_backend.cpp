@@ -29,7 +29,8 @@ std::unique_ptr<be::CrashReports> openCrashReports(const CloudLocation &location
 }
 
 WrittenStores openWrittenStores(const CloudLocation &location) {
-    WrittenStores stores{openDocuments(location), {}, openCrashReports(location)};
+    WrittenStores stores{
+        openDocuments(location, be::FolderOpening::CreateWhenMissing), {}, openCrashReports(location)};
     if (location.server)
         stores.objects = std::make_unique<be::ServerObjectStore>(*location.server);
     else
@@ -58,10 +59,10 @@ void recordUnfinished(const CloudLocation &location, const QStringList &unfinish
 
 } // namespace
 
-std::unique_ptr<be::DocumentStore> openDocuments(const CloudLocation &location) {
+std::unique_ptr<be::DocumentStore> openDocuments(const CloudLocation &location, be::FolderOpening opening) {
     if (location.server)
         return std::make_unique<be::DocumentStore>(*location.server);
-    return std::make_unique<be::DocumentStore>(std::filesystem::path(location.folder.toStdString()));
+    return std::make_unique<be::DocumentStore>(std::filesystem::path(location.folder.toStdString()), opening);
 }
 
 CloudBackend &CloudBackend::instance() {

@@ -77,5 +77,8 @@ private:
     std::vector<engine::EventSink> m_reachabilitySinks;
 };
 
-// A document store of its own at `location`, as each thread of the backend has.
-std::unique_ptr<vemora::backend::DocumentStore> openDocuments(const CloudLocation &location);
+// A document store of its own at `location`, as each thread of the backend has. In a folder, only the
+// program's first store may make the folder and its database; the others open what is there.
+std::unique_ptr<vemora::backend::DocumentStore>
+openDocuments(const CloudLocation &location,
+              vemora::backend::FolderOpening opening = vemora::backend::FolderOpening::ExistingOnly);

@@ -181,7 +181,8 @@ TEST_P(WritesBehindALock, WaitOnlyForABuild) {
         holder.execute("ROLLBACK");
         building.reset();
     });
-    SqliteDatabase writer(store->file(), std::chrono::milliseconds(50)); // the usual patience, made short
+    SqliteDatabase writer(store->file(), FolderOpening::CreateWhenMissing,
+                          std::chrono::milliseconds(50)); // the usual patience, made short
     bool written = true;
     try {
         writer.beginImmediate();
