@@ -87,8 +87,10 @@ double msToFirstPaint(QWidget *screen, const std::function<bool()> &shown) {
     screen->window()->repaint();
     const double ms = timer.nsecsElapsed() / 1e6;
     w.navigator().pop();
+    // Outside an event loop's exec the screen's deferred deletion is never taken up unless sent.
     while (open)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1),
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
 }
 
