@@ -320,11 +320,9 @@ private:
             if (name.starts_with("$$"))
                 name.remove_prefix(1);
             expect(':');
-            // Keys are stored in order, so each entry goes at the end; a repeated key finds its entry
-            // again and keeps the last value.
-            Value &item = map.emplace_hint(map.end(), std::piecewise_construct, std::forward_as_tuple(name),
-                                           std::tuple<>())
-                              ->second;
+            // Ordered once all are read: this program writes keys in order, another program may not.
+            Value &item =
+                map.append(std::piecewise_construct, std::forward_as_tuple(name), std::tuple<>()).second;
             value(item, depth + 1);
             if (peek() != ',')
                 skipSpace();
@@ -335,6 +333,7 @@ private:
             expect('}');
             break;
         }
+        map.order();
         remember(place, map);
         if (!typedKeys)
             return;

@@ -77,6 +77,30 @@ public:
         return placed;
     }
 
+    // For a reader of entries in any order (another program's document): appended as they come, then
+    // ordered once by order(), in n log n where placing each on arrival would move all those after it.
+    // Until then the map is only to be appended to. Of entries with one key, the last appended stays.
+    template <typename... Args> value_type &append(Args &&...args) {
+        return _entries.emplace_back(std::forward<Args>(args)...);
+    }
+    void order() {
+        const auto unordered = [](const value_type &a, const value_type &b) { return !(a.first < b.first); };
+        if (std::adjacent_find(begin(), end(), unordered) == end())
+            return; // the usual case: keys written in order
+        std::stable_sort(begin(), end(),
+                         [](const value_type &a, const value_type &b) { return a.first < b.first; });
+        iterator kept = begin();
+        for (iterator at = begin(); at != end(); ++kept) {
+            iterator next = at + 1;
+            while (next != end() && !(at->first < next->first))
+                at = next++;
+            if (kept != at)
+                *kept = std::move(*at);
+            at = next;
+        }
+        _entries.erase(kept, end());
+    }
+
     iterator erase(iterator at) { return _entries.erase(at); }
     iterator erase(const_iterator at) { return _entries.erase(at); }
     template <typename K> size_type erase(const K &key) {

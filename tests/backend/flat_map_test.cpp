@@ -39,6 +39,19 @@ TEST_P(FlatMapInserts, HoldWhatAStdMapHolds) {
     EXPECT_EQ(flat.size(), expected.size());
 }
 
+// Appended in any order and ordered once, as another program's document is read: the last entry for a
+// key stays.
+TEST_P(FlatMapInserts, AppendedThenOrderedHoldTheLastEntryOfEachKey) {
+    FlatMap<std::string, int> flat;
+    std::map<std::string, int> expected;
+    for (const auto &[key, value] : GetParam().added) {
+        flat.append(key, value);
+        expected.insert_or_assign(key, value);
+    }
+    flat.order();
+    EXPECT_EQ(Entries(flat.begin(), flat.end()), Entries(expected.begin(), expected.end()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FlatMapInserts,
     ::testing::Values(Inserts{"None", {}}, Inserts{"InKeyOrder", {{"a", 1}, {"b", 2}, {"c", 3}}},
@@ -46,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Inserts{"Interleaved", {{"m", 1}, {"a", 2}, {"z", 3}, {"k", 4}}},
                       Inserts{"RepeatedLast", {{"a", 1}, {"b", 2}, {"b", 3}}},
                       Inserts{"RepeatedFirst", {{"a", 1}, {"b", 2}, {"a", 3}}},
+                      Inserts{"RepeatedThrice", {{"b", 1}, {"a", 2}, {"b", 3}, {"b", 4}, {"a", 5}}},
                       Inserts{"LongKeys", {{"a key longer than fifteen", 1}, {"another long key here", 2}}}),
     vemora::testing::caseName);
 

@@ -4,6 +4,7 @@
 #include "app/platform/document_database.h"
 #include "backend/postgres/pg_connection.h"
 #include "host/services/auth_plugin.h"
+#include "host/services/cloud_backend.h"
 #include "host/services/cloud_core_plugin.h"
 #include "host/services/cloud_messaging_plugin.h"
 #include "host/services/crash_reporting_plugin.h"
@@ -51,6 +52,12 @@ void readOnEveryThread() {
 
 bool someoneWaitsForALock(backend::PgConnection &connection) {
     return connection.exec("SELECT count(*) FROM pg_locks WHERE NOT granted").integer(0, 0) > 0;
+}
+
+// Closed before its folder goes, as the program closes it before it ends: a backend that found its folder
+// gone would stop the program, and with it the process's next test.
+CloudTest::~CloudTest() {
+    CloudBackend::instance().close();
 }
 
 void CloudTest::SetUp() {

@@ -50,6 +50,7 @@ template <typename T> QString failure(QCoro::Task<T> task) {
 // Every test starts with fresh services and a started cloud app in its own temporary cloud folder.
 class CloudTest : public ::testing::Test {
 protected:
+    ~CloudTest() override;
     void SetUp() override;
 
     QTemporaryDir cloudDir_;

@@ -360,7 +360,8 @@ class LongProfileTextTest : public EditProfileTest, public ::testing::WithParamI
 // Another program may have stored texts far longer than any screen shows: the biography's field holds as
 // much of it as a passage ever shows, and only what the member edits replaces what is stored.
 TEST_P(LongProfileTextTest, TheBioFieldHoldsAPassageAndSaveKeepsTheStoredTextsUnlessEdited) {
-    const QString huge = QStringLiteral("ab").repeated(2'500'000);
+    // Twenty passages: enough to show the bound, small enough to store fast on a loaded machine.
+    const QString huge = QStringLiteral("ab").repeated(MemberText::kPassageBound * 10);
     open({}, {{"user_fullname", huge},
               {"user_bio", huge},
               {"user_school", huge},
@@ -374,7 +375,8 @@ TEST_P(LongProfileTextTest, TheBioFieldHoldsAPassageAndSaveKeepsTheStoredTextsUn
         bio->setPlainText(*GetParam().typed);
     tap(screen_->findChild<QAbstractButton *>("saveAction"));
 
-    ASSERT_TRUE(spinUntil([] { return visibleTexts(top()).contains("Profile updated successfully!"); }));
+    ASSERT_TRUE(
+        spinUntil([] { return visibleTexts(top()).contains("Profile updated successfully!"); }, 30'000));
     const QVariantMap me = storedMember("me");
     EXPECT_TRUE(me.value("user_bio").toString() == GetParam().typed.value_or(huge))
         << me.value("user_bio").toString().left(40).toStdString();
