@@ -22,7 +22,6 @@
 #include "bench/support/measures.h"
 #include "bench/support/screen_bench_main.h"
 #include "bench/window/loop_watch.h"
-#include "host/services/cloud_backend.h"
 #include "tests/chat_screen/chat_fixture.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/blocking_wait.h"
@@ -81,13 +80,7 @@ public:
                 likeable(i), QStringLiteral("+6681000%1").arg(i, 4, 10, QChar('0'))));
         startApp();
     }
-    ~WindowWorld() override {
-        TearDown();
-        // The backend would stay open until the next world starts: its live queries, still polling this
-        // world's store file once the fixture has removed it, would take the store for gone and stop the
-        // program, and every case after this one with it.
-        CloudBackend::instance().close();
-    }
+    ~WindowWorld() override { TearDown(); }
     void TestBody() override {}
 
     using ChatTest::storedMember;
