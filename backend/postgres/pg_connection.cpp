@@ -164,25 +164,23 @@ PGresult *PgConnection::answer(bool sent, std::optional<std::chrono::millisecond
             return nullptr;
     }
     // One result for each statement sent: the first that failed, or else the last one, as PQexec gives.
-    PGresult *kept = nullptr;
+    std::unique_ptr<PGresult, decltype(&PQclear)> kept(nullptr, &PQclear);
     while (true) {
         while (PQisBusy(_connection)) {
             await(POLLIN);
             if (PQconsumeInput(_connection) == 0)
-                return kept;
+                return kept.release();
         }
         PGresult *next = PQgetResult(_connection);
         if (!next)
             break;
-        if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+        if (kept && PQresultStatus(kept.get()) == PGRES_FATAL_ERROR)
             PQclear(next);
-        } else {
-            PQclear(kept);
-            kept = next;
-        }
+        else
+            kept.reset(next);
     }
     _lastHeard = Clock::now();
-    return kept;
+    return kept.release();
 }
 
 void PgConnection::giveUpWaiting(std::chrono::milliseconds limit) {
