@@ -70,9 +70,10 @@ QStringList CountryChatTest::rowIds() const {
 
 void CountryChatTest::scrollToOldest() {
     RoomMessageList *list = room_->messageList();
-    // The rows shown so far are laid out, the view at their newest end.
-    spinUntil(
-        [&] { return list->isVisible() && list->maximum() > 0 && list->position() == list->maximum(); });
+    // The rows shown so far are laid out, the view at their newest end (a view the member moved never
+    // gets there: a layout's wait then).
+    spinUntil([&] { return list->isVisible() && list->maximum() > 0 && list->position() == list->maximum(); },
+              5000);
     list->scrollTo(0);
     spinUntil([&] { return !room_->state().isLoadingOlder(); });
 }

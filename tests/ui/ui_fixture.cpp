@@ -77,10 +77,13 @@ QAbstractButton *pressable(const QWidget *view, const QString &text) {
         }
         return nullptr;
     };
-    spinUntil([&find] {
-        const QAbstractButton *button = find();
-        return button && !button->size().isEmpty();
-    });
+    // A layout's wait, also where no such button is to come.
+    spinUntil(
+        [&find] {
+            const QAbstractButton *button = find();
+            return button && !button->size().isEmpty();
+        },
+        5000);
     return find();
 }
 
